@@ -1,0 +1,289 @@
+#include "data/database.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace qarvo {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("qarvo-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString describe(const QSqlError& error, const QString& sql) {
+    return QStringLiteral("%1\n%2").arg(error.text(), sql);
+}
+
+}  // namespace
+
+// ---- Row ----
+
+int Row::indexOf(const QString& column) const {
+    const int index = record_.indexOf(column);
+    if (index < 0)
+        throw DbError(QStringLiteral("no column %1 in the result").arg(column));
+    return index;
+}
+
+QVariant Row::value(const QString& column) const { return record_.value(indexOf(column)); }
+bool Row::isNull(const QString& column) const { return record_.isNull(indexOf(column)); }
+QString Row::text(const QString& column) const { return value(column).toString().trimmed(); }
+qint64 Row::integer(const QString& column) const { return value(column).toLongLong(); }
+
+double Row::number(const QString& column) const {
+    const QVariant v = value(column);
+    return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+}
+
+Money Row::money(const QString& column) const {
+    const QVariant v = value(column);
+    if (v.isNull())
+        return Money();
+    if (v.typeId() == QMetaType::QString)  // exact decimal text (PostgreSQL numeric)
+        return Money::parse(v.toString()).value_or(Money());
+    return Money::fromDouble(v.toDouble());
+}
+
+bool Row::flag(const QString& column) const {
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("t");
+    }
+    return v.toBool();
+}
+
+QDateTime Row::dateTime(const QString& column) const {
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString s = v.toString().trimmed();
+    QDateTime at = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid())
+        at = QDateTime::fromString(s, Qt::ISODate);
+    if (!at.isValid())
+        at = QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return at;
+}
+
+QByteArray Row::bytes(const QString& column) const { return value(column).toByteArray(); }
+
+// ---- Database ----
+
+Database::Database(const ConnectionSettings& settings, QSqlDatabase db)
+    : settings_(settings), dialect_(settings.engine), db_(std::move(db)), connectionName_(db_.connectionName()) {}
+
+std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
+    const QString name = nextConnectionName();
+    QSqlDatabase db;
+    if (settings.engine == Engine::SQLite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(settings.sqliteFile);
+        // A second workstation on the same file waits for the writer instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.databaseName);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        QString options = QStringLiteral("connect_timeout=10");
+        if (!settings.searchPath.isEmpty())
+            options += QStringLiteral(";options=-csearch_path=") + settings.searchPath;
+        db.setConnectOptions(options);
+    }
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(error);
+    }
+    std::unique_ptr<Database> result(new Database(settings, db));
+    if (settings.engine == Engine::SQLite) {
+        // A sale must survive a power cut: WAL with a full sync at every commit.
+        result->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        result->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    } else {
+        result->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
+    return result;
+}
+
+Database::~Database() {
+    if (transactionDepth_ > 0) {
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QVariant Database::bindable(const QVariant& value) const {
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? QVariant(Dialect::dateTimeText(value.toDateTime()))
+                                            : QVariant(QMetaType(QMetaType::QString));
+    case QMetaType::QDate:
+        return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::Bool:
+        return engine() == Engine::SQLite ? QVariant(value.toBool() ? 1 : 0) : value;
+    case QMetaType::QString:
+        // A null QString is empty text, as everywhere in the business rules; SQL NULL is QVariant().
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+    default:
+        return value;
+    }
+}
+
+int Database::exec(const QString& sql, const Params& params) {
+    QSqlQuery q(db_);
+    if (params.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError(describe(q.lastError(), sql));
+    } else {
+        if (!q.prepare(sql))
+            throw DbError(describe(q.lastError(), sql));
+        for (const QVariant& p : params)
+            q.addBindValue(bindable(p));
+        if (!q.exec())
+            throw DbError(describe(q.lastError(), sql));
+    }
+    return q.numRowsAffected();
+}
+
+std::vector<Row> Database::query(const QString& sql, const Params& params) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(describe(q.lastError(), sql));
+    for (const QVariant& p : params)
+        q.addBindValue(bindable(p));
+    if (!q.exec())
+        throw DbError(describe(q.lastError(), sql));
+    std::vector<Row> rows;
+    while (q.next())
+        rows.emplace_back(q.record());
+    return rows;
+}
+
+std::optional<Row> Database::queryOne(const QString& sql, const Params& params) {
+    auto rows = query(sql, params);
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params) {
+    const auto row = queryOne(sql, params);
+    if (!row || row->record().count() == 0)
+        return {};
+    return row->record().value(0);
+}
+
+bool Database::exists(const QString& sql, const Params& params) {
+    return queryOne(sql, params).has_value();
+}
+
+bool Database::tableExists(const QString& table) {
+    if (engine() == Engine::SQLite)
+        return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                      {table});
+    return exists(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND table_name = lower(?)"),
+                  {table});
+}
+
+QStringList Database::columnNames(const QString& table) {
+    QStringList names;
+    if (engine() == Engine::SQLite) {
+        for (const Row& row : query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
+            names << row.text(QStringLiteral("name"));
+    } else {
+        for (const Row& row : query(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                   "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                                                   "ORDER BY ordinal_position"),
+                                    {table}))
+            names << row.text(QStringLiteral("column_name"));
+    }
+    return names;
+}
+
+void Database::afterCommit(std::function<void()> action) {
+    if (transactionDepth_ == 0)
+        action();
+    else
+        afterCommit_.push_back(std::move(action));
+}
+
+void Database::begin() {
+    if (transactionDepth_ == 0) {
+        exec(dialect_.beginWrite());
+        rollbackOnly_ = false;
+        afterCommit_.clear();
+    }
+    ++transactionDepth_;
+}
+
+void Database::commit() {
+    if (transactionDepth_ > 1) {
+        --transactionDepth_;
+        return;
+    }
+    if (rollbackOnly_) {
+        rollback();
+        throw DbError(QStringLiteral("an inner step failed; the transaction was rolled back"));
+    }
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    transactionDepth_ = 0;
+    auto actions = std::move(afterCommit_);
+    afterCommit_.clear();
+    // The change has committed; a failing follow-up (a log row) must not report it as lost.
+    for (auto& action : actions) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            qWarning("after-commit step failed: %s", e.what());
+        }
+    }
+}
+
+void Database::rollback() {
+    if (transactionDepth_ > 1) {
+        --transactionDepth_;
+        rollbackOnly_ = true;
+        return;
+    }
+    transactionDepth_ = 0;
+    afterCommit_.clear();
+    QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction() {
+    if (!done_)
+        db_.rollback();
+}
+
+void Transaction::commit() {
+    if (done_)
+        return;
+    done_ = true;
+    db_.commit();
+}
+
+}  // namespace qarvo

@@ -1,0 +1,132 @@
+#pragma once
+// One database connection (SQLite file or PostgreSQL server) with bound parameters only,
+// typed reads and transactions. Errors are thrown as DbError; logic operations catch them
+// and turn them into the operator's message.
+
+#include "data/dialect.h"
+#include "data/money.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace qarvo {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+struct ConnectionSettings {
+    Engine engine = Engine::SQLite;
+    QString sqliteFile;         // SQLite: path of the database file
+    QString host;               // PostgreSQL: host name, address or Unix socket folder
+    int port = 5432;
+    QString databaseName;
+    QString user;
+    QString password;
+    QString searchPath;         // PostgreSQL: schema to work in (empty = the server's default)
+};
+
+// Bound values: QDateTime, bool and text are converted for the engine; QVariant() binds NULL.
+using Params = QVariantList;
+
+// One result row; reads by column name (case-insensitive: PostgreSQL folds names to lower case).
+class Row {
+public:
+    explicit Row(QSqlRecord record) : record_(std::move(record)) {}
+    QVariant value(const QString& column) const;
+    bool isNull(const QString& column) const;
+    QString text(const QString& column) const;  // trimmed
+    qint64 integer(const QString& column) const;
+    double number(const QString& column) const;
+    Money money(const QString& column) const;
+    bool flag(const QString& column) const;
+    QDateTime dateTime(const QString& column) const;  // invalid when null
+    QByteArray bytes(const QString& column) const;
+    const QSqlRecord& record() const { return record_; }
+
+private:
+    int indexOf(const QString& column) const;
+    QSqlRecord record_;
+};
+
+class Database {
+public:
+    // Opens the connection; throws DbError when it cannot.
+    static std::unique_ptr<Database> open(const ConnectionSettings& settings);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Engine engine() const { return dialect_.engine(); }
+    const Dialect& dialect() const { return dialect_; }
+    const ConnectionSettings& settings() const { return settings_; }
+
+    // Runs one statement; returns the number of rows it changed.
+    int exec(const QString& sql, const Params& params = {});
+    std::vector<Row> query(const QString& sql, const Params& params = {});
+    std::optional<Row> queryOne(const QString& sql, const Params& params = {});
+    QVariant scalar(const QString& sql, const Params& params = {});
+    bool exists(const QString& sql, const Params& params = {});
+
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);  // in table order, as stored
+
+    bool inTransaction() const { return transactionDepth_ > 0; }
+
+    // Runs |action| after the outermost transaction commits (at once when none is open);
+    // dropped when it rolls back. Used for log rows that record a committed change.
+    void afterCommit(std::function<void()> action);
+
+    // Test hook and business clock: when pinned, ServerTime reads this instead of the server.
+    void pinClock(const QDateTime& at) { pinnedClock_ = at; }
+    void unpinClock() { pinnedClock_.reset(); }
+    const std::optional<QDateTime>& pinnedClock() const { return pinnedClock_; }
+
+    QSqlDatabase& handle() { return db_; }
+
+private:
+    friend class Transaction;
+    Database(const ConnectionSettings& settings, QSqlDatabase db);
+    QVariant bindable(const QVariant& value) const;
+    void begin();
+    void commit();
+    void rollback();
+
+    ConnectionSettings settings_;
+    Dialect dialect_;
+    QSqlDatabase db_;
+    QString connectionName_;
+    int transactionDepth_ = 0;
+    bool rollbackOnly_ = false;
+    std::vector<std::function<void()>> afterCommit_;
+    std::optional<QDateTime> pinnedClock_;
+};
+
+// Write transaction, rolled back unless committed. Nested transactions join the outer one; an
+// inner one left uncommitted makes the outer commit fail, so a half-done step never lands.
+// On SQLite the write lock is taken at once (BEGIN IMMEDIATE), so reads inside see the latest
+// committed data and numbering inside is serialised across workstations.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace qarvo

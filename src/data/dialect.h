@@ -1,0 +1,36 @@
+#pragma once
+// What differs between SQLite and PostgreSQL. Every fragment returned here is fixed text from our
+// own code with the caller's own fixed identifiers spliced in; values always stay parameters.
+
+#include "data/schema_tables.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace qarvo {
+
+enum class Engine { SQLite, PostgreSQL };
+
+class Dialect {
+public:
+    explicit Dialect(Engine engine) : engine_(engine) {}
+    Engine engine() const { return engine_; }
+
+    // Whole minutes between two times counted as minute boundaries crossed (10:00:59 to 10:01:00
+    // is one minute), as the business rules count them. Arguments are SQL expressions.
+    QString minutesBetween(const QString& from, const QString& to) const;
+    // "column LIKE ?" ignoring letter case.
+    QString likeNoCase(const QString& column) const;
+    // "column = ?" ignoring letter case.
+    QString equalsNoCase(const QString& column) const;
+    QString limit(int rows) const;  // " LIMIT n"
+    QString columnType(ColumnType type) const;
+    QString beginWrite() const;
+    // Text form of a date-time as stored (SQLite keeps text "yyyy-MM-dd HH:mm:ss").
+    static QString dateTimeText(const QDateTime& at);
+
+private:
+    Engine engine_;
+};
+
+}  // namespace qarvo

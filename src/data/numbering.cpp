@@ -1,0 +1,73 @@
+#include "data/numbering.h"
+
+#include "data/database.h"
+#include "data/server_time.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace qarvo {
+
+namespace {
+
+// Identifiers are spliced into SQL, so only plain names from our own code are accepted.
+const QString& checkedIdentifier(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw NumberingError("invalid identifier: " + name.toStdString());
+    return name;
+}
+
+QString prefixCondition(const QString& field) {
+    return QStringLiteral("substr(%1, 1, ?) = ?").arg(field);
+}
+
+QString incremented(const QString& largest, const QString& prefix, int width) {
+    const QString tail = largest.right(width);
+    bool ok = false;
+    const qulonglong value = tail.toULongLong(&ok);
+    if (!ok || tail.isEmpty())
+        throw NumberingError("code does not end in a number: " + largest.toStdString());
+    return prefix + QString::number(value + 1).rightJustified(width, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString NextCode(Database& db, const QString& field, const QString& table, const QString& prefix,
+                 const QString& zeroTemplate) {
+    const QString sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3")
+                            .arg(checkedIdentifier(field), checkedIdentifier(table), prefixCondition(field));
+    const QVariant largest = db.scalar(sql, {int(prefix.size()), prefix});
+    if (largest.isNull() || largest.toString().trimmed().isEmpty())
+        return prefix + zeroTemplate;
+    return incremented(largest.toString().trimmed(), prefix, zeroTemplate.size());
+}
+
+void LockNumbering(Database& db, const QString& table) {
+    if (!db.inTransaction())
+        throw NumberingError("numbers are allocated inside a write transaction");
+    if (db.engine() == Engine::PostgreSQL)
+        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("numbering:") + table.toLower()});
+}
+
+QString NextDayNumber(Database& db, const QString& field, const QString& table) {
+    LockNumbering(db, table);
+    const QString prefix = ServerDayPrefix(db);
+    const QString sql = QStringLiteral("SELECT %1 AS code FROM %2 WHERE %3 ORDER BY length(%1) DESC, %1 DESC")
+                            .arg(checkedIdentifier(field), checkedIdentifier(table), prefixCondition(field)) +
+                        db.dialect().limit(1);
+    const auto row = db.queryOne(sql, {int(prefix.size()), prefix});
+    if (!row || row->text(QStringLiteral("code")).isEmpty())
+        return prefix + QStringLiteral("0000");
+    const QString largest = row->text(QStringLiteral("code"));
+    return incremented(largest, prefix, std::max<int>(4, largest.size() - prefix.size()));
+}
+
+QString ReserveConsumptionNumber(Database& db) {
+    const QString number = NextDayNumber(db, QStringLiteral("code"), QStringLiteral("Table_id"));
+    if (db.exec(QStringLiteral("UPDATE Table_id SET code = ? WHERE lb = ?"), {number, QStringLiteral("ZJXF")}) == 0)
+        db.exec(QStringLiteral("INSERT INTO Table_id (lb, code) VALUES (?, ?)"), {QStringLiteral("ZJXF"), number});
+    return number;
+}
+
+}  // namespace qarvo

@@ -1,0 +1,85 @@
+#include "data/schema.h"
+
+#include "data/database.h"
+#include "data/server_time.h"
+
+#include <QStringList>
+
+namespace qarvo::Schema {
+
+namespace {
+
+QString columnSql(const Dialect& dialect, const ColumnDef& column) {
+    QString sql = QString::fromUtf8(column.name) + QLatin1Char(' ') + dialect.columnType(column.type);
+    if (column.defaultSql)
+        sql += QStringLiteral(" DEFAULT ") + QString::fromUtf8(column.defaultSql);
+    else if (column.type == ColumnType::Flag)
+        sql += QStringLiteral(" DEFAULT FALSE");
+    return sql;
+}
+
+QString indexName(const char* prefix, const TableDef& table, const char* columns) {
+    return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix), QString::fromUtf8(table.name).toLower(),
+                                          QString::fromUtf8(columns).toLower().replace(QLatin1Char(','), QLatin1Char('_')));
+}
+
+void insertSeedRow(Database& db, const SeedRow& row) {
+    QStringList columns;
+    QStringList values;
+    for (const auto& [column, literal] : row.values) {
+        columns << QString::fromUtf8(column);
+        values << QString::fromUtf8(literal);
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(QString::fromUtf8(row.table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
+QString createTableSql(const Database& db, const TableDef& table, const QString& asName, bool temporary) {
+    QStringList columns;
+    for (const ColumnDef& column : table.columns)
+        columns << columnSql(db.dialect(), column);
+    return QStringLiteral("CREATE %1TABLE %2 (%3)")
+        .arg(temporary ? QStringLiteral("TEMPORARY ") : QString(),
+             asName.isEmpty() ? QString::fromUtf8(table.name) : asName, columns.join(QStringLiteral(", ")));
+}
+
+void create(Database& db) {
+    Transaction transaction(db);
+    for (const TableDef& table : schemaTables()) {
+        db.exec(createTableSql(db, table));
+        for (const char* key : table.uniqueKeys)
+            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                        .arg(indexName("uq", table, key), QString::fromUtf8(table.name), QString::fromUtf8(key)));
+        for (const char* index : table.indexes)
+            db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                        .arg(indexName("ix", table, index), QString::fromUtf8(table.name), QString::fromUtf8(index)));
+    }
+    for (const SeedRow& row : schemaSeedRows())
+        insertSeedRow(db, row);
+    db.exec(QStringLiteral("UPDATE ver SET verDate = ?"), {ServerTime(db)});
+    transaction.commit();
+}
+
+bool createIfEmpty(Database& db) {
+    if (db.tableExists(QStringLiteral("ver")))
+        return false;
+    create(db);
+    return true;
+}
+
+QStringList businessColumns(const char* table) {
+    const TableDef* def = findTable(table);
+    if (!def)
+        throw DbError(QStringLiteral("unknown table %1").arg(QString::fromUtf8(table)));
+    QStringList names;
+    for (const ColumnDef& column : def->columns)
+        if (QString::fromUtf8(column.name) != QLatin1String(kRowKey))
+            names << QString::fromUtf8(column.name);
+    return names;
+}
+
+QString businessColumnList(const char* table) { return businessColumns(table).join(QStringLiteral(", ")); }
+
+}  // namespace qarvo::Schema

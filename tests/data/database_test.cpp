@@ -1,0 +1,110 @@
+#include "data/database.h"
+#include "data/operation_log.h"
+#include "data/server_time.h"
+#include "support/test_db.h"
+
+using namespace qarvo;
+
+class DatabaseTest : public test::EngineTest {};
+
+TEST_P(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+    {
+        Transaction t(db());
+        db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id) VALUES ('001')"));
+    }
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM BFLB")));
+    {
+        Transaction t(db());
+        db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id) VALUES ('001')"));
+        t.commit();
+    }
+    EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM BFLB")));
+}
+
+TEST_P(DatabaseTest, AnUncommittedInnerStepRollsTheWholeTransactionBack) {
+    Transaction outer(db());
+    db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id) VALUES ('001')"));
+    {
+        Transaction inner(db());
+        db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id) VALUES ('002')"));
+    }
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM BFLB")));
+}
+
+TEST_P(DatabaseTest, LogRowsAreWrittenOnlyAfterCommit) {
+    db().pinClock(QDateTime(QDate(2024, 3, 5), QTime(8, 0, 7)));
+    {
+        Transaction t(db());
+        WriteLog(db(), QStringLiteral("001"), QStringLiteral("rolled back"), QStringLiteral("SC"));
+    }
+    {
+        Transaction t(db());
+        WriteLog(db(), QStringLiteral("001"), QStringLiteral("kept"), QStringLiteral("SC"));
+        EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM xtrz")));
+        t.commit();
+    }
+    const auto rows = db().query(QStringLiteral("SELECT xtrz_Czy, xtrz_nr, xtrz_lb, xtrz_sj FROM xtrz"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("xtrz_nr")), QStringLiteral("kept"));
+    EXPECT_EQ(rows[0].text(QStringLiteral("xtrz_lb")), QStringLiteral("SC"));
+    EXPECT_EQ(rows[0].dateTime(QStringLiteral("xtrz_sj")), QDateTime(QDate(2024, 3, 5), QTime(8, 0, 7)));
+}
+
+TEST_P(DatabaseTest, ValuesRoundTripAsTheirTypes) {
+    const QDateTime at(QDate(2024, 3, 5), QTime(23, 59, 58));
+    db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm, xfje, jzsj, Jzfp, djq) VALUES (?, ?, ?, ?, ?, ?)"),
+              {QStringLiteral("1"), QStringLiteral("张三 O'Neil"), Money::fromCents(1013).toDouble(), at, true, 3});
+    const auto row = db().queryOne(QStringLiteral("SELECT * FROM Jzzd"));
+    EXPECT_EQ(row->text(QStringLiteral("zdkhxm")), QStringLiteral("张三 O'Neil"));
+    EXPECT_EQ(row->money(QStringLiteral("xfje")), Money::fromCents(1013));
+    EXPECT_EQ(row->dateTime(QStringLiteral("jzsj")), at);
+    EXPECT_TRUE(row->flag(QStringLiteral("Jzfp")));
+    EXPECT_EQ(row->integer(QStringLiteral("djq")), 3);
+    if (db().engine() == Engine::SQLite) {  // stored as text that sorts and compares as time
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT jzsj FROM Jzzd")).toString(), QStringLiteral("2024-03-05 23:59:58"));
+    }
+}
+
+TEST_P(DatabaseTest, MinutesCountMinuteBoundaries) {
+    struct Case { const char* from; const char* to; int minutes; };
+    const Case cases[] = {
+        {"2024-03-05 10:00:59", "2024-03-05 10:01:00", 1},
+        {"2024-03-05 10:00:00", "2024-03-05 10:00:59", 0},
+        {"2024-03-05 23:59:30", "2024-03-06 00:01:10", 2},
+        {"2024-03-05 10:30:00", "2024-03-05 10:00:00", -30},
+    };
+    for (const Case& c : cases) {
+        db().exec(QStringLiteral("DELETE FROM TJSxf"));
+        db().exec(QStringLiteral("INSERT INTO TJSxf (fwxfsj, fwxzsj) VALUES (?, ?)"),
+                  {QDateTime::fromString(QString::fromLatin1(c.from), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                   QDateTime::fromString(QString::fromLatin1(c.to), QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        const QString sql = QStringLiteral("SELECT %1 FROM TJSxf").arg(db().dialect().minutesBetween(QStringLiteral("fwxfsj"), QStringLiteral("fwxzsj")));
+        EXPECT_EQ(db().scalar(sql).toInt(), c.minutes) << c.from << " -> " << c.to;
+    }
+}
+
+TEST_P(DatabaseTest, CaseInsensitiveMatching) {
+    db().exec(QStringLiteral("INSERT INTO users (user_bh, user_mc) VALUES ('Admin2', 'x')"));
+    EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM users WHERE ") + db().dialect().likeNoCase(QStringLiteral("user_bh")),
+                            {QStringLiteral("admin2%")}));
+    EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM users WHERE ") + db().dialect().equalsNoCase(QStringLiteral("user_bh")),
+                            {QStringLiteral("ADMIN2")}));
+}
+
+TEST_P(DatabaseTest, ServerTimeIsCutToTheSecondAndPinnable) {
+    const QDateTime now = ServerTime(db());
+    EXPECT_EQ(now.time().msec(), 0);
+    EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
+    db().pinClock(QDateTime(QDate(2024, 3, 5), QTime(10, 1, 2, 345)));
+    EXPECT_EQ(ServerTime(db()), QDateTime(QDate(2024, 3, 5), QTime(10, 1, 2)));
+    EXPECT_EQ(ServerDayPrefix(db()), QStringLiteral("240305"));
+}
+
+TEST_P(DatabaseTest, ErrorsAreThrownNotSwallowed) {
+    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO no_such_table VALUES (1)")), DbError);
+    EXPECT_THROW(db().query(QStringLiteral("SELECT nope FROM ver")), DbError);
+}
+
+INSTANTIATE_ENGINES(DatabaseTest);

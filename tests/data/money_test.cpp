@@ -1,0 +1,43 @@
+#include "data/money.h"
+
+#include <gtest/gtest.h>
+
+using qarvo::Money;
+
+TEST(Money, RoundsHalfAwayFromZeroAtCents) {
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {10.125, "10.13"}, {-10.125, "-10.13"}, {1.005, "1.01"}, {2.675, "2.68"}, {0.004, "0.00"},
+        {0.005, "0.01"},   {-0.005, "-0.01"},   {1234567.891, "1234567.89"}, {0.1 + 0.2, "0.30"}, {0, "0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Money::fromDouble(c.value).toString(), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(Money, RoundsToOtherDecimals) {
+    EXPECT_DOUBLE_EQ(qarvo::roundHalfAway(12.25, 1), 12.3);
+    EXPECT_DOUBLE_EQ(qarvo::roundHalfAway(-12.25, 1), -12.3);
+    EXPECT_DOUBLE_EQ(qarvo::roundHalfAway(12.24, 1), 12.2);
+    EXPECT_DOUBLE_EQ(qarvo::roundHalfAway(2.5, 0), 3.0);
+    EXPECT_DOUBLE_EQ(qarvo::roundHalfAway(1.0005, 3), 1.001);
+}
+
+TEST(Money, ParsesDecimalTextExactly) {
+    EXPECT_EQ(Money::parse(QStringLiteral("10.125"))->cents(), 1013);
+    EXPECT_EQ(Money::parse(QStringLiteral(" -3.5 "))->cents(), -350);
+    EXPECT_EQ(Money::parse(QStringLiteral("7"))->cents(), 700);
+    EXPECT_EQ(Money::parse(QStringLiteral(".5"))->cents(), 50);
+    EXPECT_FALSE(Money::parse(QStringLiteral("abc")).has_value());
+    EXPECT_FALSE(Money::parse(QStringLiteral("")).has_value());
+    EXPECT_FALSE(Money::parse(QStringLiteral("1.2.3")).has_value());
+}
+
+TEST(Money, ArithmeticStaysInCents) {
+    Money total;
+    for (int i = 0; i < 10; ++i)
+        total += Money::fromDouble(0.1);
+    EXPECT_EQ(total, Money::fromCents(100));
+    EXPECT_EQ(Money::fromDouble(10.13).times(3).toString(), QStringLiteral("30.39"));
+    EXPECT_EQ(Money::fromDouble(88).times(0.85).toString(), QStringLiteral("74.80"));
+    EXPECT_EQ((Money::fromCents(5) - Money::fromCents(20)).toString(), QStringLiteral("-0.15"));
+}

@@ -62,6 +62,20 @@ def read_dict(path):
     return readings
 
 
+# Common characters whose first listed reading is not the one a shop's staff would type for a
+# name or an item (长 in 长寿, 曾 and 翟 as surnames, 茄 in 茄子, ...).
+USUAL_READINGS = {
+    "长": "chang", "茄": "qie", "泊": "bo", "傀": "kui", "匙": "chi", "伺": "si", "厦": "xia",
+    "曾": "zeng", "轧": "zha", "辗": "zhan", "椎": "zhui", "似": "si", "翟": "zhai",
+}
+
+
+def apply_usual_readings(readings):
+    for char, syllable in USUAL_READINGS.items():
+        rest = [s for s in readings.get(ord(char), []) if s != syllable]
+        readings[ord(char)] = [syllable] + rest
+
+
 def build_table(readings, syllables):
     index = {s: i for i, s in enumerate(syllables)}
     table = [NO_ENTRY] * (LEAD_COUNT * TRAIL_COUNT)
@@ -118,6 +132,7 @@ def main(argv):
     dict_path = argv[1] if len(argv) > 1 else DEFAULT_DICT
     out_path = argv[2] if len(argv) > 2 else DEFAULT_OUT
     readings = read_dict(dict_path)
+    apply_usual_readings(readings)
     syllables = sorted({s for rs in readings.values() for s in rs})
     table = build_table(readings, syllables)
     with open(out_path, "w", encoding="utf-8", newline="\n") as f:

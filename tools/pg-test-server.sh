@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts a throwaway PostgreSQL 15 cluster for the tests, listening on a Unix socket and
-# 127.0.0.1 only, and prints the QARVO_TEST_PG value that points the tests at it.
+# Starts a throwaway PostgreSQL 15 cluster for the tests, listening on a Unix socket in DIR
+# only (no TCP port, so it never clashes with another server), and prints the QARVO_TEST_PG value that points the tests at it.
 # Usage: eval "$(tools/pg-test-server.sh start DIR)"; tools/pg-test-server.sh stop DIR
 set -euo pipefail
 action=${1:?start or stop}
@@ -16,7 +16,7 @@ start)
     as_postgres "$bin/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
   fi
   as_postgres "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=100" start >/dev/null
+    -o "-c listen_addresses='' -p $port -k $dir -c fsync=off -c max_connections=100" start >/dev/null
   as_postgres "$bin/psql" -h "$dir" -p "$port" -U postgres -d postgres -qtAc \
     "SELECT 1 FROM pg_database WHERE datname = 'qarvo_test'" | grep -q 1 ||
     as_postgres "$bin/createdb" -h "$dir" -p "$port" -U postgres qarvo_test

@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 
+#include <QDir>
 #include <QMap>
 #include <QUuid>
 
@@ -35,7 +36,9 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
 TestDatabase::TestDatabase(Engine engine, bool withSchema) {
     settings_.engine = engine;
     if (engine == Engine::SQLite) {
-        settings_.sqliteFile = dir_.filePath(QStringLiteral("Qar.dat"));
+        // Laid out like a program folder: database/Qar.dat.
+        QDir(dir_.path()).mkpath(QStringLiteral("database"));
+        settings_.sqliteFile = dir_.filePath(QStringLiteral("database/Qar.dat"));
         db_ = Database::open(settings_);
     } else {
         const auto p = pgParameters();

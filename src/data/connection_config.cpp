@@ -1,0 +1,83 @@
+#include "data/connection_config.h"
+
+#include "data/schema.h"
+#include "data/secret_store.h"
+#include "data/settings_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qarvo {
+
+namespace {
+const QString kSection = QStringLiteral("Database");
+}
+
+ConnectionSettings LoadConnectionSettings(ProgramFolder& folder, const SecretStore& secrets) {
+    SettingsFile& ini = folder.system();
+    ConnectionSettings s;
+    s.sqliteFile = folder.databaseFile();
+    if (ini.text(kSection, QStringLiteral("Driver")).trimmed().compare(QStringLiteral("postgres"), Qt::CaseInsensitive) != 0)
+        return s;
+    s.engine = Engine::PostgreSQL;
+    s.host = ini.text(kSection, QStringLiteral("Host"), QStringLiteral("127.0.0.1")).trimmed();
+    s.port = ini.integer(kSection, QStringLiteral("Port"), 5432);
+    s.databaseName = ini.text(kSection, QStringLiteral("Name"), QStringLiteral("QAr")).trimmed();
+    s.user = ini.text(kSection, QStringLiteral("User"), QStringLiteral("sa")).trimmed();
+    const QString sealed = ini.text(kSection, QStringLiteral("Password"));
+    s.password = sealed.isEmpty() ? QString() : secrets.open(sealed).value_or(QString());
+    return s;
+}
+
+bool SaveConnectionSettings(ProgramFolder& folder, const SecretStore& secrets, const ConnectionSettings& s) {
+    SettingsFile& ini = folder.system();
+    const bool server = s.engine == Engine::PostgreSQL;
+    bool ok = ini.setText(kSection, QStringLiteral("Driver"), server ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
+    if (server) {
+        ok = ini.setText(kSection, QStringLiteral("Host"), s.host.trimmed()) && ok;
+        ok = ini.setInteger(kSection, QStringLiteral("Port"), s.port) && ok;
+        ok = ini.setText(kSection, QStringLiteral("Name"), s.databaseName.trimmed()) && ok;
+        ok = ini.setText(kSection, QStringLiteral("User"), s.user.trimmed()) && ok;
+        ok = ini.setText(kSection, QStringLiteral("Password"), s.password.isEmpty() ? QString() : secrets.seal(s.password)) && ok;
+    }
+    return ok;
+}
+
+OpResult TestConnection(const ConnectionSettings& settings) {
+    try {
+        auto db = Database::open(settings);
+        db->scalar(QStringLiteral("SELECT 1"));
+        return OpResult::success();
+    } catch (const DbError& e) {
+        return OpResult::failure(QStringLiteral("服务器连接出错，请重新启动软件重试！\n") + e.text());
+    }
+}
+
+std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings) {
+    if (settings.engine == Engine::SQLite && !QFileInfo(settings.sqliteFile).absoluteDir().exists())
+        QFileInfo(settings.sqliteFile).absoluteDir().mkpath(QStringLiteral("."));
+    auto db = Database::open(settings);
+    Schema::createIfEmpty(*db);
+    return db;
+}
+
+MemberLink OpenMemberLink(const QString& server, const QString& database, const QString& password, const QString& user) {
+    ConnectionSettings s;
+    s.engine = Engine::PostgreSQL;
+    const int colon = server.lastIndexOf(QLatin1Char(':'));
+    s.host = colon > 0 ? server.left(colon).trimmed() : server.trimmed();
+    s.port = colon > 0 ? server.mid(colon + 1).toInt() : 5432;
+    s.databaseName = database.trimmed();
+    s.user = user;
+    s.password = password;
+    MemberLink link;
+    try {
+        link.db = Database::open(s);
+        link.result = OpResult::success();
+    } catch (const DbError&) {
+        link.result = OpResult::failure(QStringLiteral("远程会员数据库连接失败！"));
+    }
+    return link;
+}
+
+}  // namespace qarvo

@@ -1,0 +1,86 @@
+#pragma once
+// TFmain: 足疗管理系统 — the front desk's working surface: toolbar, menus, room and technician
+// areas, status bar. Every command goes through an action that a later piece of the program
+// registers; an action nobody has registered yet stays disabled.
+
+#include "admin/main_rights.h"
+#include "admin/session.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTimer;
+
+namespace qarvo {
+
+class Database;
+class ProgramFolder;
+
+enum class MainAction {
+    // Room bar
+    ReturnRoom, BillHandling, MergeRooms, Consumption, Checkout, ChangeRoom, SplitRoom,
+    // Toolbar
+    ShiftHandover, SettingsHub, ScreenLock, Exit, Reservations, Members, Reports,
+    // Menus
+    SettledBills, Commissions, SalesDetail, PaymentDetail, ShiftHistory, ItemRanking, MemberRanking,
+    ReturnsQuery, BusinessSummary, ChangePassword, ServerSettings, Parameters, Initialisation,
+    StationChoice, AreaChoice, ReceiptPrinter, IcCardSetup, InputMethod, About, Help,
+    // Pop-up "更多功能"
+    PrintOpenBills, RefreshRooms, RoomStates,
+};
+
+class TFmain : public QMainWindow {
+    Q_OBJECT
+public:
+    TFmain(Database& db, ProgramFolder& folder, Session& session, QWidget* parent = nullptr);
+
+    // Registers what an action does; enables it as far as the operator's rights allow.
+    void setAction(MainAction action, std::function<void()> handler);
+    QAction* action(MainAction action) const;
+
+    // Applies the logged-in operator's rights and fills the status bar (after login).
+    void applyRights();
+
+    // The exit dialog decides whether closing goes ahead; set by start-up.
+    void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
+
+    QString roomNumberText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QAction* makeAction(MainAction id, const QString& text);
+    void buildMenus();
+    void buildToolbar();
+    QWidget* buildRoomArea();
+    QWidget* buildTechnicianArea();
+    void buildStatusBar();
+    void refreshEnabled();
+    bool allowed(MainAction id) const;
+
+    Database& db_;
+    ProgramFolder& folder_;
+    Session& session_;
+    MainWindowRights rights_;
+    std::map<MainAction, QAction*> actions_;
+    std::map<MainAction, std::function<void()>> handlers_;
+    std::map<MainAction, QPushButton*> roomButtons_;
+    std::function<bool()> closeGuard_;
+    QLineEdit* roomNumber_ = nullptr;
+    QLabel* clockPane_ = nullptr;
+    QLabel* stationPane_ = nullptr;
+    QLabel* operatorPane_ = nullptr;
+    QLabel* areaPane_ = nullptr;
+    QLabel* serverPane_ = nullptr;
+    QTimer* clock_ = nullptr;
+};
+
+}  // namespace qarvo

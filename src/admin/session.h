@@ -66,6 +66,8 @@ struct Session {
     bool authorised = false;        // whether that operator holds KFQZ
     QString loginAnswer;            // last duplicate-login text heard from another workstation
     bool loggedIn = false;
+    QString currentRoom;            // room handed to check-in, consumption and checkout
+    QString consumptionNumber;      // the number reserved by the last check-in or booking
 
     QString workingTable() const { return QStringLiteral("LS") + operatorNo; }
 };

@@ -12,6 +12,12 @@ QString Dialect::minutesBetween(const QString& from, const QString& to) const {
         .arg(from, to);
 }
 
+QString Dialect::addMinutes(const QString& at, const QString& minutes) const {
+    if (engine_ == Engine::SQLite)
+        return QStringLiteral("datetime(%1, printf('%+d minutes', CAST(COALESCE(%2, 0) AS INTEGER)))").arg(at, minutes);
+    return QStringLiteral("(%1 + COALESCE(%2, 0) * INTERVAL '1 minute')").arg(at, minutes);
+}
+
 QString Dialect::likeNoCase(const QString& column) const {
     // SQLite's LIKE already ignores ASCII case.
     return engine_ == Engine::SQLite ? column + QStringLiteral(" LIKE ?") : column + QStringLiteral(" ILIKE ?");
@@ -19,6 +25,10 @@ QString Dialect::likeNoCase(const QString& column) const {
 
 QString Dialect::equalsNoCase(const QString& column) const {
     return QStringLiteral("lower(%1) = lower(?)").arg(column);
+}
+
+QString Dialect::timeParam() const {
+    return engine_ == Engine::SQLite ? QStringLiteral("?") : QStringLiteral("CAST(? AS TIMESTAMP)");
 }
 
 QString Dialect::limit(int rows) const {

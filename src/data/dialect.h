@@ -19,10 +19,14 @@ public:
     // Whole minutes between two times counted as minute boundaries crossed (10:00:59 to 10:01:00
     // is one minute), as the business rules count them. Arguments are SQL expressions.
     QString minutesBetween(const QString& from, const QString& to) const;
+    // A date-time expression moved on by a number of minutes (an SQL integer expression).
+    QString addMinutes(const QString& at, const QString& minutes) const;
     // "column LIKE ?" ignoring letter case.
     QString likeNoCase(const QString& column) const;
     // "column = ?" ignoring letter case.
     QString equalsNoCase(const QString& column) const;
+    // A bound date-time used inside date arithmetic (PostgreSQL needs its type spelled out).
+    QString timeParam() const;
     QString limit(int rows) const;  // " LIMIT n"
     QString columnType(ColumnType type) const;
     QString beginWrite() const;

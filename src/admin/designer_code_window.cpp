@@ -1,0 +1,57 @@
+// 安全验证码
+#include "admin/designer_code_window.h"
+
+#include "admin/passwords.h"
+#include "data/database.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qarvo {
+
+TFxtyzm::TFxtyzm(Database& db, Session& session, Prompter* prompter, QWidget* parent)
+    : QDialog(parent), db_(db), session_(session), prompter_(prompter ? *prompter : ownPrompter_) {
+    setWindowTitle(QStringLiteral("安全验证码"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("请在下面输入系统安全码："), this));
+    code_ = new QLineEdit(this);
+    code_->setObjectName(QStringLiteral("code"));
+    code_->setEchoMode(QLineEdit::Password);
+    layout->addWidget(code_);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确认"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(code_, &QLineEdit::returnPressed, this, &TFxtyzm::confirm);
+    connect(ok, &QPushButton::clicked, this, &TFxtyzm::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    code_->setFocus();
+}
+
+void TFxtyzm::confirm() {
+    OpResult result;
+    try {
+        // The designer code follows this workstation's calendar, not the server's.
+        result = CheckDesignerCode(db_, session_.operatorNo, code_->text(), QDate::currentDate());
+    } catch (const DbError& e) {
+        prompter_.info(e.text());
+        return;
+    }
+    if (result) {
+        accept();
+        return;
+    }
+    prompter_.tip(result.message);
+    code_->setFocus();
+    code_->selectAll();
+}
+
+}  // namespace qarvo

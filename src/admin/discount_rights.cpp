@@ -1,0 +1,39 @@
+#include "admin/discount_rights.h"
+
+#include "data/database.h"
+#include "data/server_time.h"
+
+namespace qarvo {
+
+std::vector<GrantableScheme> GrantableSchemes(Database& db) {
+    // "Not after today": anything before tomorrow's midnight, whatever its time of day.
+    const QDateTime tomorrow(ServerDate(db).addDays(1), QTime(0, 0));
+    std::vector<GrantableScheme> schemes;
+    const auto rows = db.query(QStringLiteral("SELECT zkfsbm, zkfsmc, zkBeg FROM zkfs WHERE djLb = ? AND zkBeg < ? "
+                                              "ORDER BY zkBeg, zkfsbm"),
+                               {QStringLiteral("NORMAL"), tomorrow});
+    for (const Row& row : rows)
+        schemes.push_back({row.text(QStringLiteral("zkfsbm")), row.text(QStringLiteral("zkfsmc")),
+                           row.dateTime(QStringLiteral("zkBeg"))});
+    return schemes;
+}
+
+OpResult SetDiscountRights(Database& db, const QString& staffNo, const std::vector<GrantableScheme>& chosen) {
+    try {
+        Transaction t(db);
+        db.exec(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {staffNo});
+        for (const GrantableScheme& scheme : chosen)
+            db.exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES (?, ?, ?)"),
+                    {staffNo, scheme.code, scheme.name});
+        t.commit();
+    } catch (const DbError&) {
+        return OpResult::failure(QStringLiteral("操作失败！"));
+    }
+    return OpResult::success();
+}
+
+QString DiscountRightsHeading(const QString& operatorName) {
+    return QStringLiteral("操作员[") + operatorName + QStringLiteral("]的折扣权限，请在下面选择");
+}
+
+}  // namespace qarvo

@@ -1,0 +1,98 @@
+// 操作员信息
+#include "admin/operator_entry_window.h"
+
+#include "admin/permission_catalog.h"
+#include "data/database.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qarvo {
+
+TFczyxx::TFczyxx(Database& db, const OperatorRecord* existing, Prompter* prompter, QWidget* parent)
+    : QDialog(parent), db_(db), isNew_(existing == nullptr), prompter_(prompter ? *prompter : ownPrompter_) {
+    setWindowTitle(QStringLiteral("操作员信息"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    staffNo_ = new QLineEdit(this);
+    staffNo_->setObjectName(QStringLiteral("staffNo"));
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("name"));
+    form->addRow(QStringLiteral("操作员工号："), staffNo_);
+    form->addRow(QStringLiteral("操作员姓名："), name_);
+    layout->addLayout(form);
+
+    constexpr int kColumns = 4;
+    for (const QString& group : PermissionGroups()) {
+        auto* box = new QGroupBox(group, this);
+        auto* grid = new QGridLayout(box);
+        int placed = 0;
+        for (const PermissionDef& p : PermissionCatalog()) {
+            if (p.group != group || p.box == PermissionBox::None)
+                continue;
+            const QString column = QString::fromUtf8(p.column);
+            auto* check = new QCheckBox(p.caption, box);
+            check->setObjectName(column);
+            boxes_.insert(column, check);
+            if (p.box == PermissionBox::Hidden) {
+                check->setVisible(false);
+                continue;
+            }
+            grid->addWidget(check, placed / kColumns, placed % kColumns);
+            ++placed;
+        }
+        layout->addWidget(box);
+    }
+
+    if (existing) {
+        staffNo_->setText(existing->staffNo);
+        staffNo_->setReadOnly(true);
+        name_->setText(existing->name);
+        for (auto it = boxes_.begin(); it != boxes_.end(); ++it)
+            it.value()->setChecked(existing->flags.value(it.key(), false));
+    }
+
+    auto* buttons = new QHBoxLayout;
+    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
+    saveButton->setObjectName(QStringLiteral("save"));
+    auto* close = new QPushButton(QStringLiteral("退出"), this);
+    saveButton->setAutoDefault(false);
+    close->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(saveButton, &QPushButton::clicked, this, &TFczyxx::save);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    (isNew_ ? staffNo_ : name_)->setFocus();
+}
+
+void TFczyxx::save() {
+    OperatorDraft draft;
+    draft.staffNo = staffNo_->text();
+    draft.name = name_->text();
+    for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
+        draft.flags.insert(it.key(), it.value()->isChecked());
+    OperatorSaveOutcome outcome;
+    try {
+        outcome = SaveOperator(db_, draft, isNew_);
+    } catch (const DbError& e) {
+        prompter_.info(e.text());
+        return;
+    }
+    if (outcome.result) {
+        accept();
+        return;
+    }
+    prompter_.tip(outcome.result.message);
+    if (outcome.focus == OperatorField::StaffNo)
+        staffNo_->setFocus();
+}
+
+}  // namespace qarvo

@@ -1,0 +1,54 @@
+#pragma once
+// Operator passwords: the operator's own change, the reset with a daily code, and the daily code
+// that unlocks the report designer. Both codes are keyed with a secret of this installation, so
+// reading the program does not give them.
+
+#include "admin/session.h"
+#include "data/result.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qarvo {
+
+class Database;
+
+enum class PasswordFault {
+    None,
+    EmptyNew,     // clear the new and confirm fields
+    Mismatch,     // clear the new and confirm fields, focus the new one
+    WrongOld,     // clear all three, focus the old one
+    NoOperator,
+};
+
+struct PasswordChangeOutcome {
+    OpResult result;
+    PasswordFault fault = PasswordFault::None;
+};
+
+PasswordChangeOutcome ChangePassword(Database& db, const QString& staffNo, const QString& oldPassword,
+                                     const QString& newPassword, const QString& confirmation);
+
+// Sets the password of |staffNo| to the reset code when |typedCode| is today's (server date)
+// code, and logs it under |actingOperator|. A wrong code only says so.
+OpResult ResetPassword(Database& db, const QString& actingOperator, const QString& staffNo, const QString& typedCode);
+
+// Accepts today's designer code (workstation date passed in) and logs the entry under
+// |operatorNo| with code "DK".
+OpResult CheckDesignerCode(Database& db, const QString& operatorNo, const QString& typedCode, const QDate& workstationDate);
+
+struct InstallationCodes {
+    OpResult result;
+    QString keyHex;        // the installation's secret
+    QString resetCode;     // valid on the server's date
+    QString designerCode;  // valid on |workstationDate|
+};
+
+// Whether |session| may read the installation's codes: the logged-in operator "Admin" only.
+bool MayReadInstallationCodes(const Session& session);
+
+// What the super-user reads out to an operator who forgot his password. Refused to anyone but
+// the logged-in operator "Admin".
+InstallationCodes CodesForSuperUser(Database& db, const Session& session, const QDate& workstationDate);
+
+}  // namespace qarvo

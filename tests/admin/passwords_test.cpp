@@ -1,0 +1,201 @@
+#include "admin/admin_fixture.h"
+#include "admin/passwords.h"
+#include "data/password_hash.h"
+#include "support/test_db.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace qarvo;
+using test::AddOperator;
+using test::Count;
+using test::StoredPassword;
+
+namespace {
+
+const QDate kToday(2024, 3, 5);
+
+class PasswordsTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().pinClock(QDateTime(kToday, QTime(10, 0)));
+        AddOperator(db(), QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("old"));
+        AddOperator(db(), QStringLiteral("002"), QStringLiteral("李四"));
+        admin.operatorNo = QStringLiteral("Admin");
+        admin.loggedIn = true;
+    }
+
+    InstallationCodes codes(Database& on, const QDate& workstationDate = kToday) {
+        return CodesForSuperUser(on, admin, workstationDate);
+    }
+    InstallationCodes codes(const QDate& workstationDate = kToday) { return codes(db(), workstationDate); }
+    int logRows() { return Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtrz")); }
+
+    Session admin;
+};
+
+TEST_P(PasswordsTest, ChangeRefusals) {
+    struct Case { const char* old; const char* fresh; const char* confirmation; const char* message; PasswordFault fault; };
+    const Case cases[] = {
+        {"old", "", "", "为了安全,密码不能为空！", PasswordFault::EmptyNew},
+        {"old", "   ", "   ", "为了安全,密码不能为空！", PasswordFault::EmptyNew},
+        {"old", "abc", "abd", "两次输入密码不一致，请重新输入！", PasswordFault::Mismatch},
+        {"wrong", "abc", "abc", "你输入的旧密码不正确，请重新输入！", PasswordFault::WrongOld},
+        {"", "abc", "abc", "你输入的旧密码不正确，请重新输入！", PasswordFault::WrongOld},
+    };
+    const QString before = StoredPassword(db(), QStringLiteral("001"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto outcome = ChangePassword(db(), QStringLiteral("001"), QString::fromUtf8(c.old),
+                                            QString::fromUtf8(c.fresh), QString::fromUtf8(c.confirmation));
+        EXPECT_FALSE(outcome.result.ok);
+        EXPECT_EQ(outcome.result.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(outcome.fault, c.fault);
+    }
+    EXPECT_EQ(StoredPassword(db(), QStringLiteral("001")), before);
+}
+
+TEST_P(PasswordsTest, ChangeStoresTheTrimmedNewPasswordHashed) {
+    const auto outcome = ChangePassword(db(), QStringLiteral("001"), QStringLiteral(" old "), QStringLiteral(" n3w "),
+                                        QStringLiteral("n3w"));
+    ASSERT_TRUE(outcome.result.ok);
+    EXPECT_EQ(outcome.result.message, QStringLiteral("密码修改成功，请牢记你的新密码！"));
+    const QString stored = StoredPassword(db(), QStringLiteral("001"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("n3w")));
+    EXPECT_TRUE(PasswordMatches(stored, QStringLiteral("n3w")));
+    EXPECT_FALSE(PasswordMatches(stored, QStringLiteral("old")));
+
+    // An operator without a password gives an empty old one.
+    EXPECT_TRUE(ChangePassword(db(), QStringLiteral("002"), QString(), QStringLiteral("x"), QStringLiteral("x")).result.ok);
+}
+
+TEST_P(PasswordsTest, ResetWithTheRightCodeSetsThePasswordToIt) {
+    const QString code = codes().resetCode;
+    const OpResult result = ResetPassword(db(), QStringLiteral("Admin"), QStringLiteral("001"), QLatin1Char(' ') + code);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, QStringLiteral("密码初始化成功！"));
+    const QString stored = StoredPassword(db(), QStringLiteral("001"));
+    EXPECT_NE(stored, code);
+    EXPECT_TRUE(PasswordMatches(stored, code));
+    const auto log = db().query(QStringLiteral("SELECT xtrz_Czy, xtrz_nr, xtrz_lb FROM xtrz"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text(QStringLiteral("xtrz_Czy")), QStringLiteral("Admin"));
+    EXPECT_EQ(log[0].text(QStringLiteral("xtrz_nr")), QStringLiteral("工号001的密码被初始化！"));
+    EXPECT_EQ(log[0].text(QStringLiteral("xtrz_lb")), QStringLiteral("XGSC"));
+}
+
+TEST_P(PasswordsTest, AWrongResetCodeChangesNothingAndRevealsNothing) {
+    const QString code = codes().resetCode;
+    const QString before = StoredPassword(db(), QStringLiteral("001"));
+    QString wrong = code;
+    wrong[7] = QLatin1Char(wrong[7] == QLatin1Char('0') ? '1' : '0');
+    struct Case { QString staffNo; QString typed; QString message; };
+    const Case cases[] = {
+        {QStringLiteral("001"), wrong, QStringLiteral("验证码不正确，请重新输入！")},
+        {QStringLiteral("001"), code.left(7), QStringLiteral("验证码不正确，请重新输入！")},
+        {QStringLiteral("001"), code + QLatin1Char('0'), QStringLiteral("验证码不正确，请重新输入！")},
+        {QStringLiteral("001"), QStringLiteral("  "), QStringLiteral("安全码不能为空！")},
+        {QString(), code, QStringLiteral("请输入用户工号！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const OpResult result = ResetPassword(db(), QStringLiteral("Admin"), c.staffNo, c.typed);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_FALSE(result.message.contains(code));
+    }
+    EXPECT_EQ(StoredPassword(db(), QStringLiteral("001")), before);
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_P(PasswordsTest, TheResetCodeIsEightDigitsAndFollowsTheServerDate) {
+    const QString today = codes().resetCode;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}$")).match(today).hasMatch()) << today.toStdString();
+    EXPECT_EQ(codes().resetCode, today);                         // stable through the day
+    EXPECT_EQ(codes(kToday.addDays(9)).resetCode, today);        // the workstation's calendar plays no part
+
+    // Every workstation of the installation computes the same code.
+    auto other = testDatabase().connectAnother();
+    other->pinClock(QDateTime(kToday, QTime(23, 59, 59)));
+    EXPECT_EQ(codes(*other).resetCode, today);
+    EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtcs WHERE code = 'QT_RESETKEY'")), 1);
+
+    QSet<QString> seen{today};
+    for (int day = 1; day <= 5; ++day) {
+        db().pinClock(QDateTime(kToday.addDays(day), QTime(0, 0)));
+        seen.insert(codes().resetCode);
+    }
+    EXPECT_EQ(seen.size(), 6);
+
+    // Yesterday's code no longer works.
+    EXPECT_EQ(ResetPassword(db(), QStringLiteral("Admin"), QStringLiteral("001"), today).message,
+              QStringLiteral("验证码不正确，请重新输入！"));
+}
+
+TEST_P(PasswordsTest, AnotherInstallationHasOtherCodes) {
+    test::TestDatabase otherShop(GetParam());
+    otherShop.db().pinClock(QDateTime(kToday, QTime(10, 0)));
+    const InstallationCodes ours = codes();
+    const InstallationCodes theirs = codes(otherShop.db());
+    EXPECT_NE(ours.keyHex, theirs.keyHex);
+    EXPECT_NE(ours.resetCode, theirs.resetCode);
+    EXPECT_NE(ours.designerCode, theirs.designerCode);
+    EXPECT_FALSE(ResetPassword(otherShop.db(), QStringLiteral("Admin"), QStringLiteral("Admin"), ours.resetCode).ok);
+}
+
+TEST_P(PasswordsTest, OnlyTheLoggedInSuperUserReadsTheCodes) {
+    Session session;
+    session.operatorNo = QStringLiteral("Admin");  // a refused login attempt leaves this behind
+    EXPECT_FALSE(CodesForSuperUser(db(), session, kToday).result.ok);
+    session.loggedIn = true;
+    session.operatorNo = QStringLiteral("001");
+    const InstallationCodes refused = CodesForSuperUser(db(), session, kToday);
+    EXPECT_FALSE(refused.result.ok);
+    EXPECT_FALSE(refused.result.message.isEmpty());
+    EXPECT_TRUE(refused.keyHex.isEmpty());
+    EXPECT_TRUE(refused.resetCode.isEmpty());
+    EXPECT_TRUE(refused.designerCode.isEmpty());
+    session.operatorNo = QStringLiteral("admin");
+    EXPECT_FALSE(MayReadInstallationCodes(session));
+
+    const InstallationCodes granted = codes();
+    ASSERT_TRUE(granted.result.ok);
+    EXPECT_EQ(granted.keyHex,
+              db().scalar(QStringLiteral("SELECT Zmvalue FROM xtcs WHERE code = 'QT_RESETKEY'")).toString());
+    EXPECT_GE(granted.keyHex.size(), 32);
+}
+
+TEST_P(PasswordsTest, TheDesignerCodeFollowsTheWorkstationDate) {
+    const InstallationCodes today = codes(kToday);
+    EXPECT_NE(today.designerCode, today.resetCode);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}$")).match(today.designerCode).hasMatch());
+
+    EXPECT_EQ(CheckDesignerCode(db(), QStringLiteral("001"), today.resetCode, kToday).message, QStringLiteral("安全码错误！！"));
+    EXPECT_EQ(CheckDesignerCode(db(), QStringLiteral("001"), QString(), kToday).message, QStringLiteral("安全码错误！！"));
+    EXPECT_FALSE(CheckDesignerCode(db(), QStringLiteral("001"), today.designerCode, kToday.addDays(1)).ok);
+    EXPECT_EQ(logRows(), 0);
+
+    // The server clock has no say: only the date passed in counts.
+    db().pinClock(QDateTime(kToday.addDays(3), QTime(10, 0)));
+    ASSERT_TRUE(CheckDesignerCode(db(), QStringLiteral("001"), today.designerCode, kToday).ok);
+    const auto log = db().query(QStringLiteral("SELECT xtrz_Czy, xtrz_nr, xtrz_lb FROM xtrz"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text(QStringLiteral("xtrz_Czy")), QStringLiteral("001"));
+    EXPECT_EQ(log[0].text(QStringLiteral("xtrz_nr")), QStringLiteral("001进入设计器，验证码") + today.designerCode);
+    EXPECT_EQ(log[0].text(QStringLiteral("xtrz_lb")), QStringLiteral("DK"));
+}
+
+TEST_P(PasswordsTest, ADamagedKeyIsReplacedOnce) {
+    db().exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES ('QT_RESETKEY', 'not hex')"));
+    const QString first = codes().keyHex;
+    EXPECT_NE(first, QStringLiteral("not hex"));
+    EXPECT_EQ(codes().keyHex, first);
+    EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtcs WHERE code = 'QT_RESETKEY'")), 1);
+}
+
+INSTANTIATE_ENGINES(PasswordsTest);
+
+}  // namespace

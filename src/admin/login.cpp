@@ -49,14 +49,6 @@ std::vector<OperatorEntry> LoginOperators(Database& db) {
     return entries;
 }
 
-QString ProgramFilePath(const ProgramFolder& folder) {
-#ifdef Q_OS_WIN
-    return folder.filePath(QStringLiteral("Qarvo.exe"));
-#else
-    return folder.filePath(QStringLiteral("Qarvo"));
-#endif
-}
-
 QString BuildLine(const QString& programFile) {
     const QFileInfo file(programFile);
     if (!file.isFile() || !file.isReadable())

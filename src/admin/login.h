@@ -42,9 +42,6 @@ struct OperatorEntry {
 // Every operator for the login list, by staff number.
 std::vector<OperatorEntry> LoginOperators(Database& db);
 
-// The program file whose last-write time the login window shows.
-QString ProgramFilePath(const ProgramFolder& folder);
-
 // "版本号V4.6 创建时间" + the file's last-write time, or "文件名称被更改,未知创建时间" without the file.
 QString BuildLine(const QString& programFile);
 

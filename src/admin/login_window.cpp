@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -95,7 +96,7 @@ TFlogin::TFlogin(Database& db, Session& session, ProgramFolder& folder, InUseEls
     }
     layout->addLayout(buttons);
 
-    auto* buildLine = new QLabel(BuildLine(ProgramFilePath(folder)), this);
+    auto* buildLine = new QLabel(BuildLine(QCoreApplication::applicationFilePath()), this);
     buildLine->setObjectName(QStringLiteral("buildLine"));
     layout->addWidget(buildLine);
 

@@ -1,28 +1,18 @@
 #include "admin/rights.h"
 
+#include "admin/parameters.h"
 #include "data/database.h"
 #include "data/schema_tables.h"
 
 namespace qarvo {
 
-namespace {
-
-std::optional<Row> parameterRow(Database& db, const QString& code) {
-    return db.queryOne(QStringLiteral("SELECT Intvalue, BooValue FROM xtcs WHERE code = ?"), {code});
-}
-
-int intValue(const std::optional<Row>& row) { return row ? static_cast<int>(row->integer(QStringLiteral("Intvalue"))) : 0; }
-bool booValue(const std::optional<Row>& row) { return row && row->flag(QStringLiteral("BooValue")); }
-
-}  // namespace
-
 void LoadLoginParameters(Database& db, CachedParameters& parameters) {
-    parameters.cleaningMinutes = intValue(parameterRow(db, QStringLiteral("SYZF")));
-    const auto points = parameterRow(db, QStringLiteral("HYJFBZ"));
-    parameters.memberPoints = booValue(points);
-    parameters.yuanPerPoint = intValue(points);
-    parameters.fingerprint = booValue(parameterRow(db, QStringLiteral("AFINGER")));
-    parameters.typedCommission = booValue(parameterRow(db, QStringLiteral("AJSTC")));
+    parameters.cleaningMinutes = ReadParameter(db, QStringLiteral("SYZF")).intValue;
+    const ParameterRow points = ReadParameter(db, QStringLiteral("HYJFBZ"));
+    parameters.memberPoints = points.flag;
+    parameters.yuanPerPoint = points.intValue;
+    parameters.fingerprint = ReadParameter(db, QStringLiteral("AFINGER")).flag;
+    parameters.typedCommission = ReadParameter(db, QStringLiteral("AJSTC")).flag;
 }
 
 OpResult LoadRights(Database& db, Session& session, const QString& staffNo) {

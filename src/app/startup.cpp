@@ -1,48 +1,227 @@
 #include "app/startup.h"
 
-#include "data/database.h"
-#include "data/schema.h"
+#include "admin/input_method_window.h"
+#include "admin/login_window.h"
+#include "admin/operators_window.h"
+#include "admin/parameters.h"
+#include "admin/parameters_window.h"
+#include "admin/password_change_window.h"
+#include "admin/screen_lock_window.h"
+#include "admin/server_settings_window.h"
+#include "admin/settings_hub_window.h"
+#include "admin/sms_sender.h"
+#include "admin/station_link.h"
+#include "admin/workstation.h"
+#include "app/exit_window.h"
+#include "app/main_window.h"
+#include "data/connection_config.h"
+#include "data/schema_version.h"
+#include "data/secret_store.h"
+#include "data/settings_file.h"
 #include "ui/prompt_windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
 
 namespace qarvo {
 
-int RunQarvo(QApplication& app) {
+namespace {
+
+struct Options {
+    QString folder;
+};
+
+Options parseOptions(QApplication& app) {
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("足疗管理系统"));
     parser.addHelpOption();
-    QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Program folder (settings and database)."),
+    QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Program folder: settings files and database/."),
                                     QStringLiteral("DIR"));
     parser.addOption(folderOption);
     parser.process(app);
-    const QString folder = parser.isSet(folderOption) ? QDir(parser.value(folderOption)).absolutePath()
-                                                      : QCoreApplication::applicationDirPath();
+    Options options;
+    options.folder = parser.isSet(folderOption) ? QDir(parser.value(folderOption)).absolutePath()
+                                                : QCoreApplication::applicationDirPath();
+    return options;
+}
+
+// Everything one running workstation holds, from login to exit.
+class Workplace {
+public:
+    Workplace(ProgramFolder& folder, SecretStore& secrets, Database& db)
+        : folder_(folder), secrets_(secrets), db_(db), window_(db, folder, session_) {}
+
+    // Returns the process exit code.
+    int run(QApplication& app) {
+        const QString address = LocalIPv4Address();
+        session_.workstation = LoadWorkstation(db_, folder_.system(), address);
+        folder_.system().setFlag(QStringLiteral("DXQFStart"), QStringLiteral("DXQFStart"), true);
+        StationLinkConfig config;
+        config.ownAddress = address;
+        link_ = std::make_unique<StationLink>(config);
+        link_->setOperatorSource([this] { return session_.operatorNo; });
+        link_->start();
+
+        registerActions();
+        TFlogin login(db_, session_, folder_, [this](const QString& staffNo) { return link_->StaffInUseElsewhere(staffNo); });
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+
+        session_.parameters.stockKeeping = ReadParameter(db_, QStringLiteral("QT_KFGL")).flag;
+        session_.parameters.icCards = ReadParameter(db_, QStringLiteral("ICCARD")).flag;
+        window_.applyRights();
+        window_.setCloseGuard([this] { return confirmExit(); });
+        StartSmsSender(folder_);
+        // Without a window manager "maximised" means nothing: fill the screen ourselves.
+        window_.setGeometry(window_.screen()->availableGeometry());
+        window_.showMaximized();
+        if (session_.workstation.memberServerLink) {
+            memberLink_ = OpenMemberLink(session_.workstation.memberServer, session_.workstation.memberDatabase,
+                                         session_.workstation.memberPassword);
+            if (!memberLink_.result)
+                prompter_.info(memberLink_.result.message);
+        }
+        const int code = app.exec();
+        return restart_ ? kRestartCode : code;
+    }
+
+    static constexpr int kRestartCode = 1000;
+
+private:
+    void registerActions() {
+        window_.setAction(MainAction::SettingsHub, [this] { openSettingsHub(); });
+        window_.setAction(MainAction::Parameters, [this] {
+            if (QAction* hub = window_.action(MainAction::SettingsHub); hub && hub->isEnabled())
+                hub->trigger();
+        });
+        window_.setAction(MainAction::ScreenLock, [this] {
+            TFxtsp lock(db_, session_, nullptr, &window_);
+            lock.exec();
+        });
+        window_.setAction(MainAction::ChangePassword, [this] {
+            TFmmxg change(db_, session_.operatorNo, nullptr, &window_);
+            change.exec();
+        });
+        window_.setAction(MainAction::ServerSettings, [this] {
+            TFSqlServer dialog(folder_, secrets_, prompter_, &window_);
+            dialog.exec();
+            if (dialog.restartRequested()) {
+                restart_ = true;
+                QCoreApplication::exit(0);
+            }
+        });
+        window_.setAction(MainAction::InputMethod, [this] {
+            TFxtsrf dialog(folder_.system(), nullptr, &window_);
+            dialog.exec();
+        });
+        window_.setAction(MainAction::About, [this] {
+            QMessageBox::about(&window_, QStringLiteral("关于我们"),
+                               QStringLiteral("足疗管理系统 ") + kProgramVersion + QStringLiteral("\n数据库版本 5.1"));
+        });
+        window_.setAction(MainAction::Help, [this] {
+            const QString help = folder_.filePath(QStringLiteral("Qar.chm"));
+            if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+                prompter_.info(QStringLiteral("没有找到帮助文件！"));
+        });
+    }
+
+    void openSettingsHub() {
+        HubOpeners openers;
+        openers[HubButton::Operators] = [this](QWidget* parent) {
+            TFczysz window(db_, session_, nullptr, parent);
+            window.exec();
+        };
+        openers[HubButton::Maintenance] = [this](QWidget* parent) {
+            TFxtcssz window(db_, folder_, session_, nullptr, {}, parent);
+            window.exec();
+            window_.applyRights();  // the IC-card item follows the saved parameter
+        };
+        TFxtsz hub(session_, std::move(openers), &window_);
+        hub.exec();
+    }
+
+    bool confirmExit() {
+        TFxttc dialog(BackupFolder(folder_), session_.workstation.mayBackUp, &window_);
+        dialog.exec();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ExitOutcome outcome;
+        try {
+            outcome = RecordExit(db_, folder_, session_.operatorNo, dialog.choice(), session_.workstation.mayBackUp,
+                                 QDateTime::currentDateTime());
+        } catch (const std::exception& e) {
+            QGuiApplication::restoreOverrideCursor();
+            prompter_.info(QString::fromStdString(e.what()));
+            return false;
+        }
+        QGuiApplication::restoreOverrideCursor();
+        if (dialog.choice() == ExitChoice::Backup && outcome.backup.code != kBackupDone)
+            prompter_.info(QStringLiteral("数据库备份失败！\n") + outcome.backup.detail);
+        return outcome.programEnds;
+    }
+
+    ProgramFolder& folder_;
+    SecretStore& secrets_;
+    Database& db_;
+    Session session_;
+    TFmain window_;
+    WidgetPrompter prompter_{&window_};
+    std::unique_ptr<StationLink> link_;
+    MemberLink memberLink_;
+    bool restart_ = false;
+};
+
+}  // namespace
+
+int RunQarvo(QApplication& app) {
+    const Options options = parseOptions(app);
+    QDir().mkpath(options.folder);
     WidgetPrompter prompter(nullptr);
+
+    QLockFile instance(QDir(options.folder).filePath(QStringLiteral("Qarvo.lock")));
+    if (!instance.tryLock(0)) {
+        QMessageBox::information(nullptr, QStringLiteral("提示信息"), QStringLiteral("程序已经运行,请稍后！"));
+        return 0;
+    }
+
+    ProgramFolder folder(options.folder);
+    std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<Database> db;
     try {
-        QDir(folder).mkpath(QStringLiteral("database"));
-        ConnectionSettings settings;
-        settings.sqliteFile = QDir(folder).filePath(QStringLiteral("database/Qar.dat"));
-        db = Database::open(settings);
-        Schema::createIfEmpty(*db);
-    } catch (const DbError& e) {
-        prompter.info(QStringLiteral("数据库连接失败！\n") + e.text());
+        secrets = std::make_unique<SecretStore>(folder.filePath(QStringLiteral("secret.key")));
+        db = OpenWorkstationDatabase(LoadConnectionSettings(folder, *secrets));
+    } catch (const std::exception& e) {
+        prompter.info(QStringLiteral("数据库连接失败！\n") + QString::fromStdString(e.what()));
+        if (secrets && prompter.question(QStringLiteral("是否修改数据库配置？"))) {
+            TFSqlServer dialog(folder, *secrets, prompter);
+            dialog.exec();
+        }
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("足浴管理系统V2.0"));
-    auto* label = new QLabel(QStringLiteral("数据库版本 %1").arg(db->scalar(QStringLiteral("SELECT ver1 FROM ver")).toString()));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.statusBar()->showMessage(db->settings().sqliteFile);
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    if (const OpResult version = CheckSchemaVersion(*db); !version) {
+        prompter.info(version.message);
+        return 1;
+    }
+
+    int code = 0;
+    {
+        Workplace workplace(folder, *secrets, *db);
+        code = workplace.run(app);
+    }
+    if (code == Workplace::kRestartCode) {
+        db.reset();
+        instance.unlock();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        return 0;
+    }
+    return code;
 }
 
 }  // namespace qarvo

@@ -167,7 +167,7 @@ void appendCoreSeedRows(std::vector<SeedRow>& out) {
     out.push_back({"Table_id", {{"lb", "'ZJXF'"}, {"code", "''"}}});
     out.push_back({"Area", {{"qybm", "'00'"}, {"qymc", "'默认区域'"}, {"czy", "'Admin'"}, {"dqzt", "'开'"}, {"xtmr", "TRUE"}}});
     out.push_back({"Syd",
-                   {{"Sydbm", "'000'"}, {"sydmc", "'默认收银点'"}, {"sydmr", "TRUE"}, {"sybm", "'0000'"}, {"syqy", "'00'"},
+                   {{"Sydbm", "'0000'"}, {"sydmc", "'默认收银点'"}, {"sydmr", "TRUE"}, {"sybm", "'0000'"}, {"syqy", "'00'"},
                     {"sy_fp", "TRUE"}, {"sy_jb", "TRUE"}, {"sy_rj", "TRUE"}, {"sy_csh", "TRUE"}, {"sy_bf", "TRUE"},
                     {"sy_Paper", "'58'"}, {"Sy_fs", "1"}, {"NoPrint", "TRUE"}, {"NoShoe_Print", "TRUE"},
                     {"BF_Print", "TRUE"}, {"KF_fs", "1"}, {"KF_Paper", "'58'"}}});

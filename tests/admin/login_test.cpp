@@ -133,9 +133,9 @@ INSTANTIATE_ENGINES(LoginTest);
 TEST(BuildLineTest, ShowsTheProgramFileTimeOrSaysItIsUnknown) {
     QTemporaryDir dir;
     ProgramFolder folder(dir.path());
-    EXPECT_EQ(BuildLine(ProgramFilePath(folder)), QStringLiteral("文件名称被更改,未知创建时间"));
+    EXPECT_EQ(BuildLine(folder.filePath(QStringLiteral("Qarvo"))), QStringLiteral("文件名称被更改,未知创建时间"));
 
-    QFile program(ProgramFilePath(folder));
+    QFile program(folder.filePath(QStringLiteral("Qarvo")));
     ASSERT_TRUE(program.open(QIODevice::WriteOnly));
     program.write("x");
     program.close();
@@ -143,7 +143,7 @@ TEST(BuildLineTest, ShowsTheProgramFileTimeOrSaysItIsUnknown) {
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     ASSERT_TRUE(program.setFileTime(built, QFileDevice::FileModificationTime));
     program.close();
-    EXPECT_EQ(BuildLine(ProgramFilePath(folder)), QStringLiteral("版本号V4.6 创建时间2024-01-02 13:04:05"));
+    EXPECT_EQ(BuildLine(folder.filePath(QStringLiteral("Qarvo"))), QStringLiteral("版本号V4.6 创建时间2024-01-02 13:04:05"));
 }
 
 }  // namespace

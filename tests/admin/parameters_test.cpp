@@ -48,7 +48,7 @@ protected:
             return;
         folder = std::make_unique<ProgramFolder>(dir.path());
         session.operatorNo = QStringLiteral("Admin");
-        session.workstation.stationCode = QStringLiteral("000");
+        session.workstation.stationCode = QStringLiteral("0000");
         db().exec(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc) VALUES (?, ?)"), {"001", QStringLiteral("二楼吧台")});
     }
     ParameterSaveOutcome save(const SystemParameters& p) { return SaveSystemParameters(db(), *folder, session, p, prompter); }
@@ -280,7 +280,7 @@ TEST_P(ParametersTest, PlatformAccountIsRequiredAndKeptSealed) {
 
 TEST_P(ParametersTest, LoadDefaultsAndTheWorkstationsOwnSmsSettings) {
     SystemParameters fresh = LoadSystemParameters(db(), *folder, session);
-    EXPECT_EQ(fresh.stationCode, QStringLiteral("000"));
+    EXPECT_EQ(fresh.stationCode, QStringLiteral("0000"));
     EXPECT_EQ(fresh.rounding, Rounding::None);
     EXPECT_EQ(fresh.precision, Precision::Cents);
     EXPECT_EQ(fresh.yuanPerPoint, kDefaultYuanPerPoint);

@@ -39,7 +39,7 @@ TEST_P(ParametersWindowTest, BoxesExcludeEachOtherAndSaveWritesWhatIsShown) {
     db().exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue, Zmvalue1) VALUES ('JZYSJE', '45', '0')"));
     ProgramFolder folder(dir.path());
     session.operatorNo = QStringLiteral("Admin");
-    session.workstation.stationCode = QStringLiteral("000");
+    session.workstation.stationCode = QStringLiteral("0000");
     TFxtcssz window(db(), folder, session, &prompter);
     window.show();
     EXPECT_EQ(window.pages()->count(), 1);
@@ -74,7 +74,7 @@ TEST_P(ParametersWindowTest, BoxesExcludeEachOtherAndSaveWritesWhatIsShown) {
     const ParameterRow rounding = ReadParameter(db(), QStringLiteral("JZYSJE"));
     EXPECT_EQ(rounding.text, QStringLiteral("+"));
     EXPECT_EQ(rounding.text2, QStringLiteral("0.00"));
-    EXPECT_EQ(folder.system().text(QStringLiteral("sydbm"), QStringLiteral("sydbm")), QStringLiteral("000"));
+    EXPECT_EQ(folder.system().text(QStringLiteral("sydbm"), QStringLiteral("sydbm")), QStringLiteral("0000"));
 }
 
 INSTANTIATE_ENGINES(ParametersWindowTest);

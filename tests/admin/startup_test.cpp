@@ -29,9 +29,9 @@ TEST_P(StartupTest, VersionIsComparedAsTrimmedText) {
 
 TEST_P(StartupTest, WorkstationComesFromItsStationAndAreaRows) {
     SettingsFile ini(testDatabase().folder() + QStringLiteral("/System.ini"));
-    ini.setText(QStringLiteral("sydbm"), QStringLiteral("sydbm"), QStringLiteral("000"));
+    ini.setText(QStringLiteral("sydbm"), QStringLiteral("sydbm"), QStringLiteral("0000"));
     ini.setText(QStringLiteral("syqx"), QStringLiteral("syqx"), QStringLiteral("0000"));
-    db().exec(QStringLiteral("UPDATE Syd SET sy_jb = FALSE WHERE Sydbm = '000'"));
+    db().exec(QStringLiteral("UPDATE Syd SET sy_jb = FALSE WHERE Sydbm = '0000'"));
     const Workstation w = LoadWorkstation(db(), ini, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(StationPaneText(w), QStringLiteral("收银点:默认收银点"));
     EXPECT_EQ(AreaPaneText(w), QStringLiteral("收银区域:默认部门"));

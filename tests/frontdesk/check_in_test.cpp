@@ -20,7 +20,7 @@ protected:
             return;
         db().pinClock(kNow);
         session.operatorNo = QStringLiteral("Admin");
-        session.workstation.stationCode = QStringLiteral("000");
+        session.workstation.stationCode = QStringLiteral("0000");
         session.workstation.areaCode = QStringLiteral("0000");
         db().exec(QStringLiteral("INSERT INTO BFH (BF_bm, Bf_lx, BF_Status, BF_syd) VALUES ('101', '001', 0, '0000'), "
                                  "('102', '001', 4, '0000'), ('103', '001', 5, '0000')"));
@@ -72,7 +72,7 @@ TEST_P(CheckInTest, RefusesOccupiedAndRepairRoomsWithoutWritingAnything) {
 }
 
 TEST_P(CheckInTest, StationRulesComeFirst) {
-    db().exec(QStringLiteral("UPDATE Syd SET sy_Bfdh = TRUE, sy_Bfgh = TRUE WHERE Sydbm = '000'"));
+    db().exec(QStringLiteral("UPDATE Syd SET sy_Bfdh = TRUE, sy_Bfgh = TRUE WHERE Sydbm = '0000'"));
     CheckInRequest r = request(QStringLiteral("101"));
     CheckInOutcome outcome = CheckIn(db(), session, prompter, r);
     EXPECT_EQ(outcome.result.message, QStringLiteral("单据编号不能为空,请输入！"));

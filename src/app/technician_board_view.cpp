@@ -1,0 +1,96 @@
+#include "app/technician_board_view.h"
+
+#include "ui/board_tile.h"
+
+#include <QGuiApplication>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace qarvo {
+
+namespace {
+const QSize kTileSize(76, 50);
+}
+
+TechnicianBoardView::TechnicianBoardView(Database& db, QWidget* parent) : QWidget(parent), db_(db) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs_ = new QTabBar(this);
+    tabs_->setExpanding(false);
+    layout->addWidget(tabs_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("technicianBoard"));
+    canvas_ = new QWidget;
+    scroll_->setWidget(canvas_);
+    layout->addWidget(scroll_, 1);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int) { rebuild(); });
+}
+
+void TechnicianBoardView::rebuildTabs() {
+    const QSignalBlocker quiet(tabs_);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(0);
+    tabCodes_ = TechnicianKindTabs(db_);
+    for (const TechnicianKindTab& tab : tabCodes_)
+        tabs_->addTab(tab.caption);
+    tabs_->setCurrentIndex(tabCodes_.empty() ? -1 : 0);
+    rebuild();
+}
+
+void TechnicianBoardView::rebuild() {
+    const int index = tabs_->currentIndex();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    for (BoardTile* w : widgets_)
+        delete w;
+    widgets_.clear();
+    tiles_.clear();
+    if (index >= 0 && index < static_cast<int>(tabCodes_.size()))
+        tiles_ = LoadTechnicianTiles(db_, tabCodes_[index].code);
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        auto* w = new BoardTile(tiles_[i].staffNo, kTileSize, canvas_);
+        connect(w, &BoardTile::clicked, this, &TechnicianBoardView::technicianClicked);
+        connect(w, &BoardTile::doubleClicked, this, [this](const QString& staffNo) {
+            for (const TechnicianTile& t : tiles_)
+                if (t.staffNo == staffNo)
+                    Q_EMIT technicianActivated(staffNo, t.state);
+        });
+        widgets_.push_back(w);
+        show(i);
+        w->show();
+    }
+    layOut();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TechnicianBoardView::show(size_t index) {
+    const TechnicianTile& t = tiles_[index];
+    widgets_[index]->setLines(t.lines());
+    widgets_[index]->setToolTip(t.hint());
+    widgets_[index]->setFill(TechnicianStateColour(t.state));
+}
+
+void TechnicianBoardView::refreshTechnicians(const QStringList& staffNos) {
+    for (const TechnicianTile& row : ReloadTechnicians(db_, staffNos)) {
+        for (size_t i = 0; i < tiles_.size(); ++i) {
+            if (tiles_[i].staffNo.compare(row.staffNo, Qt::CaseInsensitive) == 0) {
+                tiles_[i] = row;
+                show(i);
+            }
+        }
+    }
+}
+
+void TechnicianBoardView::layOut() {
+    const int columns = std::max(1, (scroll_->viewport()->width() - 2) / (kTileSize.width() + 2));
+    LayOutTiles(widgets_, kTileSize, columns);
+    const int rows = (static_cast<int>(widgets_.size()) + columns - 1) / columns;
+    canvas_->resize(scroll_->viewport()->width(), 4 + rows * (kTileSize.height() + 2));
+}
+
+void TechnicianBoardView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+}  // namespace qarvo

@@ -1,0 +1,117 @@
+#include "ui/board_tile.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFrame>
+
+namespace qarvo {
+
+QColor RoomStateColour(int state) {
+    switch (state) {
+    case -1:
+    case 0: return {134, 170, 255};
+    case 1: return {240, 70, 142};
+    case 2:
+    case 5: return {198, 210, 45};
+    case 3: return {0, 128, 64};
+    case 4: return {128, 128, 128};
+    case 7: return {32, 32, 255};
+    default: return {};
+    }
+}
+
+QColor TechnicianStateColour(const QString& state) {
+    if (state == QStringLiteral("闲"))
+        return RoomStateColour(0);
+    if (state == QStringLiteral("忙"))
+        return RoomStateColour(1);
+    if (state == QStringLiteral("休"))
+        return {255, 255, 0};
+    return {};
+}
+
+BoardTile::BoardTile(const QString& key, QSize size, QWidget* parent) : QWidget(parent), key_(key) {
+    setFixedSize(size);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BoardTile::setLines(const QString& lines) {
+    if (lines_ != lines) {
+        lines_ = lines;
+        update();
+    }
+}
+
+void BoardTile::setFill(const QColor& colour) {
+    if (fill_ != colour) {
+        fill_ = colour;
+        update();
+    }
+}
+
+void BoardTile::setAlert(bool red) {
+    if (alert_ != red) {
+        alert_ = red;
+        update();
+    }
+}
+
+void BoardTile::setSelected(bool selected) {
+    if (selected_ != selected) {
+        selected_ = selected;
+        update();
+    }
+}
+
+void BoardTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect box = rect();
+    p.fillRect(box, fill_.isValid() ? fill_ : palette().button().color());
+    // Raised border under the mouse, flat otherwise.
+    const QColor light = hovered_ ? QColor(Qt::white) : palette().mid().color();
+    const QColor dark = hovered_ ? QColor(60, 60, 60) : palette().mid().color();
+    p.setPen(light);
+    p.drawLine(box.topLeft(), box.topRight());
+    p.drawLine(box.topLeft(), box.bottomLeft());
+    p.setPen(dark);
+    p.drawLine(box.bottomLeft(), box.bottomRight());
+    p.drawLine(box.topRight(), box.bottomRight());
+    if (selected_) {
+        p.setBrush(Qt::yellow);
+        p.setPen(Qt::black);
+        p.drawPolygon(QPolygon({QPoint(2, 2), QPoint(12, 2), QPoint(2, 12)}));
+    }
+    p.setPen(alert_ ? QColor(Qt::red) : QColor(Qt::black));
+    p.drawText(box.adjusted(3, 2, -3, -2), Qt::AlignCenter, lines_);
+}
+
+void BoardTile::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void BoardTile::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+void BoardTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked(key_);
+}
+
+void BoardTile::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked(key_);
+}
+
+void LayOutTiles(const std::vector<BoardTile*>& tiles, QSize tileSize, int perRow) {
+    perRow = std::max(1, perRow);
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        const int column = static_cast<int>(k) % perRow;
+        const int row = static_cast<int>(k) / perRow;
+        tiles[k]->move(2 + column * (tileSize.width() + 2), 2 + row * (tileSize.height() + 2));
+    }
+}
+
+}  // namespace qarvo

@@ -1,0 +1,50 @@
+#pragma once
+// One tile of the room or technician board: a coloured box with a few lines of text that paints
+// itself (hundreds of them are rebuilt at once), raises its border under the mouse and may show
+// the selection marker.
+
+#include <QColor>
+#include <QWidget>
+
+namespace qarvo {
+
+// Board colours by room state; technicians reuse free/occupied and have their own resting colour.
+QColor RoomStateColour(int state);  // invalid colour: keep the default face colour
+QColor TechnicianStateColour(const QString& state);
+
+class BoardTile : public QWidget {
+    Q_OBJECT
+public:
+    BoardTile(const QString& key, QSize size, QWidget* parent = nullptr);
+
+    QString key() const { return key_; }
+    void setLines(const QString& lines);
+    void setFill(const QColor& colour);
+    void setAlert(bool red);       // text drawn red (blinking reminder)
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+
+Q_SIGNALS:
+    void clicked(const QString& key);
+    void doubleClicked(const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QString key_;
+    QString lines_;
+    QColor fill_;
+    bool alert_ = false;
+    bool selected_ = false;
+    bool hovered_ = false;
+};
+
+// Places tiles left to right, |perRow| to a row, with 2-pixel gaps and margins.
+void LayOutTiles(const std::vector<BoardTile*>& tiles, QSize tileSize, int perRow);
+
+}  // namespace qarvo

@@ -8,6 +8,7 @@
 #include "data/server_time.h"
 #include "data/settings_file.h"
 #include "maintenance/dictionary.h"
+#include "staff/positions.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,7 @@ std::vector<EmployeeRow> SearchEmployees(Database& db, const QString& text) {
 }
 
 std::vector<EmployeeRow> EmployeesUnder(Database& db, const QString& positionCode) {
-    if (positionCode.isEmpty() || positionCode == QLatin1String("ZWJB"))
+    if (positionCode.isEmpty() || positionCode == kPositionRootCode)
         return listOf(db, kListSelect + QStringLiteral(" ORDER BY ygzl.zjsj, ygzl.yggh"), {});
     return listOf(db, kListSelect + QStringLiteral(" WHERE ygzl.ygzw LIKE ? ORDER BY ygzl.zjsj, ygzl.yggh"),
                   {QLatin1Char('%') + positionCode + QLatin1Char('%')});

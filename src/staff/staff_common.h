@@ -1,0 +1,43 @@
+#pragma once
+// What the staff windows share: add or edit mode, the rights that guard them, the common
+// messages, the operator's name stamped on rows, and this workstation's window options.
+
+#include "data/result.h"
+
+#include <QString>
+#include <optional>
+
+namespace qarvo {
+
+class Database;
+class SettingsFile;
+struct Session;
+
+enum class EntryMode { Add, Edit };
+
+inline const QString kNoRightText = QStringLiteral("没有可操作的权限！");
+inline const QString kNoRowText = QStringLiteral("没有可操作的信息！");
+inline const QString kOperationFailedText = QStringLiteral("操作失败！");
+inline const QString kBuiltInNotEditableText = QStringLiteral("系统默认的目录不能被修改！");
+inline const QString kBuiltInNotDeletableText = QStringLiteral("系统默认的目录不能被删除！");
+inline const QString kHasChildrenText = QStringLiteral("请删除当前目录下的分类！");
+
+// "区域维护" needs bmwh; employees, positions and the address list need ygsz.
+OpResult RequireAreaRight(const Session& session);
+OpResult RequireEmployeeRight(const Session& session);
+
+// "真的要删除 " + name + " 吗？"
+QString DeleteNodeQuestion(const QString& name);
+
+// The logged-in operator's name (users.user_mc), his staff number when he has no users row.
+QString OperatorName(Database& db, const Session& session);
+
+// Custom font size of the employee and dictionary windows: System.ini Fontcheck/Fontcheck1 on
+// gives Font/Font1 (default 9); nothing when off.
+std::optional<int> CustomFontSize(const SettingsFile& system);
+
+// Employee window option GXsrfAuto/GXsrfAuto1: the input method follows the field (off for
+// codes and phone numbers, on for names and texts).
+bool AutoInputMethod(const SettingsFile& system);
+
+}  // namespace qarvo

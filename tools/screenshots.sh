@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Walks through start-up as a person would under a virtual X display and saves screenshots:
-# login window, main window after logging in as Admin, exit dialog; then leaves with a backup.
+# login window, the demo shop's main window after logging in as Admin, the side panel of running
+# turns, the exit dialog; then leaves with a backup.
 # Needs xvfb, xdotool and imagemagick. Usage: tools/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,12 +12,16 @@ export QARVO_SHOT_OUT=$(realpath "$out") QARVO_SHOT_FOLDER=$folder
 xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   set -eu
   shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" & pid=$!
+  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
   shot 1-login 3
   xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
   shot 2-main 5
+  xdotool mousemove 1356 380 click 1
+  shot 3-side-panel 2
+  xdotool mousemove 1356 380 click 1
+  sleep 0.5
   xdotool key --clearmodifiers Escape
-  shot 3-exit 2
+  shot 4-exit 2
   xdotool key --clearmodifiers F3
   sleep 3
   kill "$pid" 2>/dev/null || true

@@ -1,6 +1,11 @@
 #include "app/main_window.h"
 
 #include "admin/workstation.h"
+#include "app/room_board_view.h"
+#include "app/running_turns_panel.h"
+#include "app/technician_board_view.h"
+#include "data/settings_file.h"
+#include "ui/prompt_windows.h"
 #include "data/schema_version.h"
 
 #include <QAction>
@@ -60,12 +65,19 @@ TFmain::TFmain(Database& db, ProgramFolder& folder, Session& session, QWidget* p
     setWindowTitle(QStringLiteral("足疗管理系统") + kProgramVersion + QStringLiteral("  "));
     buildMenus();
     buildToolbar();
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(buildRoomArea());
-    splitter->addWidget(buildTechnicianArea());
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
+    prompter_ = std::make_unique<WidgetPrompter>(this);
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(2, 2, 2, 2);
+    auto* boards = new QSplitter(Qt::Vertical, central);
+    boards->addWidget(buildRoomArea());
+    boards->addWidget(buildTechnicianArea());
+    boards->setStretchFactor(0, 3);
+    boards->setStretchFactor(1, 1);
+    row->addWidget(boards, 1);
+    turns_ = new RunningTurnsPanel(db_, folder_.system(), central);
+    row->addWidget(turns_);
+    setCentralWidget(central);
     buildStatusBar();
     refreshEnabled();
     resize(1280, 800);
@@ -119,6 +131,8 @@ void TFmain::buildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
     help->addAction(makeAction(MainAction::About, QStringLiteral("关于我们")));
     help->addAction(makeAction(MainAction::Help, QStringLiteral("软件帮助")));
+    help->addSeparator();
+    help->addAction(makeAction(MainAction::DemoShop, QStringLiteral("载入演示数据")));
 }
 
 void TFmain::buildToolbar() {
@@ -136,18 +150,14 @@ void TFmain::buildToolbar() {
 }
 
 QWidget* TFmain::buildRoomArea() {
-    auto* area = new QWidget(this);
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(4, 4, 4, 4);
-
-    auto* tabs = new QTabBar(area);
-    tabs->addTab(QStringLiteral("所有房间[F3]"));
-    layout->addWidget(tabs);
-
-    auto* roomBar = new QHBoxLayout;
-    roomBar->addWidget(new QLabel(QStringLiteral("房间号[F2]："), area));
-    roomNumber_ = new QLineEdit(area);
+    rooms_ = new RoomBoardView(db_, session_, this);
+    auto* bar = new QWidget(rooms_);
+    auto* roomBar = new QHBoxLayout(bar);
+    roomBar->setContentsMargins(0, 2, 0, 2);
+    roomBar->addWidget(new QLabel(QStringLiteral("房间号[F2]："), bar));
+    roomNumber_ = new QLineEdit(bar);
     roomNumber_->setMaximumWidth(120);
+    roomNumber_->installEventFilter(this);
     roomBar->addWidget(roomNumber_);
     const std::pair<MainAction, const char*> buttons[] = {
         {MainAction::ReturnRoom, "退房[-]"},       {MainAction::BillHandling, "账单处理[F12]"},
@@ -157,12 +167,13 @@ QWidget* TFmain::buildRoomArea() {
     };
     for (const auto& [id, text] : buttons) {
         QAction* a = actions_.count(id) ? actions_[id] : makeAction(id, QString::fromUtf8(text));
-        auto* button = new QPushButton(QString::fromUtf8(text), area);
+        auto* button = new QPushButton(QString::fromUtf8(text), bar);
+        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, a, &QAction::trigger);
         roomButtons_[id] = button;
         roomBar->addWidget(button);
     }
-    auto* more = new QToolButton(area);
+    auto* more = new QToolButton(bar);
     more->setText(QStringLiteral("更多功能"));
     more->setPopupMode(QToolButton::InstantPopup);
     auto* popup = new QMenu(more);
@@ -172,38 +183,19 @@ QWidget* TFmain::buildRoomArea() {
     more->setMenu(popup);
     roomBar->addWidget(more);
     roomBar->addStretch();
-    layout->addLayout(roomBar);
-
-    auto* board = new QScrollArea(area);
-    board->setObjectName(QStringLiteral("roomBoard"));
-    board->setWidgetResizable(true);
-    board->setWidget(new QWidget(board));
-    layout->addWidget(board, 1);
-
-    auto* filters = new QHBoxLayout;
-    for (const char* text : {"所有(0)", "空闲(0)", "占用(0)", "维修(0)", "特殊(0)", "脏房(0)", "预订(0)"}) {
-        auto* filter = new QPushButton(QString::fromUtf8(text), area);
-        filter->setCheckable(true);
-        filters->addWidget(filter);
-    }
-    filters->addStretch();
-    layout->addLayout(filters);
-    return area;
+    rooms_->setRoomBar(bar);
+    connect(rooms_, &RoomBoardView::roomActivated, this, &TFmain::openRoom);
+    handlers_[MainAction::RefreshRooms] = [this] { rooms_->rebuild(); };
+    handlers_[MainAction::Consumption] = [this] { openTypedOrLastRoom(); };
+    return rooms_;
 }
 
 QWidget* TFmain::buildTechnicianArea() {
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("technicianBoard"));
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto* tabs = new QTabBar(area);
-    tabs->addTab(QStringLiteral("技师"));
-    layout->addWidget(tabs);
-    auto* board = new QScrollArea(area);
-    board->setWidgetResizable(true);
-    board->setWidget(new QWidget(board));
-    layout->addWidget(board, 1);
-    return area;
+    technicians_ = new TechnicianBoardView(db_, this);
+    connect(technicians_, &TechnicianBoardView::technicianClicked, this, [this](const QString& staffNo) {
+        turns_->searchTechnician(staffNo);
+    });
+    return technicians_;
 }
 
 void TFmain::buildStatusBar() {
@@ -212,7 +204,7 @@ void TFmain::buildStatusBar() {
     stationPane_ = pane(bar, StationPaneText(session_.workstation));
     pane(bar, QStringLiteral("  足疗管理系统"));
     operatorPane_ = pane(bar, QStringLiteral("操作员:"));
-    pane(bar, QString(), 1);
+    messagePane_ = pane(bar, QString(), 1);
     serverPane_ = pane(bar, QString());
     serverPane_->setToolTip(QStringLiteral("双击打开服务器配置"));
     serverPane_->installEventFilter(new DoubleClickFilter(this, [this] {
@@ -252,6 +244,7 @@ bool TFmain::allowed(MainAction id) const {
     case MainAction::Parameters: return r.parameters;
     case MainAction::Initialisation: return r.initialisation;
     case MainAction::IcCardSetup: return r.icCardSetup;
+    case MainAction::DemoShop: return session_.loggedIn && session_.operatorNo == QLatin1String("Admin");
     default: return session_.loggedIn || id == MainAction::Exit;
     }
 }
@@ -262,7 +255,7 @@ void TFmain::refreshEnabled() {
         MainAction::SettledBills, MainAction::Commissions, MainAction::SalesDetail, MainAction::PaymentDetail,
         MainAction::ShiftHistory, MainAction::ItemRanking, MainAction::MemberRanking, MainAction::ReturnsQuery,
         MainAction::BusinessSummary, MainAction::ServerSettings, MainAction::Parameters, MainAction::Initialisation,
-        MainAction::IcCardSetup};
+        MainAction::IcCardSetup, MainAction::DemoShop};
     for (auto& [id, a] : actions_) {
         const bool may = allowed(id);
         const bool built = handlers_.count(id) > 0;
@@ -303,23 +296,36 @@ void TFmain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+std::optional<MainAction> TFmain::commandForKey(int key) {
+    switch (key) {
+    case Qt::Key_F12: return MainAction::BillHandling;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return MainAction::Consumption;
+    case Qt::Key_Asterisk: return MainAction::Checkout;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return MainAction::ChangeRoom;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return MainAction::ReturnRoom;
+    case Qt::Key_Backslash: return MainAction::MergeRooms;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return MainAction::SplitRoom;
+    default: return std::nullopt;
+    }
+}
+
 void TFmain::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape: close(); return;
     case Qt::Key_F2: roomNumber_->setFocus(); roomNumber_->selectAll(); return;
-    case Qt::Key_F12: actions_[MainAction::BillHandling]->trigger(); return;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal: actions_[MainAction::Consumption]->trigger(); return;
-    case Qt::Key_Asterisk: actions_[MainAction::Checkout]->trigger(); return;
-    case Qt::Key_Slash:
-    case Qt::Key_Question: actions_[MainAction::ChangeRoom]->trigger(); return;
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: actions_[MainAction::ReturnRoom]->trigger(); return;
-    case Qt::Key_Backslash: actions_[MainAction::MergeRooms]->trigger(); return;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: actions_[MainAction::SplitRoom]->trigger(); return;
-    default: QMainWindow::keyPressEvent(event);
+    case Qt::Key_F3: rooms_->selectNextTab(); return;
+    default: break;
     }
+    // Keys go through the actions, which check the operator's rights.
+    if (const auto command = commandForKey(event->key())) {
+        actions_[*command]->trigger();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace qarvo

@@ -5,13 +5,17 @@
 
 #include "admin/main_rights.h"
 #include "admin/session.h"
+#include "data/prompter.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
+class QSplitter;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -21,6 +25,11 @@ namespace qarvo {
 
 class Database;
 class ProgramFolder;
+class Prompter;
+class RoomBoardView;
+class RunningTurnsPanel;
+class StationLink;
+class TechnicianBoardView;
 
 enum class MainAction {
     // Room bar
@@ -33,12 +42,31 @@ enum class MainAction {
     StationChoice, AreaChoice, ReceiptPrinter, IcCardSetup, InputMethod, About, Help,
     // Pop-up "更多功能"
     PrintOpenBills, RefreshRooms, RoomStates,
+    // Only for the operator "Admin"
+    DemoShop,
 };
 
 class TFmain : public QMainWindow {
     Q_OBJECT
 public:
     TFmain(Database& db, ProgramFolder& folder, Session& session, QWidget* parent = nullptr);
+
+    // After login: builds the boards, starts the timers and listens to the other workstations.
+    void startBoards(StationLink* link);
+    RoomBoardView* roomBoard() const { return rooms_; }
+    TechnicianBoardView* technicianBoard() const { return technicians_; }
+    RunningTurnsPanel* turnsPanel() const { return turns_; }
+
+    // Opens a room as a double click on its tile does: consumption for an occupied room,
+    // check-in for any other room but one under repair.
+    void openRoom(const QString& code);
+    // The consumption window of an occupied room, registered by the consumption entry.
+    void setConsumptionWindow(std::function<void(const QString& room)> open) { consumptionWindow_ = std::move(open); }
+    // Room operations tell the board and the other workstations what changed.
+    void roomsChanged(const QStringList& rooms);
+    // The timers' work, callable from tests.
+    void cleaningTick();   // Timer1
+    void secondTick();     // Timer3
 
     // Registers what an action does; enables it as far as the operator's rights allow.
     void setAction(MainAction action, std::function<void()> handler);
@@ -53,6 +81,7 @@ public:
     QString roomNumberText() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -62,6 +91,10 @@ private:
     void buildToolbar();
     QWidget* buildRoomArea();
     QWidget* buildTechnicianArea();
+    void openTypedOrLastRoom();
+    static std::optional<MainAction> commandForKey(int key);
+    void sendRooms(bool busy, const QStringList& rooms);
+    void reportTimerError(const std::exception& error);
     void buildStatusBar();
     void refreshEnabled();
     bool allowed(MainAction id) const;
@@ -80,7 +113,14 @@ private:
     QLabel* operatorPane_ = nullptr;
     QLabel* areaPane_ = nullptr;
     QLabel* serverPane_ = nullptr;
+    QLabel* messagePane_ = nullptr;
     QTimer* clock_ = nullptr;
+    RoomBoardView* rooms_ = nullptr;
+    TechnicianBoardView* technicians_ = nullptr;
+    RunningTurnsPanel* turns_ = nullptr;
+    StationLink* link_ = nullptr;
+    std::unique_ptr<Prompter> prompter_;
+    std::function<void(const QString&)> consumptionWindow_;
 };
 
 }  // namespace qarvo

@@ -51,6 +51,10 @@ RoomBoardView::RoomBoardView(Database& db, Session& session, QWidget* parent)
     });
 }
 
+void RoomBoardView::setRoomBar(QWidget* bar) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, bar);
+}
+
 void RoomBoardView::rebuildTabs() {
     const QSignalBlocker quiet(tabs_);
     while (tabs_->count() > 0)

@@ -23,6 +23,8 @@ class RoomBoardView : public QWidget {
 public:
     RoomBoardView(Database& db, Session& session, QWidget* parent = nullptr);
 
+    // The room-number bar sits between the tabs and the tiles.
+    void setRoomBar(QWidget* bar);
     // Reads the room types again and builds the first tab with all states.
     void rebuildTabs();
     // Rebuilds the tiles of the current tab for the current state filter.

@@ -14,6 +14,11 @@
 #include "admin/workstation.h"
 #include "app/exit_window.h"
 #include "app/main_window.h"
+#include "app/room_board_view.h"
+#include "app/technician_board_view.h"
+#include "maintenance/demo_shop.h"
+#include "staff/area_window.h"
+#include "staff/employee_window.h"
 #include "data/connection_config.h"
 #include "data/schema_version.h"
 #include "data/secret_store.h"
@@ -37,6 +42,7 @@ namespace {
 
 struct Options {
     QString folder;
+    bool demo = false;
 };
 
 Options parseOptions(QApplication& app) {
@@ -46,10 +52,13 @@ Options parseOptions(QApplication& app) {
     QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Program folder: settings files and database/."),
                                     QStringLiteral("DIR"));
     parser.addOption(folderOption);
+    QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Fill an empty shop with demonstration data."));
+    parser.addOption(demoOption);
     parser.process(app);
     Options options;
     options.folder = parser.isSet(folderOption) ? QDir(parser.value(folderOption)).absolutePath()
                                                 : QCoreApplication::applicationDirPath();
+    options.demo = parser.isSet(demoOption);
     return options;
 }
 
@@ -79,6 +88,7 @@ public:
         session_.parameters.icCards = ReadParameter(db_, QStringLiteral("ICCARD")).flag;
         window_.applyRights();
         window_.setCloseGuard([this] { return confirmExit(); });
+        window_.startBoards(link_.get());
         StartSmsSender(folder_);
         // Without a window manager "maximised" means nothing: fill the screen ourselves.
         window_.setGeometry(window_.screen()->availableGeometry());
@@ -126,6 +136,14 @@ private:
             QMessageBox::about(&window_, QStringLiteral("关于我们"),
                                QStringLiteral("足疗管理系统 ") + kProgramVersion + QStringLiteral("\n数据库版本 5.1"));
         });
+        window_.setAction(MainAction::DemoShop, [this] {
+            const OpResult result = LoadDemoShop(db_);
+            prompter_.info(result.message);
+            if (result) {
+                window_.roomBoard()->rebuildTabs();
+                window_.technicianBoard()->rebuildTabs();
+            }
+        });
         window_.setAction(MainAction::Help, [this] {
             const QString help = folder_.filePath(QStringLiteral("Qar.chm"));
             if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
@@ -138,6 +156,17 @@ private:
         openers[HubButton::Operators] = [this](QWidget* parent) {
             TFczysz window(db_, session_, nullptr, parent);
             window.exec();
+        };
+        openers[HubButton::Areas] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFbmgl window(db_, session_, prompter, parent);
+            window.exec();
+        };
+        openers[HubButton::Employees] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFygzl window(db_, session_, folder_, prompter, parent);
+            window.exec();
+            window_.technicianBoard()->rebuild();
         };
         openers[HubButton::Maintenance] = [this](QWidget* parent) {
             TFxtcssz window(db_, folder_, session_, nullptr, {}, parent);
@@ -208,6 +237,13 @@ int RunQarvo(QApplication& app) {
     if (const OpResult version = CheckSchemaVersion(*db); !version) {
         prompter.info(version.message);
         return 1;
+    }
+
+    if (options.demo) {
+        // A shop that already has rooms keeps them; the option only fills an empty one.
+        const OpResult demo = LoadDemoShop(*db);
+        if (!demo)
+            qInfo("%s", qPrintable(demo.message));
     }
 
     int code = 0;

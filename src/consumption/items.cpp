@@ -191,6 +191,14 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
     return {OpResult::success(QStringLiteral("操作成功！"))};
 }
 
+OpResult CheckModifyItem(Database& db, const Session& session, const std::optional<QString>& code) {
+    if (!ItemSetupAllowed(session))
+        return OpResult::failure(kItemNoRightText);
+    if (!code || !db.exists(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {*code}))
+        return OpResult::failure(QStringLiteral("没有可操作的信息！"));
+    return OpResult::success();
+}
+
 OpResult DeleteItem(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& code) {
     if (!ItemSetupAllowed(session))
         return OpResult::failure(kItemNoRightText);

@@ -71,6 +71,9 @@ struct ItemSaveResult {
 // clock-report code must not belong to another item, on modify as on add.
 ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode, const ItemRecord& item);
 
+// Whether the selected item (nullopt = no row) can be opened for modifying.
+OpResult CheckModifyItem(Database& db, const Session& session, const std::optional<QString>& code);
+
 // Deletes an item after the operator's Yes; nullopt = no row selected.
 OpResult DeleteItem(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& code);
 

@@ -11,8 +11,8 @@ namespace {
 const QString kExistsText = QStringLiteral("名称已经存在！");
 }  // namespace
 
-std::vector<Unit> LoadUnits(Database& db) {
-    std::vector<Unit> units;
+std::vector<ItemUnit> LoadUnits(Database& db) {
+    std::vector<ItemUnit> units;
     for (const Row& row : db.query(QStringLiteral("SELECT dwcode, dwmc FROM jldw ORDER BY dwcode")))
         units.push_back({row.text(QStringLiteral("dwcode")), row.text(QStringLiteral("dwmc"))});
     return units;

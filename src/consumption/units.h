@@ -13,12 +13,12 @@ namespace qarvo {
 class Database;
 class Prompter;
 
-struct Unit {
+struct ItemUnit {
     QString code;  // dwcode: "yymmdd" + 4 digits
     QString name;  // dwmc
 };
 
-std::vector<Unit> LoadUnits(Database& db);  // by code
+std::vector<ItemUnit> LoadUnits(Database& db);  // by code
 
 // Adds a unit under the next day number; the name must be new.
 OpResult AddUnit(Database& db, const Session& session, const QString& name);

@@ -12,7 +12,7 @@
 
 namespace qarvo {
 
-TFbjqyxz::TFbjqyxz(Database& db, ProgramFolder& folder, Session& session, Prompter& prompter, QWidget* parent)
+TFbjqyxz::TFbjqyxz(Database& db, Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
     : QDialog(parent), folder_(folder), session_(session), prompter_(prompter), choices_(LoadAreaChoices(db)) {
     setWindowTitle(QStringLiteral("本机所在区域选择"));
     area_ = new QComboBox(this);

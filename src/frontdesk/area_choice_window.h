@@ -18,7 +18,7 @@ class TFbjqyxz : public QDialog {
 public:
     // Accepted once the choice is stored in System.ini and in |session|; the caller then shows
     // the new area name and rebuilds the room tiles.
-    TFbjqyxz(Database& db, ProgramFolder& folder, Session& session, Prompter& prompter, QWidget* parent = nullptr);
+    TFbjqyxz(Database& db, Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent = nullptr);
 
 private:
     void save();

@@ -53,7 +53,7 @@ TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, 
 
 int TFspqysz::exec() {
     if (!RoomSetupAllowed(session_)) {
-        prompter_.info(kNoRightText);
+        prompter_.info(kRoomNoRightText);
         return Rejected;
     }
     return QDialog::exec();
@@ -75,7 +75,7 @@ void TFspqysz::requery(const QString& selectCode) {
 }
 
 void TFspqysz::add() {
-    TFspqyxx form(db_, session_, prompter_, FormMode::Add, {}, {}, true, this);
+    TFspqyxx form(db_, session_, prompter_, RoomSetupMode::Add, {}, {}, true, this);
     connect(&form, &TFspqyxx::saved, this, [this](const QString& code) { requery(code); });
     form.exec();
 }
@@ -87,7 +87,7 @@ void TFspqysz::modify() {
     if (!allowed)
         return prompter_.info(allowed.message);
     const int row = view_->selectionModel()->selectedRows().first().row();
-    TFspqyxx form(db_, session_, prompter_, FormMode::Modify, model_->item(row, 0)->text(),
+    TFspqyxx form(db_, session_, prompter_, RoomSetupMode::Modify, model_->item(row, 0)->text(),
                   model_->item(row, 1)->text(), model_->item(row, 2)->text() != kAreaClosed, this);
     connect(&form, &TFspqyxx::saved, this, [this](const QString& code) { requery(code); });
     form.exec();
@@ -104,7 +104,7 @@ void TFspqysz::remove() {
 }
 
 // 手牌区域信息
-TFspqyxx::TFspqyxx(Database& db, const Session& session, Prompter& prompter, FormMode mode, const QString& code,
+TFspqyxx::TFspqyxx(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode, const QString& code,
                    const QString& name, bool open, QWidget* parent)
     : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode) {
     setWindowTitle(QStringLiteral("手牌区域信息"));
@@ -130,7 +130,7 @@ TFspqyxx::TFspqyxx(Database& db, const Session& session, Prompter& prompter, For
     layout->addLayout(form);
     layout->addLayout(buttons);
     KeepEnterForFields(this);
-    if (mode == FormMode::Modify) {
+    if (mode == RoomSetupMode::Modify) {
         code_->setText(code);
         code_->setReadOnly(true);
         name_->setFocus();
@@ -151,7 +151,7 @@ void TFspqyxx::confirm() {
         return;
     }
     Q_EMIT saved(code_->text().trimmed());
-    if (mode_ == FormMode::Modify) {
+    if (mode_ == RoomSetupMode::Modify) {
         accept();
         return;
     }

@@ -41,7 +41,7 @@ private:
 class TFspqyxx : public QDialog {
     Q_OBJECT
 public:
-    TFspqyxx(Database& db, const Session& session, Prompter& prompter, FormMode mode, const QString& code = {},
+    TFspqyxx(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode, const QString& code = {},
              const QString& name = {}, bool open = true, QWidget* parent = nullptr);
 
 Q_SIGNALS:
@@ -56,7 +56,7 @@ private:
     Database& db_;
     const Session& session_;
     Prompter& prompter_;
-    FormMode mode_;
+    RoomSetupMode mode_;
     QLineEdit* code_;
     QLineEdit* name_;
     QComboBox* state_;

@@ -37,10 +37,10 @@ QString SuggestHandTagAreaCode(Database& db) {
     }
 }
 
-HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, FormMode mode, const QString& codeText,
+HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, RoomSetupMode mode, const QString& codeText,
                                       const QString& nameText, bool open) {
     if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kNoRightText)};
+        return {OpResult::failure(kRoomNoRightText)};
     const QString code = codeText.trimmed();
     const QString name = nameText.trimmed();
     if (code.isEmpty())
@@ -50,7 +50,7 @@ HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, Form
     const QString state = open ? kAreaOpen : kAreaClosed;
     try {
         Transaction t(db);
-        if (mode == FormMode::Add) {
+        if (mode == RoomSetupMode::Add) {
             if (db.exists(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {code}))
                 return {OpResult::failure(kDuplicateText), HandTagAreaField::Code};
             db.exec(QStringLiteral("INSERT INTO Area (qybm, qymc, czy, czsj, dqzt, xtmr) VALUES (?, ?, ?, ?, ?, FALSE)"),
@@ -58,26 +58,26 @@ HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, Form
             WriteLog(db, session.operatorNo, QStringLiteral("增加区域") + name, QStringLiteral("SCXG"));
         } else {
             if (db.exec(QStringLiteral("UPDATE Area SET qymc = ?, dqzt = ? WHERE qybm = ?"), {name, state, code}) == 0)
-                return {OpResult::failure(kOperationFailedText)};
+                return {OpResult::failure(kRoomFailedText)};
             WriteLog(db, session.operatorNo, QStringLiteral("修改区域") + name, QStringLiteral("SCXG"));
         }
         t.commit();
     } catch (const DbError&) {
-        if (mode == FormMode::Add) {
+        if (mode == RoomSetupMode::Add) {
             try {
                 if (db.exists(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {code}))
                     return {OpResult::failure(kDuplicateText), HandTagAreaField::Code};
             } catch (const DbError&) {
             }
         }
-        return {OpResult::failure(kOperationFailedText)};
+        return {OpResult::failure(kRoomFailedText)};
     }
     return {OpResult::success()};
 }
 
 OpResult CheckModifyHandTagArea(Database& db, const Session& session, const std::optional<QString>& code) {
     if (!RoomSetupAllowed(session))
-        return OpResult::failure(kNoRightText);
+        return OpResult::failure(kRoomNoRightText);
     if (!code || !db.exists(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {*code}))
         return OpResult::failure(QStringLiteral("没有可修改的区域信息！"));
     return OpResult::success();
@@ -86,7 +86,7 @@ OpResult CheckModifyHandTagArea(Database& db, const Session& session, const std:
 OpResult DeleteHandTagArea(Database& db, const Session& session, Prompter& prompter,
                            const std::optional<QString>& code) {
     if (!RoomSetupAllowed(session))
-        return OpResult::failure(kNoRightText);
+        return OpResult::failure(kRoomNoRightText);
     const auto area = code ? db.queryOne(QStringLiteral("SELECT qymc, xtmr FROM Area WHERE qybm = ?"), {*code})
                            : std::nullopt;
     if (!area)
@@ -108,7 +108,7 @@ OpResult DeleteHandTagArea(Database& db, const Session& session, Prompter& promp
                  QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kOperationFailedText);
+        return OpResult::failure(kRoomFailedText);
     }
     return OpResult::success();
 }

@@ -41,7 +41,7 @@ struct HandTagAreaSaveResult {
     HandTagAreaField focus = HandTagAreaField::None;
 };
 
-HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, FormMode mode, const QString& code,
+HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, RoomSetupMode mode, const QString& code,
                                       const QString& name, bool open);
 
 // Whether the selected area (nullopt = no row) may be opened for modifying.

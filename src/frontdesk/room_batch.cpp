@@ -47,7 +47,7 @@ QString BatchRoomCode(const QString& letter, qint64 number, bool letterAfter) {
 
 RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& prompter, const RoomBatch& b) {
     if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kNoRightText)};
+        return {OpResult::failure(kRoomNoRightText)};
     const auto start = parseNumber(b.start);
     if (!start)
         return {OpResult::failure(QStringLiteral("起始房号不是合法的数字！")), BatchField::Start};
@@ -103,7 +103,7 @@ RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& pr
                 return {OpResult::failure(existsText(taken)), BatchField::Start};
         } catch (const DbError&) {
         }
-        return {OpResult::failure(kOperationFailedText)};
+        return {OpResult::failure(kRoomFailedText)};
     }
     return {OpResult::success(QStringLiteral("批量设置完成！")), BatchField::None, added};
 }

@@ -72,6 +72,7 @@ TFpltjkf::TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWi
     letterAfter_ = new QRadioButton(QStringLiteral("房号字母放房号后面"), rules);
     letterBefore_->setChecked(true);
     deleteEarlier_ = new QCheckBox(QStringLiteral("删除以前的房号"), rules);
+    deleteEarlier_->setStyleSheet(QStringLiteral("color: #b00000;"));
     ruleLayout->addWidget(skipFours_, 0, 0);
     ruleLayout->addWidget(skipSevens_, 0, 1);
     ruleLayout->addWidget(letterBefore_, 1, 0);

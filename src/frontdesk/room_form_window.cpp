@@ -19,7 +19,7 @@
 
 namespace qarvo {
 
-TFkfxxsz::TFkfxxsz(Database& db, const Session& session, Prompter& prompter, FormMode mode,
+TFkfxxsz::TFkfxxsz(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode,
                    const std::optional<RoomRecord>& loaded, QWidget* parent)
     : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode) {
     setWindowTitle(QStringLiteral("客房信息设置"));
@@ -81,7 +81,7 @@ TFkfxxsz::TFkfxxsz(Database& db, const Session& session, Prompter& prompter, For
         setTabOrder(order_[i - 1], order_[i]);
     setTabOrder(remark_, doorLock_);
 
-    if (mode == FormMode::Modify && loaded) {
+    if (mode == RoomSetupMode::Modify && loaded) {
         code_->setText(loaded->code);
         code_->setReadOnly(true);
         type_->setCurrentIndex(std::max(0, type_->findData(loaded->typeCode)));
@@ -135,7 +135,7 @@ void TFkfxxsz::confirm() {
     }
     const QString code = code_->text().trimmed();
     Q_EMIT saved(code);
-    if (mode_ == FormMode::Modify) {
+    if (mode_ == RoomSetupMode::Modify) {
         accept();
         return;
     }

@@ -19,7 +19,7 @@ class TFkfxxsz : public QDialog {
     Q_OBJECT
 public:
     // |loaded| is the room to modify; nullopt adds rooms until the form is closed.
-    TFkfxxsz(Database& db, const Session& session, Prompter& prompter, FormMode mode,
+    TFkfxxsz(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode,
              const std::optional<RoomRecord>& loaded, QWidget* parent = nullptr);
 
 Q_SIGNALS:
@@ -35,7 +35,7 @@ private:
     Database& db_;
     const Session& session_;
     Prompter& prompter_;
-    FormMode mode_;
+    RoomSetupMode mode_;
     QLineEdit* code_;
     QComboBox* type_;
     QLineEdit* name_;

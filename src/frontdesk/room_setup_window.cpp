@@ -64,7 +64,7 @@ TFkfsz::TFkfsz(Database& db, const Session& session, Prompter& prompter, QWidget
 
 int TFkfsz::exec() {
     if (!RoomSetupAllowed(session_)) {
-        prompter_.info(kNoRightText);
+        prompter_.info(kRoomNoRightText);
         return Rejected;
     }
     return QDialog::exec();
@@ -156,15 +156,15 @@ void TFkfsz::show(const QString& message) {
 
 void TFkfsz::addRoom() {
     if (!RoomSetupAllowed(session_))
-        return show(kNoRightText);
-    TFkfxxsz form(db_, session_, prompter_, FormMode::Add, std::nullopt, this);
+        return show(kRoomNoRightText);
+    TFkfxxsz form(db_, session_, prompter_, RoomSetupMode::Add, std::nullopt, this);
     connect(&form, &TFkfxxsz::saved, this, [this](const QString& code) { requeryRooms(code); });
     form.exec();
 }
 
 void TFkfsz::batchAdd() {
     if (!RoomSetupAllowed(session_))
-        return show(kNoRightText);
+        return show(kRoomNoRightText);
     TFpltjkf form(db_, session_, prompter_, this);
     connect(&form, &TFpltjkf::added, this, [this] { requeryRooms(); });
     form.exec();
@@ -178,7 +178,7 @@ void TFkfsz::modifyRoom() {
     const auto room = LoadRoom(db_, *id);
     if (!room)
         return requeryRooms();
-    TFkfxxsz form(db_, session_, prompter_, FormMode::Modify, room->room, this);
+    TFkfxxsz form(db_, session_, prompter_, RoomSetupMode::Modify, room->room, this);
     connect(&form, &TFkfxxsz::saved, this, [this](const QString& code) { requeryRooms(code); });
     form.exec();
 }
@@ -192,8 +192,8 @@ void TFkfsz::deleteRoom() {
 
 void TFkfsz::addType() {
     if (!RoomSetupAllowed(session_))
-        return show(kNoRightText);
-    TFkflxxx form(db_, session_, prompter_, FormMode::Add, {}, {}, this);
+        return show(kRoomNoRightText);
+    TFkflxxx form(db_, session_, prompter_, RoomSetupMode::Add, {}, {}, this);
     connect(&form, &TFkflxxx::saved, this, [this](const QString& code) { requeryTypes(code); });
     form.exec();
 }
@@ -204,7 +204,7 @@ void TFkfsz::modifyType() {
     if (!allowed)
         return show(allowed.message);
     const QModelIndexList rows = typeView_->selectionModel()->selectedRows();
-    TFkflxxx form(db_, session_, prompter_, FormMode::Modify, *code, rows.first().data().toString(), this);
+    TFkflxxx form(db_, session_, prompter_, RoomSetupMode::Modify, *code, rows.first().data().toString(), this);
     connect(&form, &TFkflxxx::saved, this, [this](const QString& saved) { requeryTypes(saved); });
     form.exec();
 }

@@ -14,7 +14,7 @@
 
 namespace qarvo {
 
-TFkflxxx::TFkflxxx(Database& db, const Session& session, Prompter& prompter, FormMode mode, const QString& code,
+TFkflxxx::TFkflxxx(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode, const QString& code,
                    const QString& name, QWidget* parent)
     : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode) {
     setWindowTitle(QStringLiteral("客房类型信息"));
@@ -36,7 +36,7 @@ TFkflxxx::TFkflxxx(Database& db, const Session& session, Prompter& prompter, For
     layout->addLayout(form);
     layout->addLayout(buttons);
     KeepEnterForFields(this);
-    if (mode == FormMode::Modify) {
+    if (mode == RoomSetupMode::Modify) {
         code_->setText(code);
         code_->setReadOnly(true);
         name_->setText(name);
@@ -58,7 +58,7 @@ void TFkflxxx::confirm() {
         return;
     }
     Q_EMIT saved(code_->text().trimmed());
-    if (mode_ == FormMode::Modify) {
+    if (mode_ == RoomSetupMode::Modify) {
         accept();
         return;
     }

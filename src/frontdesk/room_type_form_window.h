@@ -15,7 +15,7 @@ class Prompter;
 class TFkflxxx : public QDialog {
     Q_OBJECT
 public:
-    TFkflxxx(Database& db, const Session& session, Prompter& prompter, FormMode mode, const QString& code = {},
+    TFkflxxx(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode, const QString& code = {},
              const QString& name = {}, QWidget* parent = nullptr);
 
 Q_SIGNALS:
@@ -30,7 +30,7 @@ private:
     Database& db_;
     const Session& session_;
     Prompter& prompter_;
-    FormMode mode_;
+    RoomSetupMode mode_;
     QLineEdit* code_;
     QLineEdit* name_;
 };

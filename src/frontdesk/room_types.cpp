@@ -37,10 +37,10 @@ QString SuggestRoomTypeCode(Database& db) {
     }
 }
 
-RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, FormMode mode, const QString& codeText,
+RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupMode mode, const QString& codeText,
                                 const QString& nameText) {
     if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kNoRightText)};
+        return {OpResult::failure(kRoomNoRightText)};
     const QString code = codeText.trimmed();
     const QString name = nameText.trimmed();
     if (code.isEmpty())
@@ -52,7 +52,7 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, FormMode m
         Transaction t(db);
         const QDateTime now = ServerTime(db);
         QString previousName;
-        if (mode == FormMode::Add) {
+        if (mode == RoomSetupMode::Add) {
             if (db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
                 return {OpResult::failure(kDuplicateText), RoomTypeField::Code};
             db.exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Czy, BFLB_Cj) VALUES (?, ?, ?, ?)"),
@@ -60,7 +60,7 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, FormMode m
         } else {
             const auto current = db.queryOne(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});
             if (!current)
-                return {OpResult::failure(kOperationFailedText)};
+                return {OpResult::failure(kRoomFailedText)};
             if (hasOccupiedRoom(db, code))
                 return {OpResult::failure(kOccupiedText)};
             previousName = current->text(QStringLiteral("BFLB_mc"));
@@ -71,21 +71,21 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, FormMode m
                  QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        if (mode == FormMode::Add) {
+        if (mode == RoomSetupMode::Add) {
             try {
                 if (db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
                     return {OpResult::failure(kDuplicateText), RoomTypeField::Code};
             } catch (const DbError&) {
             }
         }
-        return {OpResult::failure(kOperationFailedText)};
+        return {OpResult::failure(kRoomFailedText)};
     }
     return {OpResult::success()};
 }
 
 OpResult CheckModifyRoomType(Database& db, const Session& session, const std::optional<QString>& code) {
     if (!RoomSetupAllowed(session))
-        return OpResult::failure(kNoRightText);
+        return OpResult::failure(kRoomNoRightText);
     if (!code || !db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {*code}))
         return OpResult::failure(QStringLiteral("没有可修改的客房信息"));
     if (hasOccupiedRoom(db, *code))
@@ -95,7 +95,7 @@ OpResult CheckModifyRoomType(Database& db, const Session& session, const std::op
 
 OpResult DeleteRoomType(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& code) {
     if (!RoomSetupAllowed(session))
-        return OpResult::failure(kNoRightText);
+        return OpResult::failure(kRoomNoRightText);
     const auto type = code ? db.queryOne(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {*code})
                            : std::nullopt;
     if (!type)
@@ -116,7 +116,7 @@ OpResult DeleteRoomType(Database& db, const Session& session, Prompter& prompter
                  QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kOperationFailedText);
+        return OpResult::failure(kRoomFailedText);
     }
     return OpResult::success();
 }

@@ -36,7 +36,7 @@ struct RoomTypeSaveResult {
 };
 
 // Adds or renames a type and logs "修改客房 " + previous name + "为" + new name.
-RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, FormMode mode, const QString& code,
+RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupMode mode, const QString& code,
                                 const QString& name);
 
 // Whether the selected type (nullopt = no row) may be renamed: none of its rooms is occupied.

@@ -98,9 +98,9 @@ QString SuggestRoomCode(Database& db) {
     }
 }
 
-RoomSaveResult SaveRoom(Database& db, const Session& session, FormMode mode, const RoomRecord& input) {
+RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode, const RoomRecord& input) {
     if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kNoRightText)};
+        return {OpResult::failure(kRoomNoRightText)};
     const RoomRecord r = trimmed(input);
     if (r.code.isEmpty())
         return {OpResult::failure(QStringLiteral("客房编号不能为空！")), RoomField::Code};
@@ -112,7 +112,7 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, FormMode mode, con
     try {
         Transaction t(db);
         const QDateTime now = ServerTime(db);
-        if (mode == FormMode::Add) {
+        if (mode == RoomSetupMode::Add) {
             if (db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
                 return {OpResult::failure(kDuplicateText), RoomField::Code};
             db.exec(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_Tel, BF_Key, BF_LD, "
@@ -123,7 +123,7 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, FormMode mode, con
         } else {
             const auto current = db.queryOne(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {r.code});
             if (!current)
-                return {OpResult::failure(kOperationFailedText)};
+                return {OpResult::failure(kRoomFailedText)};
             // Another workstation may have opened the room since the form was opened.
             if (current->integer(QStringLiteral("BF_Status")) == 1)
                 return {OpResult::failure(kInUseText)};
@@ -136,21 +136,21 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, FormMode mode, con
         t.commit();
     } catch (const DbError&) {
         // The unique key on BF_bm catches a code saved by another workstation after our check.
-        if (mode == FormMode::Add) {
+        if (mode == RoomSetupMode::Add) {
             try {
                 if (db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
                     return {OpResult::failure(kDuplicateText), RoomField::Code};
             } catch (const DbError&) {
             }
         }
-        return {OpResult::failure(kOperationFailedText)};
+        return {OpResult::failure(kRoomFailedText)};
     }
     return {OpResult::success()};
 }
 
 OpResult CheckModifyRoom(Database& db, const Session& session, std::optional<qint64> id) {
     if (!RoomSetupAllowed(session))
-        return OpResult::failure(kNoRightText);
+        return OpResult::failure(kRoomNoRightText);
     const std::optional<int> status = id ? roomStatus(db, *id) : std::nullopt;
     if (!status)
         return OpResult::failure(QStringLiteral("没有可修改的客房信息"));
@@ -161,7 +161,7 @@ OpResult CheckModifyRoom(Database& db, const Session& session, std::optional<qin
 
 OpResult DeleteRoom(Database& db, const Session& session, Prompter& prompter, std::optional<qint64> id) {
     if (!RoomSetupAllowed(session))
-        return OpResult::failure(kNoRightText);
+        return OpResult::failure(kRoomNoRightText);
     const auto room = id ? LoadRoom(db, *id) : std::nullopt;
     if (!room)
         return OpResult::failure(QStringLiteral("没有可删除的客房信息"));
@@ -174,12 +174,12 @@ OpResult DeleteRoom(Database& db, const Session& session, Prompter& prompter, st
         // The state is checked again in the statement: the room may have been opened meanwhile.
         if (db.exec(QStringLiteral("DELETE FROM BFH WHERE BF_id = ? AND COALESCE(BF_Status, 0) <= 0"), {*id}) == 0) {
             const std::optional<int> status = roomStatus(db, *id);
-            return OpResult::failure(status && *status > 0 ? kInUseText : kOperationFailedText);
+            return OpResult::failure(status && *status > 0 ? kInUseText : kRoomFailedText);
         }
         WriteLog(db, session.operatorNo, QStringLiteral("删除客房") + room->room.name, QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kOperationFailedText);
+        return OpResult::failure(kRoomFailedText);
     }
     return OpResult::success();
 }

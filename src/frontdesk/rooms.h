@@ -17,12 +17,12 @@ class Database;
 class Prompter;
 
 inline const QString kRoomSetupRight = QStringLiteral("spsz");
-inline const QString kNoRightText = QStringLiteral("没有可操作的权限！");
-inline const QString kOperationFailedText = QStringLiteral("操作失败！");
+inline const QString kRoomNoRightText = QStringLiteral("没有可操作的权限！");
+inline const QString kRoomFailedText = QStringLiteral("操作失败！");
 
 bool RoomSetupAllowed(const Session& session);
 
-enum class FormMode { Add, Modify };
+enum class RoomSetupMode { Add, Modify };
 
 // The fields of the room form, as typed.
 struct RoomRecord {
@@ -72,7 +72,7 @@ struct RoomSaveResult {
 
 // Validates and writes one room. A duplicate code, also one that another workstation saved a
 // moment earlier, gives "客房编号已存在！"; any other failure rolls back with "操作失败！".
-RoomSaveResult SaveRoom(Database& db, const Session& session, FormMode mode, const RoomRecord& room);
+RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode, const RoomRecord& room);
 
 // Whether the selected room (by BF_id; nullopt = no row) may be opened for modifying.
 OpResult CheckModifyRoom(Database& db, const Session& session, std::optional<qint64> id);

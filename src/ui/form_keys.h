@@ -3,7 +3,6 @@
 // grids of the setup windows are read-only lists of whole rows.
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
@@ -18,14 +17,18 @@
 namespace qarvo {
 
 // Moves the focus to the enabled, editable field after the focused one in |order|. Returns false
-// when the focus is on the last field (or outside the list), where Enter confirms.
+// when the focus is on the last field, where Enter confirms; outside the list Enter does nothing.
 inline bool FocusNextField(const QList<QWidget*>& order) {
-    QWidget* current = QApplication::focusWidget();
+    if (order.isEmpty())
+        return false;
+    QWidget* current = order.first()->window()->focusWidget();
     int at = -1;
     for (int i = 0; i < order.size(); ++i)
         if (order[i] == current || (order[i] && order[i]->isAncestorOf(current)))
             at = i;
-    if (at < 0 || at == order.size() - 1)
+    if (at < 0)
+        return true;
+    if (at == order.size() - 1)
         return false;
     for (int i = at + 1; i < order.size(); ++i) {
         QWidget* next = order[i];

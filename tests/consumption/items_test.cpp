@@ -187,6 +187,8 @@ TEST_P(ItemCatalogueTest, ModifyKeepsCreationAndLogsOnlyWhatCommitted) {
 TEST_P(ItemCatalogueTest, DeleteAsksAndNeedsARow) {
     ASSERT_TRUE(SaveItem(db(), session, ItemFormMode::Add, item(QStringLiteral("0001"), QStringLiteral("菊花茶"))).outcome.ok);
     EXPECT_EQ(DeleteItem(db(), session, prompter, std::nullopt).message, QStringLiteral("没有可操作的信息！"));
+    EXPECT_EQ(CheckModifyItem(db(), session, std::nullopt).message, QStringLiteral("没有可操作的信息！"));
+    EXPECT_TRUE(CheckModifyItem(db(), session, QStringLiteral("0001")).ok);
     prompter.answer(false);
     EXPECT_FALSE(DeleteItem(db(), session, prompter, QStringLiteral("0001")).ok);
     EXPECT_EQ(prompter.last(), QStringLiteral("删除此项目可能会造成部分数据的丢失,系统建议停用该项目,真的要删除吗？"));

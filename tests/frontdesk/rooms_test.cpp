@@ -32,7 +32,7 @@ protected:
     }
 
     qint64 addRoom(const QString& code, int status = 0, const QString& name = QStringLiteral("牡丹厅")) {
-        EXPECT_TRUE(SaveRoom(db(), session, FormMode::Add, room(code, name)).outcome.ok);
+        EXPECT_TRUE(SaveRoom(db(), session, RoomSetupMode::Add, room(code, name)).outcome.ok);
         db().exec(QStringLiteral("UPDATE BFH SET BF_Status = ? WHERE BF_bm = ?"), {status, code});
         return db().scalar(QStringLiteral("SELECT BF_id FROM BFH WHERE BF_bm = ?"), {code}).toLongLong();
     }
@@ -65,7 +65,7 @@ TEST_P(RoomSetupTest, RoomFormRefusesMissingFieldsInOrder) {
         {noArea, "收银区域不能为空！", RoomField::Area},
     };
     for (const Case& c : cases) {
-        const RoomSaveResult result = SaveRoom(db(), session, FormMode::Add, c.r);
+        const RoomSaveResult result = SaveRoom(db(), session, RoomSetupMode::Add, c.r);
         EXPECT_FALSE(result.outcome.ok);
         EXPECT_EQ(result.outcome.message, QString::fromUtf8(c.message));
         EXPECT_EQ(result.focus, c.focus) << c.message;
@@ -84,7 +84,7 @@ TEST_P(RoomSetupTest, AddStoresTrimmedFieldsAndRefusesADuplicateCode) {
     r.deskPrinter = QStringLiteral("钟房打印机");
     r.remark = QStringLiteral("靠窗");
     r.doorLock = true;
-    ASSERT_TRUE(SaveRoom(db(), session, FormMode::Add, r).outcome.ok);
+    ASSERT_TRUE(SaveRoom(db(), session, RoomSetupMode::Add, r).outcome.ok);
 
     const auto row = db().queryOne(QStringLiteral("SELECT * FROM BFH"));
     ASSERT_TRUE(row);
@@ -100,7 +100,7 @@ TEST_P(RoomSetupTest, AddStoresTrimmedFieldsAndRefusesADuplicateCode) {
     EXPECT_EQ(row->text(QStringLiteral("BF_Czy")), QStringLiteral("001"));
 
     // Blanks around the code do not make it a new one.
-    const RoomSaveResult again = SaveRoom(db(), session, FormMode::Add, room(QStringLiteral("101 ")));
+    const RoomSaveResult again = SaveRoom(db(), session, RoomSetupMode::Add, room(QStringLiteral("101 ")));
     EXPECT_EQ(again.outcome.message, QStringLiteral("客房编号已存在！"));
     EXPECT_EQ(again.focus, RoomField::Code);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BFH")), 1);
@@ -113,7 +113,7 @@ TEST_P(RoomSetupTest, ModifyRewritesTheRegisterButNotTheStateOrCreation) {
     const QDateTime later = at.addSecs(3600);
     db().pinClock(later);
     session.operatorNo = QStringLiteral("002");
-    ASSERT_TRUE(SaveRoom(db(), session, FormMode::Modify, changed).outcome.ok);
+    ASSERT_TRUE(SaveRoom(db(), session, RoomSetupMode::Modify, changed).outcome.ok);
     const auto row = db().queryOne(QStringLiteral("SELECT * FROM BFH WHERE BF_bm = '101'"));
     EXPECT_EQ(row->text(QStringLiteral("bf_mc")), QStringLiteral("玫瑰厅"));
     EXPECT_EQ(row->text(QStringLiteral("Bf_lx")), QStringLiteral("002"));
@@ -124,9 +124,9 @@ TEST_P(RoomSetupTest, ModifyRewritesTheRegisterButNotTheStateOrCreation) {
 
     // Opened meanwhile on another workstation, or deleted there: nothing is written.
     db().exec(QStringLiteral("UPDATE BFH SET BF_Status = 1"));
-    EXPECT_EQ(SaveRoom(db(), session, FormMode::Modify, room(QStringLiteral("101"), QStringLiteral("x"))).outcome.message,
+    EXPECT_EQ(SaveRoom(db(), session, RoomSetupMode::Modify, room(QStringLiteral("101"), QStringLiteral("x"))).outcome.message,
               QStringLiteral("该客房正在被使用，不能进行修改！"));
-    EXPECT_EQ(SaveRoom(db(), session, FormMode::Modify, room(QStringLiteral("999"))).outcome.message,
+    EXPECT_EQ(SaveRoom(db(), session, RoomSetupMode::Modify, room(QStringLiteral("999"))).outcome.message,
               QStringLiteral("操作失败！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BFH WHERE bf_mc = '玫瑰厅'")), 1);
 }
@@ -195,7 +195,7 @@ TEST_P(RoomSetupTest, CodesAreProposedFromTheLargestSoFar) {
 TEST_P(RoomSetupTest, AFailingSaveWritesNothing) {
     test::RefuseInserts(db(), QStringLiteral("BFH"), QStringLiteral("BF_bm"));
     test::Refuse(db(), QStringLiteral("101"));
-    const RoomSaveResult result = SaveRoom(db(), session, FormMode::Add, room(QStringLiteral("101")));
+    const RoomSaveResult result = SaveRoom(db(), session, RoomSetupMode::Add, room(QStringLiteral("101")));
     EXPECT_EQ(result.outcome.message, QStringLiteral("操作失败！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BFH")), 0);
 }
@@ -214,7 +214,7 @@ TEST_P(RoomSetupTest, TwoWorkstationsSavingOneCodeKeepOneRoom) {
         auto db2 = Database::open(settings);
         secondPid = db2->engine() == Engine::PostgreSQL ? db2->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong()
                                                         : 0;
-        secondResult = SaveRoom(*db2, secondSession, FormMode::Add, room(QStringLiteral("101"), QStringLiteral("第二台")));
+        secondResult = SaveRoom(*db2, secondSession, RoomSetupMode::Add, room(QStringLiteral("101"), QStringLiteral("第二台")));
     });
     while (secondPid < 0)
         QThread::yieldCurrentThread();
@@ -242,13 +242,13 @@ TEST_P(RoomSetupTest, RoomTypeFormChecksAndLogsAddAndRename) {
         {"001", "桑拿房", "编号已经存在！", RoomTypeField::Code},
     };
     for (const Case& c : cases) {
-        const RoomTypeSaveResult r = SaveRoomType(db(), session, FormMode::Add, QString::fromUtf8(c.code),
+        const RoomTypeSaveResult r = SaveRoomType(db(), session, RoomSetupMode::Add, QString::fromUtf8(c.code),
                                                   QString::fromUtf8(c.name));
         EXPECT_EQ(r.outcome.message, QString::fromUtf8(c.message));
         EXPECT_EQ(r.focus, c.focus) << c.message;
     }
-    ASSERT_TRUE(SaveRoomType(db(), session, FormMode::Add, QStringLiteral("003"), QStringLiteral(" 桑拿房 ")).outcome.ok);
-    ASSERT_TRUE(SaveRoomType(db(), session, FormMode::Modify, QStringLiteral("003"), QStringLiteral("汗蒸房")).outcome.ok);
+    ASSERT_TRUE(SaveRoomType(db(), session, RoomSetupMode::Add, QStringLiteral("003"), QStringLiteral(" 桑拿房 ")).outcome.ok);
+    ASSERT_TRUE(SaveRoomType(db(), session, RoomSetupMode::Modify, QStringLiteral("003"), QStringLiteral("汗蒸房")).outcome.ok);
     const auto row = db().queryOne(QStringLiteral("SELECT * FROM BFLB WHERE BFLb_id = '003'"));
     EXPECT_EQ(row->text(QStringLiteral("BFLB_mc")), QStringLiteral("汗蒸房"));
     EXPECT_EQ(row->dateTime(QStringLiteral("BFLB_Cj")), at);
@@ -262,7 +262,7 @@ TEST_P(RoomSetupTest, ARoomTypeInUseIsNeitherRenamedWhileOccupiedNorDeleted) {
     EXPECT_TRUE(CheckModifyRoomType(db(), session, type).ok);
     db().exec(QStringLiteral("UPDATE BFH SET BF_Status = 1"));
     EXPECT_EQ(CheckModifyRoomType(db(), session, type).message, QStringLiteral("该类型有客房在使用，不能进行修改！"));
-    EXPECT_EQ(SaveRoomType(db(), session, FormMode::Modify, *type, QStringLiteral("x")).outcome.message,
+    EXPECT_EQ(SaveRoomType(db(), session, RoomSetupMode::Modify, *type, QStringLiteral("x")).outcome.message,
               QStringLiteral("该类型有客房在使用，不能进行修改！"));
     db().exec(QStringLiteral("UPDATE BFH SET BF_Status = 0"));
     prompter.fallback = true;
@@ -284,12 +284,12 @@ TEST_P(RoomSetupTest, WithoutTheRoomSetupRightNothingIsWritten) {
     prompter.fallback = true;
     const QString refused = QStringLiteral("没有可操作的权限！");
     EXPECT_FALSE(RoomSetupAllowed(clerk));
-    EXPECT_EQ(SaveRoom(db(), clerk, FormMode::Add, room(QStringLiteral("102"))).outcome.message, refused);
-    EXPECT_EQ(SaveRoom(db(), clerk, FormMode::Modify, room(QStringLiteral("101"), QStringLiteral("x"))).outcome.message,
+    EXPECT_EQ(SaveRoom(db(), clerk, RoomSetupMode::Add, room(QStringLiteral("102"))).outcome.message, refused);
+    EXPECT_EQ(SaveRoom(db(), clerk, RoomSetupMode::Modify, room(QStringLiteral("101"), QStringLiteral("x"))).outcome.message,
               refused);
     EXPECT_EQ(CheckModifyRoom(db(), clerk, id).message, refused);
     EXPECT_EQ(DeleteRoom(db(), clerk, prompter, id).message, refused);
-    EXPECT_EQ(SaveRoomType(db(), clerk, FormMode::Add, QStringLiteral("009"), QStringLiteral("x")).outcome.message, refused);
+    EXPECT_EQ(SaveRoomType(db(), clerk, RoomSetupMode::Add, QStringLiteral("009"), QStringLiteral("x")).outcome.message, refused);
     EXPECT_EQ(DeleteRoomType(db(), clerk, prompter, QStringLiteral("002")).message, refused);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BFH WHERE bf_mc = '牡丹厅'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BFLB")), 2);

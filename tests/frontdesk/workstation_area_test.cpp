@@ -58,16 +58,16 @@ TEST_P(WorkstationAreaTest, AnUnwritableSettingsFileLeavesTheAreaAsItWas) {
 
 TEST_P(WorkstationAreaTest, HandTagAreasAreNumberedEditedAndProtected) {
     EXPECT_EQ(SuggestHandTagAreaCode(db()), QStringLiteral("01"));  // after the built-in "00"
-    EXPECT_EQ(SaveHandTagArea(db(), session, FormMode::Add, QStringLiteral(" "), QStringLiteral("x"), true).outcome.message,
+    EXPECT_EQ(SaveHandTagArea(db(), session, RoomSetupMode::Add, QStringLiteral(" "), QStringLiteral("x"), true).outcome.message,
               QStringLiteral("区域编号不能为空！"));
-    EXPECT_EQ(SaveHandTagArea(db(), session, FormMode::Add, QStringLiteral("01"), QString(), true).outcome.message,
+    EXPECT_EQ(SaveHandTagArea(db(), session, RoomSetupMode::Add, QStringLiteral("01"), QString(), true).outcome.message,
               QStringLiteral("区域名称不能为空！"));
-    EXPECT_EQ(SaveHandTagArea(db(), session, FormMode::Add, QStringLiteral("00"), QStringLiteral("x"), true).outcome.message,
+    EXPECT_EQ(SaveHandTagArea(db(), session, RoomSetupMode::Add, QStringLiteral("00"), QStringLiteral("x"), true).outcome.message,
               QStringLiteral("区域编号已存在！"));
-    ASSERT_TRUE(SaveHandTagArea(db(), session, FormMode::Add, QStringLiteral("01"), QStringLiteral("贵宾区"), true).outcome.ok);
-    ASSERT_TRUE(SaveHandTagArea(db(), session, FormMode::Add, QStringLiteral("02"), QStringLiteral("大厅"), true).outcome.ok);
+    ASSERT_TRUE(SaveHandTagArea(db(), session, RoomSetupMode::Add, QStringLiteral("01"), QStringLiteral("贵宾区"), true).outcome.ok);
+    ASSERT_TRUE(SaveHandTagArea(db(), session, RoomSetupMode::Add, QStringLiteral("02"), QStringLiteral("大厅"), true).outcome.ok);
     EXPECT_EQ(SuggestHandTagAreaCode(db()), QStringLiteral("03"));
-    ASSERT_TRUE(SaveHandTagArea(db(), session, FormMode::Modify, QStringLiteral("02"), QStringLiteral("大厅"), false).outcome.ok);
+    ASSERT_TRUE(SaveHandTagArea(db(), session, RoomSetupMode::Modify, QStringLiteral("02"), QStringLiteral("大厅"), false).outcome.ok);
 
     EXPECT_EQ(LoadHandTagAreas(db(), false).size(), 3u);
     const auto open = LoadHandTagAreas(db(), true);
@@ -97,7 +97,7 @@ TEST_P(WorkstationAreaTest, HandTagAreasAreNumberedEditedAndProtected) {
     EXPECT_EQ(logs, expected);
 
     Session clerk;
-    EXPECT_EQ(SaveHandTagArea(db(), clerk, FormMode::Add, QStringLiteral("05"), QStringLiteral("x"), true).outcome.message,
+    EXPECT_EQ(SaveHandTagArea(db(), clerk, RoomSetupMode::Add, QStringLiteral("05"), QStringLiteral("x"), true).outcome.message,
               QStringLiteral("没有可操作的权限！"));
 
     SettingsFile system(iniPath());

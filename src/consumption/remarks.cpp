@@ -1,0 +1,71 @@
+#include "consumption/remarks.h"
+
+#include "consumption/items.h"
+#include "data/database.h"
+#include "data/numbering.h"
+#include "data/prompter.h"
+
+namespace qarvo {
+
+bool RemarkSetupAllowed(const Session& session) { return session.permissions.has(kRemarkSetupRight); }
+
+std::vector<RemarkList> LoadRemarkLists(Database& db) {
+    std::vector<RemarkList> lists;
+    for (const Row& row : db.query(QStringLiteral("SELECT bzbm, bzmc FROM Bzlb ORDER BY bzbm")))
+        lists.push_back({row.text(QStringLiteral("bzbm")), row.text(QStringLiteral("bzmc"))});
+    return lists;
+}
+
+std::vector<RemarkText> LoadRemarkTexts(Database& db, const QString& listCode) {
+    std::vector<RemarkText> texts;
+    for (const Row& row : db.query(QStringLiteral("SELECT id, mc, lb FROM bzsm WHERE lb = ? ORDER BY id"), {listCode}))
+        texts.push_back({row.text(QStringLiteral("id")), row.value(QStringLiteral("mc")).toString(),
+                         row.text(QStringLiteral("lb"))});
+    return texts;
+}
+
+OpResult SaveRemark(Database& db, const Session& session, RemarkFormMode mode, const QString& id,
+                    const QString& listCode, const QString& textInput) {
+    if (!RemarkSetupAllowed(session))
+        return OpResult::failure(kItemNoRightText);
+    if (listCode.trimmed().isEmpty())
+        return OpResult::failure(QStringLiteral("请选择说明类别！"));
+    const QString text = textInput.trimmed();
+    if (text.isEmpty())
+        return OpResult::failure(QStringLiteral("请填写说明内容！"));
+    try {
+        Transaction t(db);
+        // The text itself does not count, so a text can be moved to another list.
+        if (db.exists(QStringLiteral("SELECT 1 FROM bzsm WHERE mc = ? AND id <> ?"),
+                      {text, mode == RemarkFormMode::Modify ? id : QString()}))
+            return OpResult::failure(QStringLiteral("该说明已经存在！"));
+        if (mode == RemarkFormMode::Add) {
+            db.exec(QStringLiteral("INSERT INTO bzsm (id, mc, lb) VALUES (?, ?, ?)"),
+                    {NextDayNumber(db, QStringLiteral("id"), QStringLiteral("bzsm")), text, listCode.trimmed()});
+        } else if (db.exec(QStringLiteral("UPDATE bzsm SET mc = ?, lb = ? WHERE id = ?"), {text, listCode.trimmed(), id}) ==
+                   0) {
+            return OpResult::failure(kItemFailedText);
+        }
+        t.commit();
+    } catch (const std::exception&) {
+        return OpResult::failure(kItemFailedText);
+    }
+    return OpResult::success();
+}
+
+OpResult DeleteRemark(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& id) {
+    if (!RemarkSetupAllowed(session))
+        return OpResult::failure(kItemNoRightText);
+    if (!id || id->isEmpty())
+        return OpResult::failure(QStringLiteral("没有可操作的信息！"));
+    if (!prompter.confirm(kDefaultConfirmText))
+        return OpResult::failure({});
+    try {
+        db.exec(QStringLiteral("DELETE FROM bzsm WHERE id = ?"), {*id});
+    } catch (const DbError&) {
+        return OpResult::failure(kItemFailedText);
+    }
+    return OpResult::success();
+}
+
+}  // namespace qarvo

@@ -1,0 +1,62 @@
+#include "consumption/units.h"
+
+#include "consumption/items.h"
+#include "data/database.h"
+#include "data/numbering.h"
+#include "data/prompter.h"
+
+namespace qarvo {
+
+namespace {
+const QString kExistsText = QStringLiteral("名称已经存在！");
+}  // namespace
+
+std::vector<ItemUnit> LoadUnits(Database& db) {
+    std::vector<ItemUnit> units;
+    for (const Row& row : db.query(QStringLiteral("SELECT dwcode, dwmc FROM jldw ORDER BY dwcode")))
+        units.push_back({row.text(QStringLiteral("dwcode")), row.text(QStringLiteral("dwmc"))});
+    return units;
+}
+
+OpResult AddUnit(Database& db, const Session& session, const QString& nameText) {
+    if (!ItemSetupAllowed(session))
+        return OpResult::failure(kItemNoRightText);
+    const QString name = nameText.trimmed();
+    if (name.isEmpty())
+        return OpResult::failure(QStringLiteral("名称不能为空！"));
+    const QString existsSql = QStringLiteral("SELECT 1 FROM jldw WHERE dwmc = ?");
+    try {
+        Transaction t(db);
+        if (db.exists(existsSql, {name}))
+            return OpResult::failure(kExistsText);
+        db.exec(QStringLiteral("INSERT INTO jldw (dwcode, dwmc) VALUES (?, ?)"),
+                {NextDayNumber(db, QStringLiteral("dwcode"), QStringLiteral("jldw")), name});
+        t.commit();
+    } catch (const std::exception&) {
+        // The unique key on the name catches a unit added elsewhere after our check.
+        try {
+            if (db.exists(existsSql, {name}))
+                return OpResult::failure(kExistsText);
+        } catch (const DbError&) {
+        }
+        return OpResult::failure(kItemFailedText);
+    }
+    return OpResult::success();
+}
+
+OpResult DeleteUnit(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& code) {
+    if (!ItemSetupAllowed(session))
+        return OpResult::failure(kItemNoRightText);
+    if (!code || code->isEmpty())
+        return OpResult::failure(QStringLiteral("没有可操作的信息！"));
+    if (!MsgBox(prompter, QStringLiteral("删除可能会造成部分数据的丢失,真的要删除吗？"), 1))
+        return OpResult::failure({});
+    try {
+        db.exec(QStringLiteral("DELETE FROM jldw WHERE dwcode = ?"), {*code});
+    } catch (const DbError&) {
+        return OpResult::failure(kItemFailedText);
+    }
+    return OpResult::success();
+}
+
+}  // namespace qarvo

@@ -1,0 +1,176 @@
+// 手牌区域设置
+#include "frontdesk/hand_tag_area_window.h"
+
+#include "data/prompter.h"
+#include "data/settings_file.h"
+#include "frontdesk/hand_tag_areas.h"
+#include "ui/form_keys.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qarvo {
+
+TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
+    setWindowTitle(QStringLiteral("手牌区域设置"));
+    resize(640, 420);
+    model_ = new QStandardItemModel(this);
+    view_ = MakeGrid(model_, this);
+    hideClosed_ = new QCheckBox(QStringLiteral("不显示关闭的区域"), this);
+    hideClosed_->setChecked(ReadHideClosedAreas(folder.system()));
+    connect(hideClosed_, &QCheckBox::toggled, this, [this](bool hide) {
+        WriteHideClosedAreas(folder_.system(), hide);
+        requery();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(hideClosed_);
+    buttons->addStretch();
+    const std::vector<std::pair<QString, std::function<void()>>> actions = {
+        {QStringLiteral("添加"), [this] { add(); }},       {QStringLiteral("修改"), [this] { modify(); }},
+        {QStringLiteral("删除"), [this] { remove(); }},    {QStringLiteral("刷新"), [this] { requery(); }},
+        {QStringLiteral("退出"), [this] { reject(); }}};
+    for (const auto& [caption, action] : actions) {
+        auto* button = new QPushButton(caption, this);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, action);
+        buttons->addWidget(button);
+    }
+    connect(view_, &QTableView::doubleClicked, this, [this] { modify(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_);
+    layout->addLayout(buttons);
+    requery();
+}
+
+int TFspqysz::exec() {
+    if (!RoomSetupAllowed(session_)) {
+        prompter_.info(kRoomNoRightText);
+        return Rejected;
+    }
+    return QDialog::exec();
+}
+
+void TFspqysz::requery(const QString& selectCode) {
+    model_->clear();
+    model_->setHorizontalHeaderLabels({QStringLiteral("区域编号"), QStringLiteral("区域名称"), QStringLiteral("状态"),
+                                       QStringLiteral("系统默认"), QStringLiteral("操作员"), QStringLiteral("创建时间")});
+    for (const HandTagArea& a : LoadHandTagAreas(db_, hideClosed_->isChecked())) {
+        auto* code = Cell(a.code);
+        code->setData(a.code, Qt::UserRole);
+        model_->appendRow({code, Cell(a.name), Cell(a.state), Cell(FlagText(a.builtIn)), Cell(a.operatorNo),
+                           Cell(a.created.isValid() ? a.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString())});
+    }
+    view_->resizeColumnsToContents();
+    view_->setColumnWidth(1, std::max(view_->columnWidth(1), 160));
+    SelectRowByKey(view_, selectCode.isEmpty() ? QVariant() : QVariant(selectCode));
+}
+
+void TFspqysz::add() {
+    TFspqyxx form(db_, session_, prompter_, RoomSetupMode::Add, {}, {}, true, this);
+    connect(&form, &TFspqyxx::saved, this, [this](const QString& code) { requery(code); });
+    form.exec();
+}
+
+void TFspqysz::modify() {
+    const QVariant key = SelectedKey(view_);
+    const OpResult allowed =
+        CheckModifyHandTagArea(db_, session_, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt);
+    if (!allowed)
+        return prompter_.info(allowed.message);
+    const int row = view_->selectionModel()->selectedRows().first().row();
+    TFspqyxx form(db_, session_, prompter_, RoomSetupMode::Modify, model_->item(row, 0)->text(),
+                  model_->item(row, 1)->text(), model_->item(row, 2)->text() != kAreaClosed, this);
+    connect(&form, &TFspqyxx::saved, this, [this](const QString& code) { requery(code); });
+    form.exec();
+}
+
+void TFspqysz::remove() {
+    const QVariant key = SelectedKey(view_);
+    const OpResult result =
+        DeleteHandTagArea(db_, session_, prompter_, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt);
+    if (!result.message.isEmpty())
+        prompter_.info(result.message);
+    if (result)
+        requery();
+}
+
+// 手牌区域信息
+TFspqyxx::TFspqyxx(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode, const QString& code,
+                   const QString& name, bool open, QWidget* parent)
+    : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode) {
+    setWindowTitle(QStringLiteral("手牌区域信息"));
+    code_ = new QLineEdit(this);
+    name_ = new QLineEdit(name, this);
+    name_->setMinimumWidth(200);
+    state_ = new QComboBox(this);
+    state_->addItems({kAreaOpen, kAreaClosed});
+    state_->setCurrentIndex(open ? 0 : 1);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("区域编号："), code_);
+    form->addRow(QStringLiteral("区域名称："), name_);
+    form->addRow(QStringLiteral("当前状态："), state_);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
+    auto* quit = new QPushButton(QStringLiteral("退出[Esc]"), this);
+    connect(ok, &QPushButton::clicked, this, &TFspqyxx::confirm);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(quit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    KeepEnterForFields(this);
+    if (mode == RoomSetupMode::Modify) {
+        code_->setText(code);
+        code_->setReadOnly(true);
+        name_->setFocus();
+    } else {
+        code_->setText(SuggestHandTagAreaCode(db));
+        code_->setFocus();
+        code_->selectAll();
+    }
+}
+
+void TFspqyxx::confirm() {
+    const HandTagAreaSaveResult result =
+        SaveHandTagArea(db_, session_, mode_, code_->text(), name_->text(), state_->currentIndex() == 0);
+    if (!result.outcome) {
+        if (!result.outcome.message.isEmpty())
+            prompter_.info(result.outcome.message);
+        (result.focus == HandTagAreaField::Name ? name_ : code_)->setFocus();
+        return;
+    }
+    Q_EMIT saved(code_->text().trimmed());
+    if (mode_ == RoomSetupMode::Modify) {
+        accept();
+        return;
+    }
+    code_->setText(SuggestHandTagAreaCode(db_));
+    name_->clear();
+    code_->setFocus();
+    code_->selectAll();
+}
+
+void TFspqyxx::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F2: confirm(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!FocusNextField({code_, name_, state_}))
+            confirm();
+        return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+}  // namespace qarvo

@@ -1,0 +1,31 @@
+#pragma once
+// Makes the database refuse chosen inserts, to show that a multi-row write is all or nothing:
+// RefuseInserts(db, "BFH", "BF_bm") installs the trigger, Refuse(db, "A005") names a value.
+
+#include "data/database.h"
+
+namespace qarvo::test {
+
+// |table| and |column| are fixed identifiers of the test itself.
+inline void RefuseInserts(Database& db, const QString& table, const QString& column) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS test_refused (v TEXT)"));
+    if (db.engine() == Engine::SQLite) {
+        db.exec(QStringLiteral("CREATE TRIGGER test_refuse_%1 BEFORE INSERT ON %1 WHEN NEW.%2 IN "
+                               "(SELECT v FROM test_refused) BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                    .arg(table, column));
+    } else {
+        db.exec(QStringLiteral("CREATE FUNCTION test_refuse_%1() RETURNS trigger AS $$ BEGIN "
+                               "IF NEW.%2 IN (SELECT v FROM test_refused) THEN RAISE EXCEPTION 'refused by the test'; "
+                               "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                    .arg(table, column));
+        db.exec(QStringLiteral("CREATE TRIGGER test_refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION test_refuse_%1()")
+                    .arg(table));
+    }
+}
+
+inline void Refuse(Database& db, const QString& value) {
+    db.exec(QStringLiteral("INSERT INTO test_refused (v) VALUES (?)"), {value});
+}
+
+}  // namespace qarvo::test

@@ -3,6 +3,7 @@
 #include "admin/session.h"
 #include "ui/board_tile.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -27,6 +28,7 @@ RoomBoardView::RoomBoardView(Database& db, Session& session, QWidget* parent)
     scroll_->setObjectName(QStringLiteral("roomBoard"));
     canvas_ = new QWidget;
     scroll_->setWidget(canvas_);
+    scroll_->viewport()->installEventFilter(this);  // tiles flow with the visible width
     scroll_->setWidgetResizable(false);
     layout->addWidget(scroll_, 1);
     auto* filters = new QHBoxLayout;
@@ -114,9 +116,10 @@ void RoomBoardView::layOut() {
     canvas_->resize(scroll_->viewport()->width(), 4 + rows * (kTileSize.height() + 2));
 }
 
-void RoomBoardView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layOut();
+bool RoomBoardView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        layOut();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RoomBoardView::refreshCounts() {

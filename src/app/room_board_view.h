@@ -52,7 +52,7 @@ Q_SIGNALS:
     void roomActivated(const QString& code);  // double click
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshCounts();

@@ -58,7 +58,8 @@ RunningTurnsPanel::RunningTurnsPanel(Database& db, SettingsFile& system, QWidget
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);  // the clock-off time
     layout->addWidget(grid_, 1);
     footer_ = new QLabel(QStringLiteral("共计0人"), body_);
     layout->addWidget(footer_);

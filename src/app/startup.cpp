@@ -16,6 +16,10 @@
 #include "app/main_window.h"
 #include "app/room_board_view.h"
 #include "app/technician_board_view.h"
+#include "consumption/item_setup_window.h"
+#include "consumption/remark_window.h"
+#include "frontdesk/area_choice_window.h"
+#include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
 #include "staff/area_window.h"
 #include "staff/employee_window.h"
@@ -88,11 +92,11 @@ public:
         session_.parameters.icCards = ReadParameter(db_, QStringLiteral("ICCARD")).flag;
         window_.applyRights();
         window_.setCloseGuard([this] { return confirmExit(); });
-        window_.startBoards(link_.get());
         StartSmsSender(folder_);
         // Without a window manager "maximised" means nothing: fill the screen ourselves.
         window_.setGeometry(window_.screen()->availableGeometry());
         window_.showMaximized();
+        window_.startBoards(link_.get());
         if (session_.workstation.memberServerLink) {
             memberLink_ = OpenMemberLink(session_.workstation.memberServer, session_.workstation.memberDatabase,
                                          session_.workstation.memberPassword);
@@ -136,6 +140,13 @@ private:
             QMessageBox::about(&window_, QStringLiteral("关于我们"),
                                QStringLiteral("足疗管理系统 ") + kProgramVersion + QStringLiteral("\n数据库版本 5.1"));
         });
+        window_.setAction(MainAction::AreaChoice, [this] {
+            TFbjqyxz dialog(db_, session_, folder_, prompter_, &window_);
+            if (dialog.exec() == QDialog::Accepted) {
+                window_.applyRights();  // refreshes the area pane
+                window_.roomBoard()->rebuild();
+            }
+        });
         window_.setAction(MainAction::DemoShop, [this] {
             const OpResult result = LoadDemoShop(db_);
             prompter_.info(result.message);
@@ -167,6 +178,22 @@ private:
             TFygzl window(db_, session_, folder_, prompter, parent);
             window.exec();
             window_.technicianBoard()->rebuild();
+        };
+        openers[HubButton::Rooms] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFkfsz window(db_, session_, prompter, parent);
+            window.exec();
+            window_.roomBoard()->rebuildTabs();
+        };
+        openers[HubButton::Items] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFxfxmsz window(db_, session_, folder_, prompter, parent);
+            window.exec();
+        };
+        openers[HubButton::Remarks] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFxtsmsz window(db_, session_, prompter, parent);
+            window.exec();
         };
         openers[HubButton::Maintenance] = [this](QWidget* parent) {
             TFxtcssz window(db_, folder_, session_, nullptr, {}, parent);

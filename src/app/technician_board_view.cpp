@@ -2,6 +2,7 @@
 
 #include "ui/board_tile.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QTabBar>
@@ -23,6 +24,7 @@ TechnicianBoardView::TechnicianBoardView(Database& db, QWidget* parent) : QWidge
     scroll_->setObjectName(QStringLiteral("technicianBoard"));
     canvas_ = new QWidget;
     scroll_->setWidget(canvas_);
+    scroll_->viewport()->installEventFilter(this);  // tiles flow with the visible width
     layout->addWidget(scroll_, 1);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int) { rebuild(); });
 }
@@ -88,9 +90,10 @@ void TechnicianBoardView::layOut() {
     canvas_->resize(scroll_->viewport()->width(), 4 + rows * (kTileSize.height() + 2));
 }
 
-void TechnicianBoardView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layOut();
+bool TechnicianBoardView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        layOut();
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace qarvo

@@ -29,7 +29,7 @@ Q_SIGNALS:
     void technicianActivated(const QString& staffNo, const QString& state);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();

@@ -3,7 +3,7 @@
 #include "data/numbering.h"
 #include "data/schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ BENCHMARK(BM_NextBillNumberOverMonthsOfBills)->Arg(1000)->Arg(100000)->Unit(benc
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

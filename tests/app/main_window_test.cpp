@@ -1,4 +1,6 @@
 #include "admin/rights.h"
+#include "admin/station_link.h"
+#include "admin/station_message.h"
 #include "app/main_window.h"
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
@@ -28,11 +30,23 @@ protected:
         window->applyRights();
         window->resize(1366, 768);
         window->show();
-        window->startBoards(nullptr);
+        StationLinkConfig config;
+        config.ownAddress = kOwnAddress;
+        config.bindAddress = QHostAddress(kOwnAddress);
+        config.port = 47791;  // loopback test port; datagrams are fed straight to receive()
+        link = std::make_unique<StationLink>(config);
+        window->startBoards(link.get());
         QApplication::processEvents();
     }
 
+    static inline const QString kOwnAddress = QStringLiteral("127.0.0.2");
+    QByteArray message(const QString& sender, const QString& kind, const QString& text) {
+        return EncodeStationMessage({sender, NetworkTextFor(sender), kind, text});
+    }
+    int tileState(const QString& room) { return window->roomBoard()->tile(room)->state; }
+
     test::TestDatabase database{Engine::SQLite};
+    std::unique_ptr<StationLink> link;
     ProgramFolder folder{database.folder()};
     Session session;
     std::unique_ptr<TFmain> window;
@@ -52,4 +66,35 @@ TEST_F(MainWindowTest, ShowsTheAreasRoomsTechniciansAndCounts) {
     const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
     QDir().mkpath(shots);
     window->grab().save(shots + QStringLiteral("/main-window-demo.png"));
+}
+
+TEST_F(MainWindowTest, TilesFollowMessagesFromOtherWorkstationsOnly) {
+    const QString other = QStringLiteral("127.0.0.3");
+    database.db().exec(QStringLiteral("UPDATE BFH SET BF_Status = 7 WHERE BF_bm = '102'"));
+    link->receive(message(kOwnAddress, QStringLiteral("01"), QStringLiteral("|102|")));  // our own: ignored
+    EXPECT_EQ(tileState(QStringLiteral("102")), 0);
+    link->receive(message(other, QStringLiteral("01"), QStringLiteral("|102||999|")));
+    EXPECT_EQ(tileState(QStringLiteral("102")), 7);
+
+    link->receive(message(other, QStringLiteral("00"), QStringLiteral("|105|")));
+    EXPECT_EQ(tileState(QStringLiteral("105")), 3);  // another desk works on it: not open here
+    link->receive(message(kOwnAddress, QStringLiteral("00"), QStringLiteral("|107|")));
+    EXPECT_EQ(tileState(QStringLiteral("107")), 0);
+}
+
+TEST_F(MainWindowTest, CleaningRoomsTurnFreeOnTheTimer) {
+    session.parameters.cleaningMinutes = 5;
+    database.db().pinClock(QDateTime::currentDateTime().addSecs(6 * 60));  // the demo's cleaning rooms began 10 minutes ago
+    window->cleaningTick();
+    EXPECT_EQ(tileState(QStringLiteral("103")), 0);
+    EXPECT_EQ(tileState(QStringLiteral("115")), 0);
+}
+
+TEST_F(MainWindowTest, KeysNeverBypassTheOperatorsRights) {
+    session.permissions.clear();
+    window->applyRights();
+    QAction* consumption = window->action(MainAction::Consumption);
+    EXPECT_FALSE(consumption->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_Plus);  // nothing opens: no modal window blocks the test
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -12,8 +12,8 @@ namespace {
 
 QMap<QString, QString> pgParameters() {
     QMap<QString, QString> parameters;
-    const QString spec = QString::fromLocal8Bit(qgetenv("QARVO_TEST_PG")).trimmed();
-    for (const QString& pair : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString words = QString::fromLocal8Bit(qgetenv("QARVO_TEST_PG")).trimmed();
+    for (const QString& pair : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int eq = pair.indexOf(QLatin1Char('='));
         if (eq > 0)
             parameters.insert(pair.left(eq), pair.mid(eq + 1));

@@ -42,7 +42,7 @@ TFkfdj::TFkfdj(Database& db, Session& session, Prompter& prompter, const QString
     form->addRow(QStringLiteral("房间类型"), type);
     form->addRow(QStringLiteral("单据编号[F4]"), ticket_);
     form->addRow(QStringLiteral("服务工员[F5]"), attendantRow);
-    form->addRow(QStringLiteral("人    数"), persons_);
+    form->addRow(QStringLiteral("人    数[F4]"), persons_);
     form->addRow(QStringLiteral("房间备注"), remark_);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;

@@ -1,7 +1,11 @@
 #include "admin/rights.h"
 #include "admin/station_link.h"
 #include "admin/station_message.h"
+#include "admin/settings_hub_window.h"
+#include "app/exit_window.h"
 #include "app/main_window.h"
+#include "frontdesk/check_in_window.h"
+#include "ui/prompt_windows.h"
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
 #include "app/technician_board_view.h"
@@ -97,4 +101,23 @@ TEST_F(MainWindowTest, KeysNeverBypassTheOperatorsRights) {
     EXPECT_FALSE(consumption->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Plus);  // nothing opens: no modal window blocks the test
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, DialogsRenderTheirCaptionsInFull) {
+    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
+    QDir().mkpath(shots);
+    WidgetPrompter prompter(window.get());
+    TFkfdj checkIn(database.db(), session, prompter, QStringLiteral("102"), QStringLiteral("足浴房"), window.get());
+    checkIn.show();
+    QApplication::processEvents();
+    EXPECT_GE(checkIn.width(), checkIn.sizeHint().width());
+    checkIn.grab().save(shots + QStringLiteral("/check-in.png"));
+    TFxtsz hub(session, {}, window.get());
+    hub.show();
+    QApplication::processEvents();
+    hub.grab().save(shots + QStringLiteral("/settings-hub.png"));
+    TFxttc exit(QStringLiteral("/shop/autobak"), true, window.get());
+    exit.show();
+    QApplication::processEvents();
+    exit.grab().save(shots + QStringLiteral("/exit.png"));
 }

@@ -32,7 +32,7 @@ TFxtsmsz::TFxtsmsz(Database& db, const Session& session, Prompter& prompter, QWi
         node->setData(0, Qt::UserRole, list.code);
     }
     model_ = new QStandardItemModel(this);
-    view_ = MakeGrid(model_, this);
+    view_ = MakeReadOnlyGrid(model_, this);
     view_->horizontalHeader()->setStretchLastSection(true);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(listView_);
@@ -80,7 +80,7 @@ void TFxtsmsz::requery(const QString& selectId) {
     model_->clear();
     model_->setHorizontalHeaderLabels({QStringLiteral("说明内容")});
     for (const RemarkText& text : LoadRemarkTexts(db_, currentList())) {
-        auto* cell = Cell(text.text);
+        auto* cell = ReadOnlyCell(text.text);
         cell->setData(text.id, Qt::UserRole);
         model_->appendRow(cell);
     }

@@ -24,7 +24,7 @@ TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, 
     setWindowTitle(QStringLiteral("手牌区域设置"));
     resize(640, 420);
     model_ = new QStandardItemModel(this);
-    view_ = MakeGrid(model_, this);
+    view_ = MakeReadOnlyGrid(model_, this);
     hideClosed_ = new QCheckBox(QStringLiteral("不显示关闭的区域"), this);
     hideClosed_->setChecked(ReadHideClosedAreas(folder.system()));
     connect(hideClosed_, &QCheckBox::toggled, this, [this](bool hide) {
@@ -64,10 +64,10 @@ void TFspqysz::requery(const QString& selectCode) {
     model_->setHorizontalHeaderLabels({QStringLiteral("区域编号"), QStringLiteral("区域名称"), QStringLiteral("状态"),
                                        QStringLiteral("系统默认"), QStringLiteral("操作员"), QStringLiteral("创建时间")});
     for (const HandTagArea& a : LoadHandTagAreas(db_, hideClosed_->isChecked())) {
-        auto* code = Cell(a.code);
+        auto* code = ReadOnlyCell(a.code);
         code->setData(a.code, Qt::UserRole);
-        model_->appendRow({code, Cell(a.name), Cell(a.state), Cell(FlagText(a.builtIn)), Cell(a.operatorNo),
-                           Cell(a.created.isValid() ? a.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString())});
+        model_->appendRow({code, ReadOnlyCell(a.name), ReadOnlyCell(a.state), ReadOnlyCell(CheckMarkText(a.builtIn)), ReadOnlyCell(a.operatorNo),
+                           ReadOnlyCell(a.created.isValid() ? a.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString())});
     }
     view_->resizeColumnsToContents();
     view_->setColumnWidth(1, std::max(view_->columnWidth(1), 160));

@@ -2,7 +2,7 @@
 
 #include "admin/session.h"
 #include "data/prompter.h"
-#include "staff/form_keys_window.h"
+#include "ui/form_keys.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "data/settings_file.h"
 #include "staff/employee_entry_window.h"
 #include "staff/employees.h"
-#include "staff/form_keys_window.h"
+#include "ui/form_keys.h"
 #include "staff/positions.h"
 
 #include <QApplication>

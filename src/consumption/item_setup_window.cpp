@@ -1,6 +1,7 @@
 // 消费项目设置
 #include "consumption/item_setup_window.h"
 
+#include "admin/permission_check.h"
 #include "consumption/item_form_window.h"
 #include "consumption/items.h"
 #include "data/prompter.h"
@@ -295,8 +296,8 @@ void TFxfxmsz::deleteCategory() {
 }
 
 void TFxfxmsz::addItem() {
-    if (!ItemSetupAllowed(session_))
-        return show(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kItemSetupRight); !right)
+        return show(right.message);
     const auto current = currentCategory();
     Tfxfxmxx form(db_, session_, prompter_, ItemFormMode::Add, std::nullopt, current ? current->code : QString(), this);
     connect(&form, &Tfxfxmxx::saved, this, [this](const QString& code) { requeryItems(code); });

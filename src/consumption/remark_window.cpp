@@ -1,6 +1,7 @@
 // 系统说明设置
 #include "consumption/remark_window.h"
 
+#include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/prompter.h"
 #include "ui/form_keys.h"
@@ -64,8 +65,8 @@ TFxtsmsz::TFxtsmsz(Database& db, const Session& session, Prompter& prompter, QWi
 }
 
 int TFxtsmsz::exec() {
-    if (!RemarkSetupAllowed(session_)) {
-        prompter_.info(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kRemarkSetupRight); !right) {
+        prompter_.info(right.message);
         return Rejected;
     }
     return QDialog::exec();
@@ -88,8 +89,8 @@ void TFxtsmsz::requery(const QString& selectId) {
 }
 
 void TFxtsmsz::add() {
-    if (!RemarkSetupAllowed(session_))
-        return prompter_.info(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kRemarkSetupRight); !right)
+        return prompter_.info(right.message);
     TFbzsm form(db_, session_, prompter_, RemarkFormMode::Add, lists_, currentList(), {}, {}, this);
     connect(&form, &TFbzsm::saved, this, [this] { requery(); });
     form.exec();
@@ -97,8 +98,8 @@ void TFxtsmsz::add() {
 
 void TFxtsmsz::modify() {
     const QModelIndexList rows = view_->selectionModel()->selectedRows();
-    if (!RemarkSetupAllowed(session_))
-        return prompter_.info(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kRemarkSetupRight); !right)
+        return prompter_.info(right.message);
     if (rows.isEmpty())
         return;
     const QString id = rows.first().data(Qt::UserRole).toString();

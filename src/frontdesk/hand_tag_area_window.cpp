@@ -1,6 +1,7 @@
 // 手牌区域设置
 #include "frontdesk/hand_tag_area_window.h"
 
+#include "admin/permission_check.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "frontdesk/hand_tag_areas.h"
@@ -52,8 +53,8 @@ TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, 
 }
 
 int TFspqysz::exec() {
-    if (!RoomSetupAllowed(session_)) {
-        prompter_.info(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right) {
+        prompter_.info(right.message);
         return Rejected;
     }
     return QDialog::exec();

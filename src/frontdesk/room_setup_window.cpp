@@ -1,6 +1,7 @@
 // 客房设置
 #include "frontdesk/room_setup_window.h"
 
+#include "admin/permission_check.h"
 #include "data/prompter.h"
 #include "frontdesk/room_batch_window.h"
 #include "frontdesk/room_form_window.h"
@@ -63,8 +64,8 @@ TFkfsz::TFkfsz(Database& db, const Session& session, Prompter& prompter, QWidget
 }
 
 int TFkfsz::exec() {
-    if (!RoomSetupAllowed(session_)) {
-        prompter_.info(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right) {
+        prompter_.info(right.message);
         return Rejected;
     }
     return QDialog::exec();
@@ -155,16 +156,16 @@ void TFkfsz::show(const QString& message) {
 }
 
 void TFkfsz::addRoom() {
-    if (!RoomSetupAllowed(session_))
-        return show(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right)
+        return show(right.message);
     TFkfxxsz form(db_, session_, prompter_, RoomSetupMode::Add, std::nullopt, this);
     connect(&form, &TFkfxxsz::saved, this, [this](const QString& code) { requeryRooms(code); });
     form.exec();
 }
 
 void TFkfsz::batchAdd() {
-    if (!RoomSetupAllowed(session_))
-        return show(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right)
+        return show(right.message);
     TFpltjkf form(db_, session_, prompter_, this);
     connect(&form, &TFpltjkf::added, this, [this] { requeryRooms(); });
     form.exec();
@@ -191,8 +192,8 @@ void TFkfsz::deleteRoom() {
 }
 
 void TFkfsz::addType() {
-    if (!RoomSetupAllowed(session_))
-        return show(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right)
+        return show(right.message);
     TFkflxxx form(db_, session_, prompter_, RoomSetupMode::Add, {}, {}, this);
     connect(&form, &TFkflxxx::saved, this, [this](const QString& code) { requeryTypes(code); });
     form.exec();

@@ -5,6 +5,7 @@
 #include "consumption/items.h"
 #include "data/prompter.h"
 #include "ui/form_keys.h"
+#include "ui/button_row.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -136,13 +137,10 @@ TFbzsm::TFbzsm(Database& db, const Session& session, Prompter& prompter, RemarkF
     form->addRow(QStringLiteral("说明类别："), list_);
     form->addRow(QStringLiteral("说明内容："), text_);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
-    auto* quit = new QPushButton(QStringLiteral("关闭"), this);
-    connect(ok, &QPushButton::clicked, this, &TFbzsm::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
+                {QStringLiteral("关闭"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -6,6 +6,7 @@
 #include "data/settings_file.h"
 #include "frontdesk/hand_tag_areas.h"
 #include "ui/form_keys.h"
+#include "ui/button_row.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,16 +36,12 @@ TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(hideClosed_);
     buttons->addStretch();
-    const std::vector<std::pair<QString, std::function<void()>>> actions = {
-        {QStringLiteral("添加"), [this] { add(); }},       {QStringLiteral("修改"), [this] { modify(); }},
-        {QStringLiteral("删除"), [this] { remove(); }},    {QStringLiteral("刷新"), [this] { requery(); }},
-        {QStringLiteral("退出"), [this] { reject(); }}};
-    for (const auto& [caption, action] : actions) {
-        auto* button = new QPushButton(caption, this);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-    }
+    AddButtons(buttons, this,
+               {{QStringLiteral("添加"), [this] { add(); }},
+                {QStringLiteral("修改"), [this] { modify(); }},
+                {QStringLiteral("删除"), [this] { remove(); }},
+                {QStringLiteral("刷新"), [this] { requery(); }},
+                {QStringLiteral("退出"), [this] { reject(); }}});
     connect(view_, &QTableView::doubleClicked, this, [this] { modify(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_);
@@ -120,13 +117,10 @@ TFspqyxx::TFspqyxx(Database& db, const Session& session, Prompter& prompter, Roo
     form->addRow(QStringLiteral("区域名称："), name_);
     form->addRow(QStringLiteral("当前状态："), state_);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出[Esc]"), this);
-    connect(ok, &QPushButton::clicked, this, &TFspqyxx::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
+                {QStringLiteral("退出[Esc]"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -3,6 +3,7 @@
 
 #include "admin/authorisation.h"
 #include "data/database.h"
+#include "ui/button_row.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,17 +31,12 @@ TFaqqxyz::TFaqqxyz(Database& db, Session& session, Prompter* prompter, QWidget* 
     form->addRow(QStringLiteral("密    码："), password_);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确定"), [this] { confirm(); }},
+                {QStringLiteral("取消"), [this] { reject(); }}});
     layout->addLayout(buttons);
     staffNo_->installEventFilter(this);
     connect(password_, &QLineEdit::returnPressed, this, &TFaqqxyz::confirm);
-    connect(ok, &QPushButton::clicked, this, &TFaqqxyz::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     staffNo_->setFocus();
 }
 

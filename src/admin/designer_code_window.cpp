@@ -3,6 +3,7 @@
 
 #include "admin/passwords.h"
 #include "data/database.h"
+#include "ui/button_row.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -23,16 +24,11 @@ TFxtyzm::TFxtyzm(Database& db, Session& session, Prompter* prompter, QWidget* pa
     code_->setEchoMode(QLineEdit::Password);
     layout->addWidget(code_);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认"), [this] { confirm(); }},
+                {QStringLiteral("取消"), [this] { reject(); }}});
     layout->addLayout(buttons);
     connect(code_, &QLineEdit::returnPressed, this, &TFxtyzm::confirm);
-    connect(ok, &QPushButton::clicked, this, &TFxtyzm::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     code_->setFocus();
 }
 

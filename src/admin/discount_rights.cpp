@@ -1,6 +1,7 @@
 #include "admin/discount_rights.h"
 
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/server_time.h"
 
 namespace qarvo {
@@ -27,7 +28,7 @@ OpResult SetDiscountRights(Database& db, const QString& staffNo, const std::vect
                     {staffNo, scheme.code, scheme.name});
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(QStringLiteral("操作失败！"));
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

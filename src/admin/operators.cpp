@@ -2,6 +2,7 @@
 
 #include "admin/permission_catalog.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/operation_log.h"
 
 namespace qarvo {
@@ -9,7 +10,6 @@ namespace qarvo {
 namespace {
 
 const QString kUsable = QStringLiteral("可用");
-const QString kFailed = QStringLiteral("操作失败！");
 
 }  // namespace
 
@@ -76,13 +76,13 @@ OperatorSaveOutcome SaveOperator(Database& db, const OperatorDraft& draft, bool 
                     {no, name, kUsable, QString()});
         } else if (db.exec(QStringLiteral("UPDATE users SET user_mc = ?, user_ztmc = ? WHERE user_bh = ?"),
                            {name, kUsable, no}) != 1) {
-            return {OpResult::failure(kFailed), OperatorField::None};  // deleted meanwhile elsewhere
+            return {OpResult::failure(kOperationFailedText), OperatorField::None};  // deleted meanwhile elsewhere
         }
         db.exec(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {no});
         db.exec(insertRights, values);
         t.commit();
     } catch (const DbError&) {
-        return {OpResult::failure(kFailed), OperatorField::None};
+        return {OpResult::failure(kOperationFailedText), OperatorField::None};
     }
     return {OpResult::success(), OperatorField::None};
 }
@@ -98,7 +98,7 @@ OpResult DeleteOperator(Database& db, Prompter& prompter, const QString& staffNo
         db.exec(QStringLiteral("DELETE FROM users WHERE user_bh = ?"), {staffNo});
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kFailed);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }
@@ -114,7 +114,7 @@ OpResult DeleteDiscountRights(Database& db, Prompter& prompter, const QString& a
                  QStringLiteral("XGSC"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kFailed);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

@@ -3,6 +3,7 @@
 
 #include "admin/passwords.h"
 #include "data/database.h"
+#include "ui/button_row.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,16 +28,11 @@ TFczycsh::TFczycsh(Database& db, Session& session, const QString& staffNo, Promp
     form->addRow(QStringLiteral("验 证 码："), code_);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认"), [this] { confirm(); }},
+                {QStringLiteral("取消"), [this] { reject(); }}});
     layout->addLayout(buttons);
     connect(code_, &QLineEdit::returnPressed, this, &TFczycsh::confirm);
-    connect(ok, &QPushButton::clicked, this, &TFczycsh::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     code_->setFocus();
 }
 

@@ -1,7 +1,9 @@
 #include "consumption/item_categories.h"
 
+#include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -59,7 +61,7 @@ CategoryResult insert(Database& db, const QString& codeSuffix, const QString& pa
         t.commit();
         return {OpResult::success(), c};
     } catch (const std::exception&) {
-        return {OpResult::failure(kItemFailedText), std::nullopt};
+        return {OpResult::failure(kOperationFailedText), std::nullopt};
     }
 }
 
@@ -99,8 +101,8 @@ CategoryIcon IconFor(const ItemCategory& c) {
 }
 
 CategoryResult AddSiblingCategory(Database& db, const Session& session, const std::optional<ItemCategory>& current) {
-    if (!ItemSetupAllowed(session))
-        return {OpResult::failure(kItemNoRightText), std::nullopt};
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return {right, std::nullopt};
     if (!current)
         return {OpResult::failure({}), std::nullopt};
     static const QRegularExpression spfl(QStringLiteral("SPFL"), QRegularExpression::CaseInsensitiveOption);
@@ -114,8 +116,8 @@ CategoryResult AddSiblingCategory(Database& db, const Session& session, const st
 }
 
 CategoryResult AddChildCategory(Database& db, const Session& session, const std::optional<ItemCategory>& current) {
-    if (!ItemSetupAllowed(session))
-        return {OpResult::failure(kItemNoRightText), std::nullopt};
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return {right, std::nullopt};
     if (!current)
         return insert(
             db, kCategoryRootCode, kCategoryRootCode, 0, [](const QString&) { return QString(); },
@@ -129,8 +131,8 @@ CategoryResult AddChildCategory(Database& db, const Session& session, const std:
 }
 
 OpResult CheckRenameCategory(const Session& session, const std::optional<ItemCategory>& current) {
-    if (!ItemSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return right;
     if (!current || current->builtIn())
         return OpResult::failure(kSystemDefaultText);
     return OpResult::success();
@@ -149,22 +151,22 @@ OpResult RenameCategory(Database& db, const Session& session, const ItemCategory
         Transaction t(db);
         const auto stored = db.queryOne(QStringLiteral("SELECT kindname FROM xmlb WHERE kinid = ?"), {current.code});
         if (!stored)
-            return OpResult::failure(kItemFailedText);
+            return OpResult::failure(kOperationFailedText);
         db.exec(QStringLiteral("UPDATE xmlb SET kindname = ? WHERE kinid = ?"), {name, current.code});
         WriteLog(db, session.operatorNo,
                  QStringLiteral("修改") + stored->text(QStringLiteral("kindname")) + QStringLiteral(" 为 ") + name,
                  QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kItemFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }
 
 OpResult DeleteCategory(Database& db, const Session& session, Prompter& prompter,
                         const std::optional<ItemCategory>& current) {
-    if (!ItemSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return right;
     if (!current || current->builtIn())
         return OpResult::failure(kSystemDefaultText);
     const QString childrenText = QStringLiteral("请删除当前目录下的分类！");
@@ -186,7 +188,7 @@ OpResult DeleteCategory(Database& db, const Session& session, Prompter& prompter
         WriteLog(db, session.operatorNo, QStringLiteral("删除") + current->name, QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kItemFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

@@ -1,6 +1,7 @@
 // 消费项目设置
 #include "consumption/item_setup_window.h"
 
+#include "admin/permission_check.h"
 #include "consumption/item_form_window.h"
 #include "consumption/items.h"
 #include "data/prompter.h"
@@ -120,7 +121,7 @@ QWidget* TFxfxmsz::buildItems() {
     top->addWidget(hideStopped_);
     layout->addLayout(top);
 
-    itemView_ = MakeGrid(items_, pane);
+    itemView_ = MakeReadOnlyGrid(items_, pane);
     layout->addWidget(itemView_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -207,12 +208,12 @@ void TFxfxmsz::requeryItems(const QString& selectCode) {
                                        QStringLiteral("赠送"), QStringLiteral("前台销售"), QStringLiteral("时价项目"),
                                        QStringLiteral("期初库存")});
     for (const ItemListRow& r : LoadItemList(db_, filter)) {
-        auto* code = Cell(r.code);
+        auto* code = ReadOnlyCell(r.code);
         code->setData(r.code, Qt::UserRole);
-        QList<QStandardItem*> row{code, Cell(r.name), Cell(r.unit), Cell(amount(r.salePrice)),
-                                  Cell(amount(r.purchasePrice)), Cell(amount(r.cost)), Cell(r.categoryName),
-                                  Cell(FlagText(r.minimumCharge)), Cell(FlagText(r.stopped)), Cell(FlagText(r.mayGift)),
-                                  Cell(FlagText(r.frontSale)), Cell(FlagText(r.marketPrice)), Cell(amount(r.stock))};
+        QList<QStandardItem*> row{code, ReadOnlyCell(r.name), ReadOnlyCell(r.unit), ReadOnlyCell(amount(r.salePrice)),
+                                  ReadOnlyCell(amount(r.purchasePrice)), ReadOnlyCell(amount(r.cost)), ReadOnlyCell(r.categoryName),
+                                  ReadOnlyCell(CheckMarkText(r.minimumCharge)), ReadOnlyCell(CheckMarkText(r.stopped)), ReadOnlyCell(CheckMarkText(r.mayGift)),
+                                  ReadOnlyCell(CheckMarkText(r.frontSale)), ReadOnlyCell(CheckMarkText(r.marketPrice)), ReadOnlyCell(amount(r.stock))};
         for (int column : {3, 4, 5, 12})
             row[column]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         items_->appendRow(row);
@@ -295,8 +296,8 @@ void TFxfxmsz::deleteCategory() {
 }
 
 void TFxfxmsz::addItem() {
-    if (!ItemSetupAllowed(session_))
-        return show(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kItemSetupRight); !right)
+        return show(right.message);
     const auto current = currentCategory();
     Tfxfxmxx form(db_, session_, prompter_, ItemFormMode::Add, std::nullopt, current ? current->code : QString(), this);
     connect(&form, &Tfxfxmxx::saved, this, [this](const QString& code) { requeryItems(code); });

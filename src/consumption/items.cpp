@@ -1,6 +1,8 @@
 #include "consumption/items.h"
 
+#include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/money.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -30,11 +32,9 @@ bool clockCodeTaken(Database& db, const QString& clockCode, const QString& ownCo
 
 }  // namespace
 
-bool ItemSetupAllowed(const Session& session) { return session.permissions.has(kItemSetupRight); }
-
 OpResult OpenItemSetup(Database& db, const Session& session) {
-    if (!ItemSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return right;
     WriteLog(db, session.operatorNo, QStringLiteral("打开项目设置窗口"), QStringLiteral("DK"));
     return OpResult::success();
 }
@@ -79,8 +79,8 @@ QString SuggestItemCode(Database& db) {
 }
 
 ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode, const ItemRecord& item) {
-    if (!ItemSetupAllowed(session))
-        return {OpResult::failure(kItemNoRightText)};
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return {right};
     const QString code = item.code.trimmed();
     const QString name = item.name.trimmed();
     const QString clockCode = item.clockCode.trimmed();
@@ -109,7 +109,7 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
         return refuse(QStringLiteral("加钟价格不是一个合法的数字！"), ItemField::ExtraPrice);
     // An empty stock or extra-turn price passes the checks above but cannot be stored.
     if (!stock || !extraPrice)
-        return {OpResult::failure(kItemFailedText)};
+        return {OpResult::failure(kOperationFailedText)};
 
     // Without the technician box the turn flags mean nothing.
     const bool technician = item.technician;
@@ -172,7 +172,7 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
             params << now << session.operatorNo << code;
             if (db.exec(QStringLiteral("UPDATE xfxm SET %1xmxgsj = ?, xmxgr = ? WHERE Xmbm = ?").arg(assignments),
                         params) == 0)
-                return {OpResult::failure(kItemFailedText)};
+                return {OpResult::failure(kOperationFailedText)};
             WriteLog(db, session.operatorNo,
                      QStringLiteral("修改项目编码 ") + code + QStringLiteral(" ,名称") + name + QStringLiteral("的信息"),
                      QStringLiteral("SCXG"));
@@ -186,30 +186,30 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
             } catch (const DbError&) {
             }
         }
-        return {OpResult::failure(kItemFailedText)};
+        return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success(QStringLiteral("操作成功！"))};
 }
 
 OpResult CheckModifyItem(Database& db, const Session& session, const std::optional<QString>& code) {
-    if (!ItemSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return right;
     if (!code || !db.exists(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {*code}))
-        return OpResult::failure(QStringLiteral("没有可操作的信息！"));
+        return OpResult::failure(kNoRowText);
     return OpResult::success();
 }
 
 OpResult DeleteItem(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& code) {
-    if (!ItemSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return right;
     if (!code || code->trimmed().isEmpty())
-        return OpResult::failure(QStringLiteral("没有可操作的信息！"));
+        return OpResult::failure(kNoRowText);
     if (!MsgBox(prompter, QStringLiteral("删除此项目可能会造成部分数据的丢失,系统建议停用该项目,真的要删除吗？"), 1))
         return OpResult::failure({});
     try {
         db.exec(QStringLiteral("DELETE FROM xfxm WHERE Xmbm = ?"), {*code});
     } catch (const DbError&) {
-        return OpResult::failure(kItemFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

@@ -16,10 +16,6 @@ class Prompter;
 class SettingsFile;
 
 inline const QString kItemSetupRight = QStringLiteral("xmsz");
-inline const QString kItemNoRightText = QStringLiteral("没有可操作的权限！");
-inline const QString kItemFailedText = QStringLiteral("操作失败！");
-
-bool ItemSetupAllowed(const Session& session);
 
 // Checks the right and logs the opening of the item setup ("打开项目设置窗口", kind DK).
 OpResult OpenItemSetup(Database& db, const Session& session);

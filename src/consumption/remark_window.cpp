@@ -1,9 +1,11 @@
 // 系统说明设置
 #include "consumption/remark_window.h"
 
+#include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/prompter.h"
 #include "ui/form_keys.h"
+#include "ui/button_row.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -32,7 +34,7 @@ TFxtsmsz::TFxtsmsz(Database& db, const Session& session, Prompter& prompter, QWi
         node->setData(0, Qt::UserRole, list.code);
     }
     model_ = new QStandardItemModel(this);
-    view_ = MakeGrid(model_, this);
+    view_ = MakeReadOnlyGrid(model_, this);
     view_->horizontalHeader()->setStretchLastSection(true);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(listView_);
@@ -64,8 +66,8 @@ TFxtsmsz::TFxtsmsz(Database& db, const Session& session, Prompter& prompter, QWi
 }
 
 int TFxtsmsz::exec() {
-    if (!RemarkSetupAllowed(session_)) {
-        prompter_.info(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kRemarkSetupRight); !right) {
+        prompter_.info(right.message);
         return Rejected;
     }
     return QDialog::exec();
@@ -80,7 +82,7 @@ void TFxtsmsz::requery(const QString& selectId) {
     model_->clear();
     model_->setHorizontalHeaderLabels({QStringLiteral("说明内容")});
     for (const RemarkText& text : LoadRemarkTexts(db_, currentList())) {
-        auto* cell = Cell(text.text);
+        auto* cell = ReadOnlyCell(text.text);
         cell->setData(text.id, Qt::UserRole);
         model_->appendRow(cell);
     }
@@ -88,8 +90,8 @@ void TFxtsmsz::requery(const QString& selectId) {
 }
 
 void TFxtsmsz::add() {
-    if (!RemarkSetupAllowed(session_))
-        return prompter_.info(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kRemarkSetupRight); !right)
+        return prompter_.info(right.message);
     TFbzsm form(db_, session_, prompter_, RemarkFormMode::Add, lists_, currentList(), {}, {}, this);
     connect(&form, &TFbzsm::saved, this, [this] { requery(); });
     form.exec();
@@ -97,8 +99,8 @@ void TFxtsmsz::add() {
 
 void TFxtsmsz::modify() {
     const QModelIndexList rows = view_->selectionModel()->selectedRows();
-    if (!RemarkSetupAllowed(session_))
-        return prompter_.info(kItemNoRightText);
+    if (OpResult right = RequirePermission(session_, kRemarkSetupRight); !right)
+        return prompter_.info(right.message);
     if (rows.isEmpty())
         return;
     const QString id = rows.first().data(Qt::UserRole).toString();
@@ -135,13 +137,10 @@ TFbzsm::TFbzsm(Database& db, const Session& session, Prompter& prompter, RemarkF
     form->addRow(QStringLiteral("说明类别："), list_);
     form->addRow(QStringLiteral("说明内容："), text_);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
-    auto* quit = new QPushButton(QStringLiteral("关闭"), this);
-    connect(ok, &QPushButton::clicked, this, &TFbzsm::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
+                {QStringLiteral("关闭"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -1,13 +1,13 @@
 #include "consumption/remarks.h"
 
+#include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
 
 namespace qarvo {
-
-bool RemarkSetupAllowed(const Session& session) { return session.permissions.has(kRemarkSetupRight); }
 
 std::vector<RemarkList> LoadRemarkLists(Database& db) {
     std::vector<RemarkList> lists;
@@ -26,8 +26,8 @@ std::vector<RemarkText> LoadRemarkTexts(Database& db, const QString& listCode) {
 
 OpResult SaveRemark(Database& db, const Session& session, RemarkFormMode mode, const QString& id,
                     const QString& listCode, const QString& textInput) {
-    if (!RemarkSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kRemarkSetupRight); !right)
+        return right;
     if (listCode.trimmed().isEmpty())
         return OpResult::failure(QStringLiteral("请选择说明类别！"));
     const QString text = textInput.trimmed();
@@ -44,26 +44,26 @@ OpResult SaveRemark(Database& db, const Session& session, RemarkFormMode mode, c
                     {NextDayNumber(db, QStringLiteral("id"), QStringLiteral("bzsm")), text, listCode.trimmed()});
         } else if (db.exec(QStringLiteral("UPDATE bzsm SET mc = ?, lb = ? WHERE id = ?"), {text, listCode.trimmed(), id}) ==
                    0) {
-            return OpResult::failure(kItemFailedText);
+            return OpResult::failure(kOperationFailedText);
         }
         t.commit();
     } catch (const std::exception&) {
-        return OpResult::failure(kItemFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }
 
 OpResult DeleteRemark(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& id) {
-    if (!RemarkSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kRemarkSetupRight); !right)
+        return right;
     if (!id || id->isEmpty())
-        return OpResult::failure(QStringLiteral("没有可操作的信息！"));
+        return OpResult::failure(kNoRowText);
     if (!prompter.confirm(kDefaultConfirmText))
         return OpResult::failure({});
     try {
         db.exec(QStringLiteral("DELETE FROM bzsm WHERE id = ?"), {*id});
     } catch (const DbError&) {
-        return OpResult::failure(kItemFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

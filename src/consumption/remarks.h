@@ -16,8 +16,6 @@ class Prompter;
 
 inline const QString kRemarkSetupRight = QStringLiteral("smsz");
 
-bool RemarkSetupAllowed(const Session& session);
-
 struct RemarkList {
     QString code;  // bzbm
     QString name;  // bzmc

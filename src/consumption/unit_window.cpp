@@ -22,7 +22,7 @@ TFjldw::TFjldw(Database& db, const Session& session, Prompter& prompter, QWidget
     setWindowTitle(QStringLiteral("计量单位设置"));
     resize(340, 400);
     model_ = new QStandardItemModel(this);
-    view_ = MakeGrid(model_, this);
+    view_ = MakeReadOnlyGrid(model_, this);
     view_->horizontalHeader()->setStretchLastSection(true);
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("新增"), this);
@@ -46,7 +46,7 @@ void TFjldw::requery() {
     model_->clear();
     model_->setHorizontalHeaderLabels({QStringLiteral("计量名称")});
     for (const ItemUnit& unit : LoadUnits(db_)) {
-        auto* name = Cell(unit.name);
+        auto* name = ReadOnlyCell(unit.name);
         name->setData(unit.code, Qt::UserRole);
         model_->appendRow(name);
     }

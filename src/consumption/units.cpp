@@ -1,7 +1,9 @@
 #include "consumption/units.h"
 
+#include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
 
@@ -19,8 +21,8 @@ std::vector<ItemUnit> LoadUnits(Database& db) {
 }
 
 OpResult AddUnit(Database& db, const Session& session, const QString& nameText) {
-    if (!ItemSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return right;
     const QString name = nameText.trimmed();
     if (name.isEmpty())
         return OpResult::failure(QStringLiteral("名称不能为空！"));
@@ -39,22 +41,22 @@ OpResult AddUnit(Database& db, const Session& session, const QString& nameText) 
                 return OpResult::failure(kExistsText);
         } catch (const DbError&) {
         }
-        return OpResult::failure(kItemFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }
 
 OpResult DeleteUnit(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& code) {
-    if (!ItemSetupAllowed(session))
-        return OpResult::failure(kItemNoRightText);
+    if (OpResult right = RequirePermission(session, kItemSetupRight); !right)
+        return right;
     if (!code || code->isEmpty())
-        return OpResult::failure(QStringLiteral("没有可操作的信息！"));
+        return OpResult::failure(kNoRowText);
     if (!MsgBox(prompter, QStringLiteral("删除可能会造成部分数据的丢失,真的要删除吗？"), 1))
         return OpResult::failure({});
     try {
         db.exec(QStringLiteral("DELETE FROM jldw WHERE dwcode = ?"), {*code});
     } catch (const DbError&) {
-        return OpResult::failure(kItemFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

@@ -1,10 +1,12 @@
 // 手牌区域设置
 #include "frontdesk/hand_tag_area_window.h"
 
+#include "admin/permission_check.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "frontdesk/hand_tag_areas.h"
 #include "ui/form_keys.h"
+#include "ui/button_row.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +26,7 @@ TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, 
     setWindowTitle(QStringLiteral("手牌区域设置"));
     resize(640, 420);
     model_ = new QStandardItemModel(this);
-    view_ = MakeGrid(model_, this);
+    view_ = MakeReadOnlyGrid(model_, this);
     hideClosed_ = new QCheckBox(QStringLiteral("不显示关闭的区域"), this);
     hideClosed_->setChecked(ReadHideClosedAreas(folder.system()));
     connect(hideClosed_, &QCheckBox::toggled, this, [this](bool hide) {
@@ -34,16 +36,12 @@ TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(hideClosed_);
     buttons->addStretch();
-    const std::vector<std::pair<QString, std::function<void()>>> actions = {
-        {QStringLiteral("添加"), [this] { add(); }},       {QStringLiteral("修改"), [this] { modify(); }},
-        {QStringLiteral("删除"), [this] { remove(); }},    {QStringLiteral("刷新"), [this] { requery(); }},
-        {QStringLiteral("退出"), [this] { reject(); }}};
-    for (const auto& [caption, action] : actions) {
-        auto* button = new QPushButton(caption, this);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-    }
+    AddButtons(buttons, this,
+               {{QStringLiteral("添加"), [this] { add(); }},
+                {QStringLiteral("修改"), [this] { modify(); }},
+                {QStringLiteral("删除"), [this] { remove(); }},
+                {QStringLiteral("刷新"), [this] { requery(); }},
+                {QStringLiteral("退出"), [this] { reject(); }}});
     connect(view_, &QTableView::doubleClicked, this, [this] { modify(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_);
@@ -52,8 +50,8 @@ TFspqysz::TFspqysz(Database& db, const Session& session, ProgramFolder& folder, 
 }
 
 int TFspqysz::exec() {
-    if (!RoomSetupAllowed(session_)) {
-        prompter_.info(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right) {
+        prompter_.info(right.message);
         return Rejected;
     }
     return QDialog::exec();
@@ -64,10 +62,10 @@ void TFspqysz::requery(const QString& selectCode) {
     model_->setHorizontalHeaderLabels({QStringLiteral("区域编号"), QStringLiteral("区域名称"), QStringLiteral("状态"),
                                        QStringLiteral("系统默认"), QStringLiteral("操作员"), QStringLiteral("创建时间")});
     for (const HandTagArea& a : LoadHandTagAreas(db_, hideClosed_->isChecked())) {
-        auto* code = Cell(a.code);
+        auto* code = ReadOnlyCell(a.code);
         code->setData(a.code, Qt::UserRole);
-        model_->appendRow({code, Cell(a.name), Cell(a.state), Cell(FlagText(a.builtIn)), Cell(a.operatorNo),
-                           Cell(a.created.isValid() ? a.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString())});
+        model_->appendRow({code, ReadOnlyCell(a.name), ReadOnlyCell(a.state), ReadOnlyCell(CheckMarkText(a.builtIn)), ReadOnlyCell(a.operatorNo),
+                           ReadOnlyCell(a.created.isValid() ? a.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString())});
     }
     view_->resizeColumnsToContents();
     view_->setColumnWidth(1, std::max(view_->columnWidth(1), 160));
@@ -119,13 +117,10 @@ TFspqyxx::TFspqyxx(Database& db, const Session& session, Prompter& prompter, Roo
     form->addRow(QStringLiteral("区域名称："), name_);
     form->addRow(QStringLiteral("当前状态："), state_);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出[Esc]"), this);
-    connect(ok, &QPushButton::clicked, this, &TFspqyxx::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
+                {QStringLiteral("退出[Esc]"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

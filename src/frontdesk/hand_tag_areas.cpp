@@ -1,6 +1,8 @@
 #include "frontdesk/hand_tag_areas.h"
 
+#include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -39,8 +41,8 @@ QString SuggestHandTagAreaCode(Database& db) {
 
 HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, RoomSetupMode mode, const QString& codeText,
                                       const QString& nameText, bool open) {
-    if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kRoomNoRightText)};
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return {right};
     const QString code = codeText.trimmed();
     const QString name = nameText.trimmed();
     if (code.isEmpty())
@@ -58,7 +60,7 @@ HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, Room
             WriteLog(db, session.operatorNo, QStringLiteral("增加区域") + name, QStringLiteral("SCXG"));
         } else {
             if (db.exec(QStringLiteral("UPDATE Area SET qymc = ?, dqzt = ? WHERE qybm = ?"), {name, state, code}) == 0)
-                return {OpResult::failure(kRoomFailedText)};
+                return {OpResult::failure(kOperationFailedText)};
             WriteLog(db, session.operatorNo, QStringLiteral("修改区域") + name, QStringLiteral("SCXG"));
         }
         t.commit();
@@ -70,14 +72,14 @@ HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, Room
             } catch (const DbError&) {
             }
         }
-        return {OpResult::failure(kRoomFailedText)};
+        return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success()};
 }
 
 OpResult CheckModifyHandTagArea(Database& db, const Session& session, const std::optional<QString>& code) {
-    if (!RoomSetupAllowed(session))
-        return OpResult::failure(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return right;
     if (!code || !db.exists(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {*code}))
         return OpResult::failure(QStringLiteral("没有可修改的区域信息！"));
     return OpResult::success();
@@ -85,8 +87,8 @@ OpResult CheckModifyHandTagArea(Database& db, const Session& session, const std:
 
 OpResult DeleteHandTagArea(Database& db, const Session& session, Prompter& prompter,
                            const std::optional<QString>& code) {
-    if (!RoomSetupAllowed(session))
-        return OpResult::failure(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return right;
     const auto area = code ? db.queryOne(QStringLiteral("SELECT qymc, xtmr FROM Area WHERE qybm = ?"), {*code})
                            : std::nullopt;
     if (!area)
@@ -108,7 +110,7 @@ OpResult DeleteHandTagArea(Database& db, const Session& session, Prompter& promp
                  QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kRoomFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

@@ -1,6 +1,8 @@
 #include "frontdesk/room_batch.h"
 
+#include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
@@ -46,8 +48,8 @@ QString BatchRoomCode(const QString& letter, qint64 number, bool letterAfter) {
 }
 
 RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& prompter, const RoomBatch& b) {
-    if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kRoomNoRightText)};
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return {right};
     const auto start = parseNumber(b.start);
     if (!start)
         return {OpResult::failure(QStringLiteral("起始房号不是合法的数字！")), BatchField::Start};
@@ -103,7 +105,7 @@ RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& pr
                 return {OpResult::failure(existsText(taken)), BatchField::Start};
         } catch (const DbError&) {
         }
-        return {OpResult::failure(kRoomFailedText)};
+        return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success(QStringLiteral("批量设置完成！")), BatchField::None, added};
 }

@@ -1,6 +1,7 @@
 // 客房设置
 #include "frontdesk/room_setup_window.h"
 
+#include "admin/permission_check.h"
 #include "data/prompter.h"
 #include "frontdesk/room_batch_window.h"
 #include "frontdesk/room_form_window.h"
@@ -63,8 +64,8 @@ TFkfsz::TFkfsz(Database& db, const Session& session, Prompter& prompter, QWidget
 }
 
 int TFkfsz::exec() {
-    if (!RoomSetupAllowed(session_)) {
-        prompter_.info(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right) {
+        prompter_.info(right.message);
         return Rejected;
     }
     return QDialog::exec();
@@ -73,7 +74,7 @@ int TFkfsz::exec() {
 QWidget* TFkfsz::buildRoomPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    roomView_ = MakeGrid(rooms_, page);
+    roomView_ = MakeReadOnlyGrid(rooms_, page);
     layout->addWidget(roomView_);
     layout->addLayout(buttonRow(page, {{QStringLiteral("增加客房"), [this] { addRoom(); }},
                                        {QStringLiteral("批量添加"), [this] { batchAdd(); }},
@@ -88,7 +89,7 @@ QWidget* TFkfsz::buildRoomPage() {
 QWidget* TFkfsz::buildTypePage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    typeView_ = MakeGrid(types_, page);
+    typeView_ = MakeReadOnlyGrid(types_, page);
     layout->addWidget(typeView_);
     layout->addLayout(buttonRow(page, {{QStringLiteral("添加客房类型"), [this] { addType(); }},
                                        {QStringLiteral("修改客房类型"), [this] { modifyType(); }},
@@ -108,16 +109,16 @@ void TFkfsz::requeryRooms(const QString& selectCode) {
                                        QStringLiteral("操作员")});
     QVariant select;
     for (const RoomListRow& r : LoadRoomList(db_)) {
-        auto* code = Cell(r.room.code);
+        auto* code = ReadOnlyCell(r.room.code);
         code->setData(r.id, Qt::UserRole);
         const auto rgb = RoomStateRgb(r.status);
         code->setBackground(QColor(rgb[0], rgb[1], rgb[2]));
         code->setForeground(Qt::white);
-        rooms_->appendRow({code, Cell(r.room.name), Cell(r.typeName), Cell(r.areaName), Cell(r.room.tel),
-                           Cell(r.room.lockNo), Cell(r.room.building), Cell(r.room.floor), Cell(r.room.beds),
-                           Cell(r.room.deskPrinter), Cell(r.room.roomPrinter), Cell(FlagText(r.room.doorLock)),
-                           Cell(r.room.remark), Cell(timeText(r.created)), Cell(timeText(r.modified)),
-                           Cell(r.operatorNo)});
+        rooms_->appendRow({code, ReadOnlyCell(r.room.name), ReadOnlyCell(r.typeName), ReadOnlyCell(r.areaName), ReadOnlyCell(r.room.tel),
+                           ReadOnlyCell(r.room.lockNo), ReadOnlyCell(r.room.building), ReadOnlyCell(r.room.floor), ReadOnlyCell(r.room.beds),
+                           ReadOnlyCell(r.room.deskPrinter), ReadOnlyCell(r.room.roomPrinter), ReadOnlyCell(CheckMarkText(r.room.doorLock)),
+                           ReadOnlyCell(r.room.remark), ReadOnlyCell(timeText(r.created)), ReadOnlyCell(timeText(r.modified)),
+                           ReadOnlyCell(r.operatorNo)});
         if (r.room.code == selectCode)
             select = r.id;
     }
@@ -130,9 +131,9 @@ void TFkfsz::requeryTypes(const QString& selectCode) {
     types_->setHorizontalHeaderLabels({QStringLiteral("客房类别"), QStringLiteral("创建时间"), QStringLiteral("修改时间"),
                                        QStringLiteral("操作员")});
     for (const RoomType& t : LoadRoomTypes(db_)) {
-        auto* name = Cell(t.name);
+        auto* name = ReadOnlyCell(t.name);
         name->setData(t.code, Qt::UserRole);
-        types_->appendRow({name, Cell(timeText(t.created)), Cell(timeText(t.modified)), Cell(t.operatorNo)});
+        types_->appendRow({name, ReadOnlyCell(timeText(t.created)), ReadOnlyCell(timeText(t.modified)), ReadOnlyCell(t.operatorNo)});
     }
     typeView_->resizeColumnsToContents();
     typeView_->setColumnWidth(0, std::max(typeView_->columnWidth(0), 160));
@@ -155,16 +156,16 @@ void TFkfsz::show(const QString& message) {
 }
 
 void TFkfsz::addRoom() {
-    if (!RoomSetupAllowed(session_))
-        return show(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right)
+        return show(right.message);
     TFkfxxsz form(db_, session_, prompter_, RoomSetupMode::Add, std::nullopt, this);
     connect(&form, &TFkfxxsz::saved, this, [this](const QString& code) { requeryRooms(code); });
     form.exec();
 }
 
 void TFkfsz::batchAdd() {
-    if (!RoomSetupAllowed(session_))
-        return show(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right)
+        return show(right.message);
     TFpltjkf form(db_, session_, prompter_, this);
     connect(&form, &TFpltjkf::added, this, [this] { requeryRooms(); });
     form.exec();
@@ -191,8 +192,8 @@ void TFkfsz::deleteRoom() {
 }
 
 void TFkfsz::addType() {
-    if (!RoomSetupAllowed(session_))
-        return show(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session_, kRoomSetupRight); !right)
+        return show(right.message);
     TFkflxxx form(db_, session_, prompter_, RoomSetupMode::Add, {}, {}, this);
     connect(&form, &TFkflxxx::saved, this, [this](const QString& code) { requeryTypes(code); });
     form.exec();

@@ -4,6 +4,7 @@
 #include "data/prompter.h"
 #include "frontdesk/room_types.h"
 #include "ui/form_keys.h"
+#include "ui/button_row.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,13 +26,10 @@ TFkflxxx::TFkflxxx(Database& db, const Session& session, Prompter& prompter, Roo
     form->addRow(QStringLiteral("编    码："), code_);
     form->addRow(QStringLiteral("客房类型："), name_);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出[Esc]"), this);
-    connect(ok, &QPushButton::clicked, this, &TFkflxxx::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
+                {QStringLiteral("退出[Esc]"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

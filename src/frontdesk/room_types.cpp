@@ -1,6 +1,8 @@
 #include "frontdesk/room_types.h"
 
+#include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -39,8 +41,8 @@ QString SuggestRoomTypeCode(Database& db) {
 
 RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupMode mode, const QString& codeText,
                                 const QString& nameText) {
-    if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kRoomNoRightText)};
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return {right};
     const QString code = codeText.trimmed();
     const QString name = nameText.trimmed();
     if (code.isEmpty())
@@ -60,7 +62,7 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupM
         } else {
             const auto current = db.queryOne(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});
             if (!current)
-                return {OpResult::failure(kRoomFailedText)};
+                return {OpResult::failure(kOperationFailedText)};
             if (hasOccupiedRoom(db, code))
                 return {OpResult::failure(kOccupiedText)};
             previousName = current->text(QStringLiteral("BFLB_mc"));
@@ -78,14 +80,14 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupM
             } catch (const DbError&) {
             }
         }
-        return {OpResult::failure(kRoomFailedText)};
+        return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success()};
 }
 
 OpResult CheckModifyRoomType(Database& db, const Session& session, const std::optional<QString>& code) {
-    if (!RoomSetupAllowed(session))
-        return OpResult::failure(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return right;
     if (!code || !db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {*code}))
         return OpResult::failure(QStringLiteral("没有可修改的客房信息"));
     if (hasOccupiedRoom(db, *code))
@@ -94,8 +96,8 @@ OpResult CheckModifyRoomType(Database& db, const Session& session, const std::op
 }
 
 OpResult DeleteRoomType(Database& db, const Session& session, Prompter& prompter, const std::optional<QString>& code) {
-    if (!RoomSetupAllowed(session))
-        return OpResult::failure(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return right;
     const auto type = code ? db.queryOne(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {*code})
                            : std::nullopt;
     if (!type)
@@ -116,7 +118,7 @@ OpResult DeleteRoomType(Database& db, const Session& session, Prompter& prompter
                  QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kRoomFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

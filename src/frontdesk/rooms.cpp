@@ -1,6 +1,8 @@
 #include "frontdesk/rooms.h"
 
+#include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -99,8 +101,8 @@ QString SuggestRoomCode(Database& db) {
 }
 
 RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode, const RoomRecord& input) {
-    if (!RoomSetupAllowed(session))
-        return {OpResult::failure(kRoomNoRightText)};
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return {right};
     const RoomRecord r = trimmed(input);
     if (r.code.isEmpty())
         return {OpResult::failure(QStringLiteral("客房编号不能为空！")), RoomField::Code};
@@ -123,7 +125,7 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
         } else {
             const auto current = db.queryOne(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {r.code});
             if (!current)
-                return {OpResult::failure(kRoomFailedText)};
+                return {OpResult::failure(kOperationFailedText)};
             // Another workstation may have opened the room since the form was opened.
             if (current->integer(QStringLiteral("BF_Status")) == 1)
                 return {OpResult::failure(kInUseText)};
@@ -143,14 +145,14 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
             } catch (const DbError&) {
             }
         }
-        return {OpResult::failure(kRoomFailedText)};
+        return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success()};
 }
 
 OpResult CheckModifyRoom(Database& db, const Session& session, std::optional<qint64> id) {
-    if (!RoomSetupAllowed(session))
-        return OpResult::failure(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return right;
     const std::optional<int> status = id ? roomStatus(db, *id) : std::nullopt;
     if (!status)
         return OpResult::failure(QStringLiteral("没有可修改的客房信息"));
@@ -160,8 +162,8 @@ OpResult CheckModifyRoom(Database& db, const Session& session, std::optional<qin
 }
 
 OpResult DeleteRoom(Database& db, const Session& session, Prompter& prompter, std::optional<qint64> id) {
-    if (!RoomSetupAllowed(session))
-        return OpResult::failure(kRoomNoRightText);
+    if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
+        return right;
     const auto room = id ? LoadRoom(db, *id) : std::nullopt;
     if (!room)
         return OpResult::failure(QStringLiteral("没有可删除的客房信息"));
@@ -174,12 +176,12 @@ OpResult DeleteRoom(Database& db, const Session& session, Prompter& prompter, st
         // The state is checked again in the statement: the room may have been opened meanwhile.
         if (db.exec(QStringLiteral("DELETE FROM BFH WHERE BF_id = ? AND COALESCE(BF_Status, 0) <= 0"), {*id}) == 0) {
             const std::optional<int> status = roomStatus(db, *id);
-            return OpResult::failure(status && *status > 0 ? kInUseText : kRoomFailedText);
+            return OpResult::failure(status && *status > 0 ? kInUseText : kOperationFailedText);
         }
         WriteLog(db, session.operatorNo, QStringLiteral("删除客房") + room->room.name, QStringLiteral("SCXG"));
         t.commit();
     } catch (const DbError&) {
-        return OpResult::failure(kRoomFailedText);
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
 }

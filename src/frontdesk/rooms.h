@@ -17,8 +17,6 @@ class Database;
 class Prompter;
 
 inline const QString kRoomSetupRight = QStringLiteral("spsz");
-inline const QString kRoomNoRightText = QStringLiteral("没有可操作的权限！");
-inline const QString kRoomFailedText = QStringLiteral("操作失败！");
 
 bool RoomSetupAllowed(const Session& session);
 

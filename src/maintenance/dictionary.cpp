@@ -1,6 +1,7 @@
 #include "maintenance/dictionary.h"
 
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
 
@@ -43,7 +44,7 @@ OpResult DeleteDictionaryEntry(Database& db, const QString& code) {
     try {
         db.exec(QStringLiteral("DELETE FROM SJZD WHERE code = ?"), {code.trimmed()});
     } catch (const DbError&) {
-        return OpResult::failure(QStringLiteral("操作失败！"));
+        return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success(QStringLiteral("操作成功！"));
 }

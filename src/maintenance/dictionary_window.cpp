@@ -3,7 +3,7 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "maintenance/dictionary.h"
-#include "staff/form_keys_window.h"
+#include "ui/form_keys.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

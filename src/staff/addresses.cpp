@@ -1,5 +1,6 @@
 #include "staff/addresses.h"
 
+#include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
 #include "data/numbering.h"
@@ -47,7 +48,7 @@ AddressAdded AddAddress(Database& db, const Session& session, const QString& sel
         out.result = OpResult::failure(kChooseAddressText);
         return out;
     }
-    if (OpResult right = RequireEmployeeRight(session); !right) {
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right) {
         out.result = right;
         return out;
     }
@@ -86,7 +87,7 @@ AddressAdded AddAddress(Database& db, const Session& session, const QString& sel
 OpResult RenameAddress(Database& db, const Session& session, const QString& code, const QString& name) {
     if (code == kAddressRootCode)
         return OpResult::failure(kBuiltInNotEditableText);
-    if (OpResult right = RequireEmployeeRight(session); !right)
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right)
         return right;
     if (name.trimmed().isEmpty())
         return OpResult::failure(QString());
@@ -104,7 +105,7 @@ OpResult DeleteAddress(Database& db, const Session& session, const QString& code
         return OpResult::failure(kChooseAddressText);
     if (code == kAddressRootCode)
         return OpResult::failure(kBuiltInNotDeletableText);
-    if (OpResult right = RequireEmployeeRight(session); !right)
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right)
         return right;
     const std::optional<Address> a = findAddress(db, code);
     if (!a)

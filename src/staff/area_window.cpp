@@ -1,8 +1,10 @@
 #include "staff/area_window.h"
 
+#include "admin/permission_check.h"
 #include "admin/session.h"
+#include "data/messages.h"
 #include "data/prompter.h"
-#include "staff/form_keys_window.h"
+#include "ui/form_keys.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -67,7 +69,7 @@ TFbmgl::TFbmgl(Database& db, Session& session, Prompter& prompter, QWidget* pare
 }
 
 int TFbmgl::exec() {
-    if (OpResult right = RequireAreaRight(session_); !right) {
+    if (OpResult right = RequirePermission(session_, kAreaRight); !right) {
         prompter_.info(right.message);
         return Rejected;
     }

@@ -1,7 +1,9 @@
 #include "staff/areas.h"
 
+#include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -54,7 +56,7 @@ QString ProposeAreaCode(Database& db) {
 }
 
 AreaSaved SaveArea(Database& db, const Session& session, EntryMode mode, const Area& input) {
-    if (OpResult right = RequireAreaRight(session); !right)
+    if (OpResult right = RequirePermission(session, kAreaRight); !right)
         return {right};
     Area a = input;
     a.code = a.code.trimmed();
@@ -93,7 +95,7 @@ AreaSaved SaveArea(Database& db, const Session& session, EntryMode mode, const A
 OpResult DeleteArea(Database& db, const Session& session, const QString& code, Prompter& prompter) {
     if (code.trimmed().isEmpty())
         return OpResult::failure(kNoRowText);
-    if (OpResult right = RequireAreaRight(session); !right)
+    if (OpResult right = RequirePermission(session, kAreaRight); !right)
         return right;
     const std::optional<Area> area = FindArea(db, code.trimmed());
     if (!area)

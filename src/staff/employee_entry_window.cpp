@@ -8,7 +8,7 @@
 #include "maintenance/dictionary_window.h"
 #include "staff/address_window.h"
 #include "staff/camera_window.h"
-#include "staff/form_keys_window.h"
+#include "ui/form_keys.h"
 #include "staff/positions.h"
 
 #include <QBuffer>

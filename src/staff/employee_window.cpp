@@ -1,12 +1,13 @@
 #include "staff/employee_window.h"
 
+#include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "staff/employee_entry_window.h"
 #include "staff/employees.h"
-#include "staff/form_keys_window.h"
 #include "staff/positions.h"
+#include "ui/form_keys.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ TFygzl::TFygzl(Database& db, Session& session, ProgramFolder& folder, Prompter& 
 }
 
 int TFygzl::exec() {
-    if (OpResult right = RequireEmployeeRight(session_); !right) {
+    if (OpResult right = RequirePermission(session_, kEmployeeRight); !right) {
         prompter_.info(right.message);
         return Rejected;
     }

@@ -1,7 +1,9 @@
 #include "staff/employees.h"
 
+#include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
 #include "data/prompter.h"
@@ -121,7 +123,7 @@ OpResult RequireEmployeeRow(const QString& staffNo) {
 
 EmployeeSaved SaveEmployee(Database& db, const Session& session, EntryMode mode, const Employee& input,
                            const PhotoChange& photo) {
-    if (OpResult right = RequireEmployeeRight(session); !right)
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right)
         return {right};
     Employee e = input;
     for (QString* text : {&e.staffNo, &e.name, &e.position, &e.sex, &e.address, &e.education, &e.mobile, &e.phone,
@@ -170,7 +172,7 @@ EmployeeSaved SaveEmployee(Database& db, const Session& session, EntryMode mode,
 OpResult DeleteEmployee(Database& db, const Session& session, const QString& staffNo, Prompter& prompter) {
     if (OpResult row = RequireEmployeeRow(staffNo); !row)
         return row;
-    if (OpResult right = RequireEmployeeRight(session); !right)
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right)
         return right;
     if (!prompter.question(QStringLiteral(
             "此操作将会造成户历史消费单子的不完整性，如果该员工资料录入单据时使用过，我们建议保留该信息或通过修改停用来修该信息，真的继续吗？")))

@@ -1,5 +1,6 @@
 #include "staff/positions.h"
 
+#include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
 #include "data/numbering.h"
@@ -113,7 +114,7 @@ QString NextPositionCode(Database& db, const QString& parentCode) {
 
 PositionAdded AddPosition(Database& db, const Session& session, const QString& selectedCode, bool asChild) {
     PositionAdded out;
-    if (OpResult right = RequireEmployeeRight(session); !right) {
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right) {
         out.result = right;
         return out;
     }
@@ -156,7 +157,7 @@ OpResult CanRenamePosition(Database& db, const QString& code) {
 }
 
 OpResult RenamePosition(Database& db, const Session& session, const QString& code, const QString& name) {
-    if (OpResult right = RequireEmployeeRight(session); !right)
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right)
         return right;
     if (OpResult allowed = CanRenamePosition(db, code); !allowed)
         return allowed;
@@ -171,7 +172,7 @@ OpResult RenamePosition(Database& db, const Session& session, const QString& cod
 }
 
 OpResult DeletePosition(Database& db, const Session& session, const QString& code, Prompter& prompter) {
-    if (OpResult right = RequireEmployeeRight(session); !right)
+    if (OpResult right = RequirePermission(session, kEmployeeRight); !right)
         return right;
     const std::optional<Position> p = findPosition(db, code);
     if (!p)

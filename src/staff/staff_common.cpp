@@ -6,18 +6,6 @@
 
 namespace qarvo {
 
-namespace {
-
-OpResult requireRight(const Session& session, const QString& flag) {
-    return session.permissions.has(flag) ? OpResult::success() : OpResult::failure(kNoRightText);
-}
-
-}  // namespace
-
-OpResult RequireAreaRight(const Session& session) { return requireRight(session, QStringLiteral("bmwh")); }
-
-OpResult RequireEmployeeRight(const Session& session) { return requireRight(session, QStringLiteral("ygsz")); }
-
 QString DeleteNodeQuestion(const QString& name) {
     return QStringLiteral("真的要删除 ") + name + QStringLiteral(" 吗？");
 }

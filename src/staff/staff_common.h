@@ -2,6 +2,7 @@
 // What the staff windows share: add or edit mode, the rights that guard them, the common
 // messages, the operator's name stamped on rows, and this workstation's window options.
 
+#include "data/messages.h"
 #include "data/result.h"
 
 #include <QString>
@@ -15,16 +16,13 @@ struct Session;
 
 enum class EntryMode { Add, Edit };
 
-inline const QString kNoRightText = QStringLiteral("没有可操作的权限！");
-inline const QString kNoRowText = QStringLiteral("没有可操作的信息！");
-inline const QString kOperationFailedText = QStringLiteral("操作失败！");
 inline const QString kBuiltInNotEditableText = QStringLiteral("系统默认的目录不能被修改！");
 inline const QString kBuiltInNotDeletableText = QStringLiteral("系统默认的目录不能被删除！");
 inline const QString kHasChildrenText = QStringLiteral("请删除当前目录下的分类！");
 
 // "区域维护" needs bmwh; employees, positions and the address list need ygsz.
-OpResult RequireAreaRight(const Session& session);
-OpResult RequireEmployeeRight(const Session& session);
+inline const QString kAreaRight = QStringLiteral("bmwh");
+inline const QString kEmployeeRight = QStringLiteral("ygsz");
 
 // "真的要删除 " + name + " 吗？"
 QString DeleteNodeQuestion(const QString& name);

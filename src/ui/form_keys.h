@@ -1,96 +1,65 @@
 #pragma once
-// Keyboard helpers of the entry forms: Enter moves through the fields in entry order, and the
-// grids of the setup windows are read-only lists of whole rows.
+// Keyboard and grid helpers of the entry forms and setup windows: Enter moves through the fields
+// in entry order, the grids are read-only lists of whole rows, and the optional custom font.
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QDialog>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QList>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QWidget>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+class QWidget;
 
 namespace qarvo {
 
+class SettingsFile;
+
 // Moves the focus to the enabled, editable field after the focused one in |order|. Returns false
 // when the focus is on the last field, where Enter confirms; outside the list Enter does nothing.
-inline bool FocusNextField(const QList<QWidget*>& order) {
-    if (order.isEmpty())
-        return false;
-    QWidget* current = order.first()->window()->focusWidget();
-    int at = -1;
-    for (int i = 0; i < order.size(); ++i)
-        if (order[i] == current || (order[i] && order[i]->isAncestorOf(current)))
-            at = i;
-    if (at < 0)
-        return true;
-    if (at == order.size() - 1)
-        return false;
-    for (int i = at + 1; i < order.size(); ++i) {
-        QWidget* next = order[i];
-        auto* edit = qobject_cast<QLineEdit*>(next);
-        if (next->isEnabled() && next->isVisible() && !(edit && edit->isReadOnly())) {
-            next->setFocus();
-            if (edit)
-                edit->selectAll();
-            return true;
-        }
-    }
-    return false;
-}
+// For forms that handle Enter in their own keyPressEvent.
+bool FocusNextField(const QList<QWidget*>& order);
 
 // Buttons must not take Enter away from the fields.
-inline void KeepEnterForFields(QDialog* dialog) {
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-}
+void KeepEnterForFields(QDialog* dialog);
 
-// A read-only grid that selects whole rows.
-inline QTableView* MakeGrid(QStandardItemModel* model, QWidget* parent) {
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setAlternatingRowColors(true);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 10);
-    view->horizontalHeader()->setHighlightSections(false);
-    return view;
-}
+// Event-filter form of the Enter order: |fields| in Enter order; Enter in the last one runs
+// |last|. Disabled fields are skipped; Enter in an open combo list picks the entry.
+class EnterOrder : public QObject {
+    Q_OBJECT
+public:
+    EnterOrder(std::vector<QWidget*> fields, std::function<void()> last, QObject* parent);
 
-inline QStandardItem* Cell(const QString& text) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-inline QString FlagText(bool on) { return on ? QStringLiteral("√") : QString(); }
+private:
+    std::vector<QPointer<QWidget>> fields_;
+    std::function<void()> last_;
+};
+
+// A read-only grid over |model| that selects whole rows.
+QTableView* MakeReadOnlyGrid(QStandardItemModel* model, QWidget* parent);
+
+// A cell the operator cannot edit.
+QStandardItem* ReadOnlyCell(const QString& text);
+
+// "√" for a set flag, empty otherwise.
+QString CheckMarkText(bool on);
 
 // Selects the row whose first column carries |key| in Qt::UserRole; the first row when none does.
-inline void SelectRowByKey(QTableView* view, const QVariant& key) {
-    const QAbstractItemModel* model = view->model();
-    int row = model->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (key.isValid() && model->index(r, 0).data(Qt::UserRole) == key)
-            row = r;
-    if (row >= 0) {
-        view->selectRow(row);
-        view->scrollTo(model->index(row, 0));
-    }
-}
+void SelectRowByKey(QTableView* view, const QVariant& key);
 
 // The Qt::UserRole value of the selected row's first column; invalid when no row is selected.
-inline QVariant SelectedKey(const QTableView* view) {
-    const QModelIndexList rows = view->selectionModel() ? view->selectionModel()->selectedRows() : QModelIndexList();
-    if (rows.isEmpty())
-        return {};
-    return rows.first().data(Qt::UserRole);
-}
+QVariant SelectedKey(const QTableView* view);
+
+// Applies System.ini Fontcheck/Font to |window| when it is switched on.
+void ApplyCustomFont(QWidget* window, const SettingsFile& system);
 
 }  // namespace qarvo

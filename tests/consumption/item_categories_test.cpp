@@ -1,20 +1,13 @@
 #include "consumption/item_categories.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 #include <QMap>
 
 using namespace qarvo;
 
-class ItemCategoryTest : public test::EngineTest {
+class ItemCategoryTest : public test::SignedInTest {
 protected:
-    void SetUp() override {
-        test::EngineTest::SetUp();
-        if (IsSkipped())
-            return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("xmsz"));
-    }
+    ItemCategoryTest() : SignedInTest({QStringLiteral("xmsz")}) {}
 
     std::optional<ItemCategory> find(const QString& code) {
         for (const ItemCategory& c : LoadCategories(db()))
@@ -50,9 +43,6 @@ protected:
         walk(kCategoryRootCode, 0);
         return lines;
     }
-
-    Session session;
-    test::ScriptedPrompter prompter;
 };
 
 TEST_P(ItemCategoryTest, NewCategoriesNestTheirCodesAndSurviveAReload) {

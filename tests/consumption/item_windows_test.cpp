@@ -1,8 +1,7 @@
 #include "consumption/item_form_window.h"
 #include "consumption/item_setup_window.h"
 #include "data/settings_file.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,14 +13,14 @@
 
 using namespace qarvo;
 
-class ItemWindowTest : public test::EngineTest {
+class ItemWindowTest : public test::SignedInTest {
 protected:
+    ItemWindowTest() : SignedInTest({QStringLiteral("xmsz")}) {}
+
     void SetUp() override {
-        test::EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("xmsz"));
         folder = std::make_unique<ProgramFolder>(testDatabase().folder());
     }
 
@@ -40,8 +39,6 @@ protected:
         return names;
     }
 
-    Session session;
-    test::ScriptedPrompter prompter;
     std::unique_ptr<ProgramFolder> folder;
 };
 

@@ -2,19 +2,18 @@
 #include "consumption/items.h"
 #include "data/settings_file.h"
 #include "support/refused_writes.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 using namespace qarvo;
 
-class ItemCatalogueTest : public test::EngineTest {
+class ItemCatalogueTest : public test::SignedInTest {
 protected:
+    ItemCatalogueTest() : SignedInTest({QStringLiteral("xmsz")}) {}
+
     void SetUp() override {
-        test::EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("xmsz"));
         db().pinClock(at);
         // 茶水 under the stock group, 足疗 and its child 中药足疗 under the service group.
         db().exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent, sign, leve, Remark, SRemark) VALUES "
@@ -54,8 +53,6 @@ protected:
     int itemCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM xfxm")).toInt(); }
 
     const QDateTime at{QDate(2024, 3, 5), QTime(9, 0)};
-    Session session;
-    test::ScriptedPrompter prompter;
 };
 
 TEST_P(ItemCatalogueTest, FormChecksRunInOrderAndFocusTheField) {

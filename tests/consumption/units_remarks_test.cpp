@@ -1,23 +1,19 @@
 #include "consumption/remarks.h"
 #include "consumption/units.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 using namespace qarvo;
 
-class UnitsAndRemarksTest : public test::EngineTest {
+class UnitsAndRemarksTest : public test::SignedInTest {
 protected:
+    UnitsAndRemarksTest() : SignedInTest({QStringLiteral("xmsz"), QStringLiteral("smsz")}) {}
+
     void SetUp() override {
-        test::EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("xmsz"));
-        session.permissions.grant(QStringLiteral("smsz"));
         db().pinClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
     }
-    Session session;
-    test::ScriptedPrompter prompter;
 };
 
 TEST_P(UnitsAndRemarksTest, UnitsAreNamedOnceAndNumberedByDay) {

@@ -1,18 +1,17 @@
 #include "frontdesk/room_batch.h"
 #include "support/refused_writes.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 using namespace qarvo;
 
-class RoomBatchTest : public test::EngineTest {
+class RoomBatchTest : public test::SignedInTest {
 protected:
+    RoomBatchTest() : SignedInTest({QStringLiteral("spsz")}) {}
+
     void SetUp() override {
-        test::EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("spsz"));
         db().pinClock(at);
         db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc) VALUES ('001', '标准间')"));
     }
@@ -42,8 +41,6 @@ protected:
     int logCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM xtrz")).toInt(); }
 
     const QDateTime at{QDate(2024, 3, 5), QTime(10, 0)};
-    Session session;
-    test::ScriptedPrompter prompter;
 };
 
 TEST_P(RoomBatchTest, CodesFollowTheLetterAndSkipRules) {

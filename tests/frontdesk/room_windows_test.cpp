@@ -2,8 +2,7 @@
 #include "frontdesk/area_choice_window.h"
 #include "frontdesk/room_form_window.h"
 #include "frontdesk/room_setup_window.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,19 +11,16 @@
 
 using namespace qarvo;
 
-class RoomWindowTest : public test::EngineTest {
+class RoomWindowTest : public test::SignedInTest {
 protected:
+    RoomWindowTest() : SignedInTest({QStringLiteral("spsz")}) {}
+
     void SetUp() override {
-        test::EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("spsz"));
         db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc) VALUES ('001', '标准间')"));
     }
-
-    Session session;
-    test::ScriptedPrompter prompter;
 };
 
 TEST_P(RoomWindowTest, RoomFormAddsRoomAfterRoomWithEnterAndF2) {

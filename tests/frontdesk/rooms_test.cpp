@@ -1,8 +1,7 @@
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "support/refused_writes.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 #include <QThread>
 #include <atomic>
@@ -10,14 +9,14 @@
 
 using namespace qarvo;
 
-class RoomSetupTest : public test::EngineTest {
+class RoomSetupTest : public test::SignedInTest {
 protected:
+    RoomSetupTest() : SignedInTest({QStringLiteral("spsz")}) {}
+
     void SetUp() override {
-        test::EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("spsz"));
         db().pinClock(at);
         db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc) VALUES ('001', '标准间'), ('002', '豪华间')"));
     }
@@ -47,8 +46,6 @@ protected:
     }
 
     const QDateTime at{QDate(2024, 3, 5), QTime(10, 15, 30)};
-    Session session;
-    test::ScriptedPrompter prompter;
 };
 
 TEST_P(RoomSetupTest, RoomFormRefusesMissingFieldsInOrder) {

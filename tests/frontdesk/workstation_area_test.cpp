@@ -2,27 +2,24 @@
 #include "data/settings_file.h"
 #include "frontdesk/hand_tag_areas.h"
 #include "frontdesk/workstation_area.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 #include <QFile>
 
 using namespace qarvo;
 
-class WorkstationAreaTest : public test::EngineTest {
+class WorkstationAreaTest : public test::SignedInTest {
 protected:
+    WorkstationAreaTest() : SignedInTest({QStringLiteral("spsz")}) {}
+
     void SetUp() override {
-        test::EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("001");
-        session.permissions.grant(QStringLiteral("spsz"));
         db().exec(QStringLiteral("INSERT INTO bmgl (PartCode, Partname) VALUES ('0001', '二楼')"));
     }
     QString iniPath() { return testDatabase().folder() + QStringLiteral("/System.ini"); }
 
-    Session session;
-    test::ScriptedPrompter prompter;
 };
 
 TEST_P(WorkstationAreaTest, TheChoiceReachesSystemIniAndTheSessionAtOnce) {

@@ -1,26 +1,20 @@
 #pragma once
 // A fresh database with a logged-in operator who holds the staff rights.
 
-#include "admin/session.h"
-#include "support/scripted_prompter.h"
-#include "support/test_db.h"
+#include "support/signed_in_test.h"
 
 namespace qarvo::test {
 
-class StaffTest : public EngineTest {
+class StaffTest : public SignedInTest {
 protected:
+    StaffTest() : SignedInTest({QStringLiteral("ygsz"), QStringLiteral("bmwh")}, QStringLiteral("Admin")) {}
+
     void SetUp() override {
-        EngineTest::SetUp();
+        SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        session.operatorNo = QStringLiteral("Admin");
-        session.permissions.grant(QStringLiteral("ygsz"));
-        session.permissions.grant(QStringLiteral("bmwh"));
         db().pinClock(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
     }
-
-    Session session;
-    ScriptedPrompter prompter;
 };
 
 }  // namespace qarvo::test

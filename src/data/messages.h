@@ -1,0 +1,12 @@
+#pragma once
+// Messages shared by many operations, in the system's own words.
+
+#include <QString>
+
+namespace qarvo {
+
+inline const QString kNoRightText = QStringLiteral("没有可操作的权限！");
+inline const QString kNoRowText = QStringLiteral("没有可操作的信息！");
+inline const QString kOperationFailedText = QStringLiteral("操作失败！");
+
+}  // namespace qarvo

@@ -105,15 +105,8 @@ void RoomBoardView::rebuild() {
     QGuiApplication::restoreOverrideCursor();
 }
 
-int RoomBoardView::perRow() const {
-    return std::max(1, (scroll_->viewport()->width() - 2) / (kTileSize.width() + 2));
-}
-
 void RoomBoardView::layOut() {
-    const int columns = perRow();
-    LayOutTiles(widgets_, kTileSize, columns);
-    const int rows = (static_cast<int>(widgets_.size()) + columns - 1) / columns;
-    canvas_->resize(scroll_->viewport()->width(), 4 + rows * (kTileSize.height() + 2));
+    LayOutTiles(widgets_, kTileSize, scroll_->viewport()->width(), canvas_);
 }
 
 bool RoomBoardView::eventFilter(QObject* watched, QEvent* event) {

@@ -58,7 +58,6 @@ private:
     void refreshCounts();
     void applyRows(const std::vector<RoomTile>& rows, bool anyStateButKnown);
     void layOut();
-    int perRow() const;
     BoardTile* widgetFor(const QString& code) const;
 
     Database& db_;

@@ -84,10 +84,7 @@ void TechnicianBoardView::refreshTechnicians(const QStringList& staffNos) {
 }
 
 void TechnicianBoardView::layOut() {
-    const int columns = std::max(1, (scroll_->viewport()->width() - 2) / (kTileSize.width() + 2));
-    LayOutTiles(widgets_, kTileSize, columns);
-    const int rows = (static_cast<int>(widgets_.size()) + columns - 1) / columns;
-    canvas_->resize(scroll_->viewport()->width(), 4 + rows * (kTileSize.height() + 2));
+    LayOutTiles(widgets_, kTileSize, scroll_->viewport()->width(), canvas_);
 }
 
 bool TechnicianBoardView::eventFilter(QObject* watched, QEvent* event) {

@@ -107,13 +107,15 @@ void BoardTile::mouseDoubleClickEvent(QMouseEvent* event) {
         Q_EMIT doubleClicked(key_);
 }
 
-void LayOutTiles(const std::vector<BoardTile*>& tiles, QSize tileSize, int perRow) {
-    perRow = std::max(1, perRow);
+void LayOutTiles(const std::vector<BoardTile*>& tiles, QSize tileSize, int width, QWidget* canvas) {
+    const int perRow = std::max(1, (width - 2) / (tileSize.width() + 2));
     for (size_t k = 0; k < tiles.size(); ++k) {
         const int column = static_cast<int>(k) % perRow;
         const int row = static_cast<int>(k) / perRow;
         tiles[k]->move(2 + column * (tileSize.width() + 2), 2 + row * (tileSize.height() + 2));
     }
+    const int rows = (static_cast<int>(tiles.size()) + perRow - 1) / perRow;
+    canvas->resize(width, 4 + rows * (tileSize.height() + 2));
 }
 
 }  // namespace qarvo

@@ -44,7 +44,8 @@ private:
     bool hovered_ = false;
 };
 
-// Places tiles left to right, |perRow| to a row, with 2-pixel gaps and margins.
-void LayOutTiles(const std::vector<BoardTile*>& tiles, QSize tileSize, int perRow);
+// Places tiles left to right, as many to a row as |width| holds, with 2-pixel gaps and margins,
+// and sizes |canvas| to hold them all.
+void LayOutTiles(const std::vector<BoardTile*>& tiles, QSize tileSize, int width, QWidget* canvas);
 
 }  // namespace qarvo

@@ -82,7 +82,7 @@ void BoardTile::paintEvent(QPaintEvent*) {
         p.drawPolygon(QPolygon({QPoint(2, 2), QPoint(12, 2), QPoint(2, 12)}));
     }
     // Dark fills (special, reserved) take white text so the room code stays readable.
-    const bool darkFill = fill_.isValid() && fill_.lightness() < 90;
+    const bool darkFill = fill_.isValid() && qGray(fill_.rgb()) < 100;
     p.setPen(alert_ ? QColor(Qt::red) : darkFill ? QColor(Qt::white) : QColor(Qt::black));
     p.drawText(box.adjusted(3, 2, -3, -2), Qt::AlignCenter, lines_);
 }

@@ -180,11 +180,8 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
         t.commit();
     } catch (const std::exception&) {
         if (mode == ItemFormMode::Add) {
-            try {
-                if (db.exists(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {code}))
-                    return refuse(kDuplicateCodeText, ItemField::Code);
-            } catch (const DbError&) {
-            }
+            if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {code}))
+                return refuse(kDuplicateCodeText, ItemField::Code);
         }
         return {OpResult::failure(kOperationFailedText)};
     }

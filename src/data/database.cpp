@@ -191,6 +191,14 @@ bool Database::exists(const QString& sql, const Params& params) {
     return queryOne(sql, params).has_value();
 }
 
+bool Database::existsAfterFailure(const QString& sql, const Params& params) {
+    try {
+        return exists(sql, params);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool Database::tableExists(const QString& table) {
     if (engine() == Engine::SQLite)
         return exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),

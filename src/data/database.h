@@ -77,6 +77,9 @@ public:
     std::optional<Row> queryOne(const QString& sql, const Params& params = {});
     QVariant scalar(const QString& sql, const Params& params = {});
     bool exists(const QString& sql, const Params& params = {});
+    // After a failed insert: whether the row is there now, i.e. another workstation saved the same
+    // key first (its unique key refused ours). A second failure reads as "no".
+    bool existsAfterFailure(const QString& sql, const Params& params);
 
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);  // in table order, as stored

@@ -66,11 +66,8 @@ HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, Room
         t.commit();
     } catch (const DbError&) {
         if (mode == RoomSetupMode::Add) {
-            try {
-                if (db.exists(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {code}))
-                    return {OpResult::failure(kDuplicateText), HandTagAreaField::Code};
-            } catch (const DbError&) {
-            }
+            if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {code}))
+                return {OpResult::failure(kDuplicateText), HandTagAreaField::Code};
         }
         return {OpResult::failure(kOperationFailedText)};
     }

@@ -74,11 +74,8 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupM
         t.commit();
     } catch (const DbError&) {
         if (mode == RoomSetupMode::Add) {
-            try {
-                if (db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
-                    return {OpResult::failure(kDuplicateText), RoomTypeField::Code};
-            } catch (const DbError&) {
-            }
+            if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
+                return {OpResult::failure(kDuplicateText), RoomTypeField::Code};
         }
         return {OpResult::failure(kOperationFailedText)};
     }

@@ -139,11 +139,8 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
     } catch (const DbError&) {
         // The unique key on BF_bm catches a code saved by another workstation after our check.
         if (mode == RoomSetupMode::Add) {
-            try {
-                if (db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
-                    return {OpResult::failure(kDuplicateText), RoomField::Code};
-            } catch (const DbError&) {
-            }
+            if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
+                return {OpResult::failure(kDuplicateText), RoomField::Code};
         }
         return {OpResult::failure(kOperationFailedText)};
     }

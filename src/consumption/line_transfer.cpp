@@ -1,0 +1,99 @@
+#include "consumption/line_transfer.h"
+
+#include "admin/permission_check.h"
+#include "admin/session.h"
+#include "consumption/consumption_booking.h"
+#include "consumption/consumption_lines.h"
+#include "data/database.h"
+#include "data/failure_log.h"
+#include "data/messages.h"
+#include "data/numbering.h"
+#include "data/operation_log.h"
+#include "frontdesk/room_board.h"
+
+#include <cmath>
+
+namespace qarvo {
+
+namespace {
+
+TransferOutcome refused(const QString& message, TransferField focus) {
+    TransferOutcome outcome;
+    outcome.result = OpResult::failure(message);
+    outcome.focus = focus;
+    return outcome;
+}
+
+constexpr double kQuantityTolerance = 0.00001;
+
+}  // namespace
+
+TransferOutcome TransferLine(Database& db, const Session& session, const TransferRequest& request) {
+    if (const OpResult right = RequirePermission(session, kConsumptionRight); !right)
+        return refused(right.message, TransferField::None);
+    const auto line = LoadLine(db, request.rowKey);
+    if (!line)
+        return refused(QStringLiteral("没有可操作的项目！"), TransferField::None);
+    bool ok = false;
+    const double quantity = roundHalfAway(request.quantity.trimmed().toDouble(&ok), 3);
+    if (!ok || !std::isfinite(quantity))
+        return refused(QStringLiteral("转出数量不是一个合法的实数！"), TransferField::Quantity);
+    if (quantity <= 0)
+        return refused(QStringLiteral("转出数量必须大于0！"), TransferField::Quantity);
+    // Returned quantity stays behind: only what the guest still owes can move.
+    if (quantity > line->quantity + kQuantityTolerance || quantity > NetQuantity(db, line->number) + kQuantityTolerance)
+        return refused(QStringLiteral("转出数量超过当前总数量！"), TransferField::Quantity);
+    const QString target = request.targetRoom.trimmed();
+    if (target.isEmpty())
+        return refused(QStringLiteral("转入房间不能为空！"), TransferField::TargetRoom);
+    if (target == line->room)
+        return refused(QStringLiteral("转入房间和转出房间一致！"), TransferField::TargetRoom);
+    const auto room = db.queryOne(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {target});
+    if (!room)
+        return refused(QStringLiteral("该转入房间号不存在，请重输！"), TransferField::TargetRoom);
+    if (room->integer(QStringLiteral("BF_Status")) != kRoomOccupied)
+        return refused(QStringLiteral("该转入房间号还没有发出，请重输！"), TransferField::TargetRoom);
+
+    TransferOutcome outcome;
+    try {
+        Transaction transaction(db);
+        // Both rooms and the line are read again under the write lock.
+        const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
+                                           {target, kRoomOccupied});
+        const auto current = LoadLine(db, request.rowKey);
+        if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kQuantityTolerance)
+            throw DbError(QStringLiteral("line or target room changed meanwhile"));
+        QString group = targetRow->text(QStringLiteral("BF_zsp"));
+        if (group.isEmpty())
+            group = target;
+        const Money amount = line->price.times(quantity);
+        const QString number = ReserveConsumptionNumber(db);
+        db.exec(QStringLiteral("UPDATE Tlbxf SET xssl = xssl - ?, xfje = xfje - ? WHERE row_key = ?"),
+                {quantity, amount.toDouble(), line->rowKey});
+        db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, fth, xssl, xfje, Users, xfhb, zdsp, JZdh, sjdh, lbbm, lbmc, xmbm, "
+                               "xmmc, jp, xsdj, dzbl, dzzt, dqdj, xsdw, xfsj, xfbz, xfdz, xfjb, xflz, xfmz, fwygh, xmzs, "
+                               "hcdy, khbh, khxm, jsgh, xfzs, xfPk, xfcb, jbbc, xfld) "
+                               "SELECT ?, ?, ?, ?, ?, ?, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dzbl, dzzt, "
+                               "dqdj, xsdw, xfsj, xfbz, xfdz, xfjb, xflz, xfmz, fwygh, xmzs, hcdy, khbh, khxm, jsgh, xfzs, "
+                               "xfPk, xfcb, '*', 0 FROM Tlbxf WHERE row_key = ?"),
+                {number, target, quantity, amount.toDouble(), session.operatorNo, group, line->rowKey});
+        if (std::abs(line->quantity - quantity) <= kQuantityTolerance) {
+            db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ?"), {line->rowKey});
+            // The whole service moved, so its technician rows follow the new line.
+            db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ?, xfid = ? WHERE Fjh = ? AND xfid = ?"),
+                    {target, number, line->room, line->number});
+        }
+        WriteLog(db, session.operatorNo,
+                 QStringLiteral("从") + line->room + QStringLiteral("转入") + target + QStringLiteral(" ") + line->itemName,
+                 QStringLiteral("QTCZ"));
+        transaction.commit();
+        outcome.newNumber = number;
+    } catch (const std::exception& error) {
+        LogFailure(QStringLiteral("TransferLine"), QString::fromUtf8(error.what()));
+        return refused(kOperationFailedText, TransferField::TargetRoom);
+    }
+    outcome.result = OpResult::success();
+    return outcome;
+}
+
+}  // namespace qarvo

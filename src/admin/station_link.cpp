@@ -5,7 +5,6 @@
 #include <QNetworkInterface>
 #include <QTimer>
 #include <QUdpSocket>
-#include <utility>
 
 namespace qarvo {
 
@@ -124,7 +123,6 @@ void StationLink::receive(const QByteArray& datagram, const QHostAddress& source
 void StationLink::techniciansMessage(const QStringList& staff) {
     if (rebuildCooldown_->isActive()) {
         rebuildPending_ = true;
-        pendingStaff_ << staff;
         return;
     }
     if (config_.rebuildIntervalMs > 0)
@@ -136,10 +134,8 @@ void StationLink::rebuildCooldownOver() {
     if (!rebuildPending_)
         return;
     rebuildPending_ = false;
-    QStringList staff = std::exchange(pendingStaff_, {});
-    staff.removeDuplicates();
     rebuildCooldown_->start();
-    Q_EMIT techniciansChanged(staff);
+    Q_EMIT techniciansChanged({});  // stands for the whole burst: names nobody in particular
 }
 
 bool StationLink::StaffInUseElsewhere(const QString& staffNo, int waitMs) {

@@ -71,7 +71,9 @@ public:
 Q_SIGNALS:
     void roomsBusy(const QStringList& rooms);            // "00": mark these tiles busy
     void roomsChanged(const QStringList& rooms);         // "01": re-read these tiles
-    void techniciansChanged(const QStringList& staff);   // "02": rebuild the technician tiles, coalesced
+    // "02": rebuild the technician tiles; a burst gives one signal at once and one, naming
+    // nobody, when the interval is over.
+    void techniciansChanged(const QStringList& staff);
 
 private:
     void readPending();
@@ -90,7 +92,6 @@ private:
     QString listenFailure_;
     QTimer* rebuildCooldown_;
     bool rebuildPending_ = false;
-    QStringList pendingStaff_;
 };
 
 }  // namespace qarvo

@@ -102,11 +102,18 @@ OpResult OpenCommissionSettings(Database& db, const Session& session) {
     return OpResult::success();
 }
 
-std::vector<CodeName> CustomerClasses(Database& db) {
-    std::vector<CodeName> out{{kOrdinaryCustomerClass, kOrdinaryCustomerName}};
+std::vector<CodeName> VipLevels(Database& db) {
+    std::vector<CodeName> out;
     for (const Row& row : db.query(QStringLiteral("SELECT zkfsbm, zkfsmc FROM zkfs WHERE djLb = ? ORDER BY zkfsbm"),
                                    {QStringLiteral("VIP")}))
         out.push_back({row.text(QStringLiteral("zkfsbm")), row.text(QStringLiteral("zkfsmc"))});
+    return out;
+}
+
+std::vector<CodeName> CustomerClasses(Database& db) {
+    std::vector<CodeName> out{{kOrdinaryCustomerClass, kOrdinaryCustomerName}};
+    for (const CodeName& level : VipLevels(db))
+        out.push_back(level);
     return out;
 }
 
@@ -173,6 +180,8 @@ PlanSaveResult SavePlan(Database& db, const Session& session, const QString& pos
         return {right};
     if (OpResult chosen = CheckPlanScope(scope); !chosen)
         return {chosen};
+    if (position.isEmpty() || customerClass.isEmpty())
+        return {OpResult::failure(kNoRowText)};
     CheckedPlan plan;
     if (PlanSaveResult checked = checkEntry(entry, plan); !checked.result)
         return checked;

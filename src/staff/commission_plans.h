@@ -29,6 +29,9 @@ struct CodeName {
     QString name;
 };
 
+// The VIP levels (zkfs rows of kind "VIP"), by code.
+std::vector<CodeName> VipLevels(Database& db);
+
 // "普通客户" (code "0000") followed by the VIP levels.
 std::vector<CodeName> CustomerClasses(Database& db);
 

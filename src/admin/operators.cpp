@@ -1,6 +1,7 @@
 #include "admin/operators.h"
 
 #include "admin/permission_catalog.h"
+#include "admin/station_message.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
@@ -48,7 +49,8 @@ OpResult MayModifyOperator(const QString& staffNo) {
 
 OperatorSaveOutcome SaveOperator(Database& db, const OperatorDraft& draft, bool isNew) {
     const QString no = draft.staffNo.trimmed();
-    if (no.isEmpty())
+    // The duplicate-login check sends the staff number in a station message; it must arrive as typed.
+    if (no.isEmpty() || (isNew && !StationCodeTravels(no)))
         return {OpResult::failure(QStringLiteral("操作员工号不能为空！")), OperatorField::StaffNo};
     if (isNew && db.exists(QStringLiteral("SELECT 1 FROM users WHERE user_bh = ?"), {no}))
         return {OpResult::failure(QStringLiteral("该工号已经存在！")), OperatorField::StaffNo};

@@ -22,8 +22,22 @@ QString LocalIPv4Address() {
     return QStringLiteral("127.0.0.1");
 }
 
+QHostAddress NetmaskFor(const QString& ipv4) {
+    const QHostAddress address(ipv4);
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces())
+        for (const QNetworkAddressEntry& entry : iface.addressEntries())
+            if (entry.ip() == address && entry.netmask().protocol() == QAbstractSocket::IPv4Protocol)
+                return entry.netmask();
+    return QHostAddress(QStringLiteral("255.255.255.0"));
+}
+
 StationLink::StationLink(StationLinkConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)), socket_(new QUdpSocket(this)) {
+    : QObject(parent), config_(std::move(config)), socket_(new QUdpSocket(this)), rebuildCooldown_(new QTimer(this)) {
+    if (config_.netmask.isNull() && !config_.ownAddress.isEmpty())
+        config_.netmask = NetmaskFor(config_.ownAddress);
+    rebuildCooldown_->setSingleShot(true);
+    rebuildCooldown_->setInterval(config_.rebuildIntervalMs);
+    connect(rebuildCooldown_, &QTimer::timeout, this, &StationLink::rebuildCooldownOver);
     connect(socket_, &QUdpSocket::readyRead, this, &StationLink::readPending);
 }
 
@@ -32,7 +46,13 @@ StationLink::~StationLink() = default;
 bool StationLink::start() {
     if (socket_->state() == QAbstractSocket::BoundState)
         return true;
-    return socket_->bind(config_.bindAddress, config_.port);
+    // Shared, so a second workstation on this computer can listen too.
+    if (socket_->bind(config_.bindAddress, config_.port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        listenFailure_.clear();
+        return true;
+    }
+    listenFailure_ = QStringLiteral("消息端口%1无法使用，收不到其他工作站的消息！").arg(config_.port);
+    return false;
 }
 
 bool StationLink::isListening() const { return socket_->state() == QAbstractSocket::BoundState; }
@@ -60,22 +80,33 @@ bool StationLink::send(const QString& kind, const QString& text) {
     return ok;
 }
 
+QHostAddress StationLink::netmask() const {
+    return config_.netmask.isNull() ? NetmaskFor(ownAddress()) : config_.netmask;
+}
+
 QString StationLink::currentOperator() const { return operatorSource_ ? operatorSource_() : QString(); }
 
 void StationLink::readPending() {
-    while (socket_->hasPendingDatagrams())
-        receive(socket_->receiveDatagram().data());
+    while (socket_->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket_->receiveDatagram();
+        receive(datagram.data(), datagram.senderAddress());
+    }
 }
 
-void StationLink::receive(const QByteArray& datagram) {
+void StationLink::receive(const QByteArray& datagram, const QHostAddress& source) {
     const std::optional<StationMessage> message = DecodeStationMessage(datagram);
     if (!message)
         return;
+    const QString own = ownAddress();
+    if (!AcceptStationDatagram(source, *message, QHostAddress(own), netmask()))
+        return;
     // Our own broadcasts come back to us; only the technician rebuild is wanted here too.
-    if (message->kind != kTechniciansChanged && message->sender == ownAddress())
+    if (message->kind != kTechniciansChanged && message->sender == own)
         return;
     if (message->kind == kLoginCheck) {
         loginAnswer_ = message->text + QLatin1Char('|');
+        if (!asking_.isEmpty() && message->text == asking_ + QLatin1Char('|'))
+            askedAnswered_ = true;
         const QString me = currentOperator();
         if ((!me.isEmpty() && message->text == me) || (!asking_.isEmpty() && message->text == asking_))
             sendLoginCheck(message->text + QLatin1Char('|'));
@@ -84,13 +115,34 @@ void StationLink::receive(const QByteArray& datagram) {
     } else if (message->kind == kRoomsChanged) {
         Q_EMIT roomsChanged(SplitMarked(message->text));
     } else {
-        Q_EMIT techniciansChanged(SplitMarked(message->text));
+        techniciansMessage(SplitMarked(message->text));
     }
+}
+
+// A rebuild re-reads every technician; a burst of "02" needs one at its start and one after it.
+void StationLink::techniciansMessage(const QStringList& staff) {
+    if (rebuildCooldown_->isActive()) {
+        rebuildPending_ = true;
+        return;
+    }
+    if (config_.rebuildIntervalMs > 0)
+        rebuildCooldown_->start();
+    Q_EMIT techniciansChanged(staff);
+}
+
+void StationLink::rebuildCooldownOver() {
+    if (!rebuildPending_)
+        return;
+    rebuildPending_ = false;
+    rebuildCooldown_->start();
+    Q_EMIT techniciansChanged({});  // stands for the whole burst: names nobody in particular
 }
 
 bool StationLink::StaffInUseElsewhere(const QString& staffNo, int waitMs) {
     const QString previous = asking_;
+    const bool previousAnswered = askedAnswered_;
     asking_ = staffNo;
+    askedAnswered_ = false;
     clearLoginAnswer();
     sendLoginCheck(staffNo);
     // The whole wait, as every workstation expects: the other side of a simultaneous login may
@@ -98,8 +150,11 @@ bool StationLink::StaffInUseElsewhere(const QString& staffNo, int waitMs) {
     QEventLoop loop;
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     loop.exec();
+    // Any answer heard during the wait counts, whatever other questions came after it.
+    const bool answered = askedAnswered_;
     asking_ = previous;
-    return loginAnswer_ == staffNo + QStringLiteral("||");
+    askedAnswered_ = previousAnswered;
+    return answered;
 }
 
 }  // namespace qarvo

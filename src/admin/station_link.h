@@ -10,6 +10,7 @@
 #include <QObject>
 #include <functional>
 
+class QTimer;
 class QUdpSocket;
 
 namespace qarvo {
@@ -18,11 +19,17 @@ namespace qarvo {
 // else "127.0.0.1".
 QString LocalIPv4Address();
 
+// The netmask of the interface that holds |ipv4|; 255.255.255.0 (the reach of our broadcast)
+// when no interface holds it.
+QHostAddress NetmaskFor(const QString& ipv4);
+
 struct StationLinkConfig {
     QString ownAddress;                              // empty: LocalIPv4Address(), looked up each time
+    QHostAddress netmask;                            // null: NetmaskFor(ownAddress)
     QHostAddress bindAddress = QHostAddress::AnyIPv4;
     quint16 port = kStationPort;
     QList<QHostAddress> destinations;                // empty: the broadcast address of ownAddress
+    int rebuildIntervalMs = 500;                     // at most one technician rebuild this often; 0: each
 };
 
 class StationLink : public QObject {
@@ -31,9 +38,11 @@ public:
     explicit StationLink(StationLinkConfig config = {}, QObject* parent = nullptr);
     ~StationLink() override;
 
-    // Starts listening; false when the port cannot be bound (sending still works).
+    // Starts listening, sharing the port with other programs on this computer; false when the
+    // port cannot be bound (sending still works) and listenFailure() says so.
     bool start();
     bool isListening() const;
+    QString listenFailure() const { return listenFailure_; }
 
     // Whom this workstation answers duplicate-login checks for: the operator staff number.
     void setOperatorSource(std::function<QString()> source) { operatorSource_ = std::move(source); }
@@ -56,24 +65,33 @@ public:
     // workstation answers for |staffNo| itself, so two simultaneous logins refuse each other.
     bool StaffInUseElsewhere(const QString& staffNo, int waitMs = 2000);
 
-    // Handles one received datagram (the socket calls this; tests may too).
-    void receive(const QByteArray& datagram);
+    // Handles one datagram that came from |source| (the socket calls this; tests may too).
+    void receive(const QByteArray& datagram, const QHostAddress& source);
 
 Q_SIGNALS:
     void roomsBusy(const QStringList& rooms);            // "00": mark these tiles busy
     void roomsChanged(const QStringList& rooms);         // "01": re-read these tiles
-    void techniciansChanged(const QStringList& staff);   // "02": rebuild the technician tiles
+    // "02": rebuild the technician tiles; a burst gives one signal at once and one, naming
+    // nobody, when the interval is over.
+    void techniciansChanged(const QStringList& staff);
 
 private:
     void readPending();
     QString currentOperator() const;
     QList<QHostAddress> destinations() const;
+    QHostAddress netmask() const;
+    void techniciansMessage(const QStringList& staff);
+    void rebuildCooldownOver();
 
     StationLinkConfig config_;
     QUdpSocket* socket_;
     std::function<QString()> operatorSource_;
     QString asking_;       // staff number being checked right now, answered for like our own
+    bool askedAnswered_ = false;  // someone answered for asking_; later questions do not undo it
     QString loginAnswer_;
+    QString listenFailure_;
+    QTimer* rebuildCooldown_;
+    bool rebuildPending_ = false;
 };
 
 }  // namespace qarvo

@@ -84,6 +84,30 @@ QString NetworkTextFor(const QString& ipv4) {
     return ipv4.left(p + 4) + QStringLiteral("0.255");
 }
 
+bool AcceptStationDatagram(const QHostAddress& source, const StationMessage& message, const QHostAddress& own,
+                           const QHostAddress& netmask) {
+    bool sourceOk = false;
+    bool ownOk = false;
+    bool maskOk = false;
+    const quint32 from = source.toIPv4Address(&sourceOk);  // also unwraps an IPv4-mapped IPv6 source
+    const quint32 mine = own.toIPv4Address(&ownOk);
+    const quint32 mask = netmask.toIPv4Address(&maskOk);
+    if (!sourceOk || !ownOk || !maskOk)
+        return false;
+    return message.sender == QHostAddress(from).toString() && (from & mask) == (mine & mask);
+}
+
+bool StationCodeTravels(const QString& code) {
+    if (code.contains(QLatin1Char('|')))
+        return false;
+    QStringEncoder encoder("GBK");
+    const QByteArray bytes = encoder.encode(code);
+    if (bytes.size() + 2 > kTextRoom)
+        return false;
+    QStringDecoder decoder("GBK");
+    return QString(decoder.decode(bytes)) == code;  // a character GBK lacks comes back as "?"
+}
+
 QString JoinMarked(const QStringList& entries) {
     QString out;
     for (const QString& entry : entries)

@@ -10,6 +10,7 @@
 // a double-byte character behind.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -47,6 +48,17 @@ QString BroadcastAddressFor(const QString& ipv4);
 // character on (0 when none), the first p + 4 characters followed by "0.255"
 // (192.168.1.23 -> 192.168.0.255). Kept as it always was; nobody reads it.
 QString NetworkTextFor(const QString& ipv4);
+
+// Whether a datagram that came from |source| may be acted on: its sender field is the dotted
+// form of |source| itself, and |source| lies in this workstation's subnet (|own| under
+// |netmask|). Anything else is forged or comes from beyond the network we broadcast to.
+bool AcceptStationDatagram(const QHostAddress& source, const StationMessage& message, const QHostAddress& own,
+                           const QHostAddress& netmask);
+
+// Whether a room code or staff number reaches the other workstations unchanged as one entry of
+// a message text: GBK holds every character, there is no "|" (the entry mark), and with both
+// marks it fits the text field. Codes that fail would arrive changed, split or cut.
+bool StationCodeTravels(const QString& code);
 
 // Room and staff lists: every entry enclosed in "|" marks ("|101||102|").
 QString JoinMarked(const QStringList& entries);

@@ -26,6 +26,8 @@ void TFmain::startBoards(StationLink* link) {
         connect(link_, &StationLink::roomsBusy, rooms_, &RoomBoardView::roomsBusyElsewhere);
         connect(link_, &StationLink::roomsChanged, rooms_, &RoomBoardView::roomsChangedElsewhere);
         connect(link_, &StationLink::techniciansChanged, technicians_, [this](const QStringList&) { technicians_->rebuild(); });
+        if (!link_->listenFailure().isEmpty())
+            messagePane_->setText(link_->listenFailure());
     }
     auto every = [this](int ms, std::function<void()> work) {
         auto* timer = new QTimer(this);

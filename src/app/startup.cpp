@@ -22,6 +22,7 @@
 #include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
 #include "staff/area_window.h"
+#include "staff/commission_settings_window.h"
 #include "staff/employee_window.h"
 #include "data/connection_config.h"
 #include "data/schema_version.h"
@@ -178,6 +179,11 @@ private:
             TFygzl window(db_, session_, folder_, prompter, parent);
             window.exec();
             window_.technicianBoard()->rebuild();
+        };
+        openers[HubButton::Commissions] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFygtcsz window(db_, session_, prompter, parent);
+            window.exec();
         };
         openers[HubButton::Rooms] = [this](QWidget* parent) {
             WidgetPrompter prompter(parent);

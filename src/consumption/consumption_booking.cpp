@@ -113,7 +113,7 @@ std::vector<SellableItem> SearchSellableItems(Database& db, const QString& text,
     const QString pattern = Dialect::containsPattern(text.trimmed());
     const auto rows = db.query(QStringLiteral("SELECT ") + kItemColumns +
                                    QStringLiteral(" FROM Xfxm x JOIN xmlb c ON c.kinid = x.xmlb "
-                                                  "WHERE x.xmStop = FALSE AND x.NOtVisible = '0' AND x.xmxs = TRUE AND (") +
+                                                  "WHERE COALESCE(x.xmStop, FALSE) = FALSE AND COALESCE(x.NOtVisible, '0') = '0' AND x.xmxs = TRUE AND (") +
                                    db.dialect().likeNoCase(QStringLiteral("x.Xmbm")) + QStringLiteral(" OR ") +
                                    db.dialect().likeNoCase(QStringLiteral("x.xmmc")) + QStringLiteral(" OR ") +
                                    db.dialect().likeNoCase(QStringLiteral("x.Xmjp")) + QStringLiteral(") ORDER BY x.Xmbm"),

@@ -1,6 +1,7 @@
 #include "frontdesk/room_batch.h"
 
 #include "admin/permission_check.h"
+#include "admin/station_message.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
@@ -58,6 +59,11 @@ RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& pr
         return {OpResult::failure(QStringLiteral("终止房号不是合法的数字！")), BatchField::End};
     if (*end < *start)
         return {OpResult::failure(QStringLiteral("起始房号不能大于终止房号！")), BatchField::Start};
+    // The longest codes of the range are at its ends; every code must reach the other workstations unchanged.
+    if (!StationCodeTravels(BatchRoomCode(b.letter, *start, b.letterAfter)))
+        return {OpResult::failure(QStringLiteral("起始房号不是合法的数字！")), BatchField::Start};
+    if (!StationCodeTravels(BatchRoomCode(b.letter, *end, b.letterAfter)))
+        return {OpResult::failure(QStringLiteral("终止房号不是合法的数字！")), BatchField::End};
     // A room without type or area would never show in the grid or on the board.
     if (b.typeCode.trimmed().isEmpty())
         return {OpResult::failure(QStringLiteral("客房类型不能为空！")), BatchField::Type};

@@ -1,6 +1,7 @@
 #include "frontdesk/rooms.h"
 
 #include "admin/permission_check.h"
+#include "admin/station_message.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/numbering.h"
@@ -104,7 +105,8 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
     if (OpResult right = RequirePermission(session, kRoomSetupRight); !right)
         return {right};
     const RoomRecord r = trimmed(input);
-    if (r.code.isEmpty())
+    // Other workstations refresh a tile by the code a station message carries.
+    if (r.code.isEmpty() || (mode == RoomSetupMode::Add && !StationCodeTravels(r.code)))
         return {OpResult::failure(QStringLiteral("客房编号不能为空！")), RoomField::Code};
     if (r.typeCode.isEmpty())
         return {OpResult::failure(QStringLiteral("客房类型不能为空！")), RoomField::Type};

@@ -30,7 +30,7 @@ std::int64_t scaled(double value, int places) {
 // a × b × c / divisor, rounded half away from zero once. The product is split around the divisor
 // so no step overflows while the result itself fits.
 std::int64_t productOver(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t divisor) {
-    const bool negative = (a < 0) != (b < 0) != (c < 0);
+    const bool negative = ((a < 0) != (b < 0)) != (c < 0);
     const std::int64_t ab = std::llabs(a) * std::llabs(b);
     const std::int64_t absC = std::llabs(c);
     std::int64_t whole = (ab / divisor) * absC;

@@ -1,6 +1,7 @@
 #include "staff/employees.h"
 
 #include "admin/permission_check.h"
+#include "admin/station_message.h"
 #include "admin/session.h"
 #include "data/database.h"
 #include "data/messages.h"
@@ -129,7 +130,8 @@ EmployeeSaved SaveEmployee(Database& db, const Session& session, EntryMode mode,
     for (QString* text : {&e.staffNo, &e.name, &e.position, &e.sex, &e.address, &e.education, &e.mobile, &e.phone,
                           &e.initials, &e.remark, &e.state})
         *text = text->trimmed();
-    if (e.staffNo.isEmpty())
+    // A staff number that station messages would change could never be told apart there.
+    if (e.staffNo.isEmpty() || (mode == EntryMode::Add && !StationCodeTravels(e.staffNo)))
         return {OpResult::failure(QStringLiteral("工号不能为空！")), EmployeeField::StaffNo};
     if (e.name.isEmpty())
         return {OpResult::failure(QStringLiteral("姓名不能为空！")), EmployeeField::Name};

@@ -88,6 +88,10 @@ TEST_P(OperatorsTest, SaveRefusals) {
         {"010", true, "该工号已经存在！", OperatorField::StaffNo},
         {"Admin", true, "该工号已经存在！", OperatorField::StaffNo},
         {"Admin", false, "系统默认不能进行修改！", OperatorField::None},
+        // The duplicate-login check could not carry these unchanged.
+        {"0|1", true, "操作员工号不能为空！", OperatorField::StaffNo},
+        {"A\xF0\x9F\x98\x80", true, "操作员工号不能为空！", OperatorField::StaffNo},
+        {"0123456789012345678901234567890123456789012345678", true, "操作员工号不能为空！", OperatorField::StaffNo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.no);

@@ -3,7 +3,9 @@
 #include "admin/station_link.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,6 +72,7 @@ TEST(StationLink, SenderFilterByKind) {
     // The filter looks at the sender field, whatever socket the datagram came through.
     StationLinkConfig config;
     config.ownAddress = kA;
+    config.rebuildIntervalMs = 0;  // every "02" rebuilds here; coalescing has its own test
     StationLink link(config);
     link.setOperatorSource([] { return QStringLiteral("S1"); });
     QSignalSpy busy(&link, &StationLink::roomsBusy);
@@ -92,14 +95,14 @@ TEST(StationLink, SenderFilterByKind) {
         changed.clear();
         technicians.clear();
         link.clearLoginAnswer();
-        link.receive(fromSender(c.sender, c.kind, QStringLiteral("|101|")));
+        link.receive(fromSender(c.sender, c.kind, QStringLiteral("|101|")), QHostAddress(c.sender));
         EXPECT_EQ(busy.count(), c.busy) << c.sender.toStdString() << " " << c.kind.toStdString();
         EXPECT_EQ(changed.count(), c.changed) << c.sender.toStdString() << " " << c.kind.toStdString();
         EXPECT_EQ(technicians.count(), c.technicians) << c.sender.toStdString() << " " << c.kind.toStdString();
         EXPECT_EQ(link.loginAnswer(), c.answer) << c.sender.toStdString() << " " << c.kind.toStdString();
     }
-    link.receive(fromSender(kB, QStringLiteral("03"), QStringLiteral("|101|")));
-    link.receive(QByteArray(219, '\0'));
+    link.receive(fromSender(kB, QStringLiteral("03"), QStringLiteral("|101|")), QHostAddress(kB));
+    link.receive(QByteArray(219, '\0'), QHostAddress(kB));
     EXPECT_EQ(busy.count() + changed.count() + technicians.count(), 0);
 }
 
@@ -122,9 +125,82 @@ TEST_F(StationPair, LoginAllowedWhenNobodyAnswers) {
 TEST_F(StationPair, AStationThatIsAskingAnswersForTheSameStaffNumber) {
     open(47774);
     // B is in the middle of its own login for S1 (no operator yet) when A's question arrives.
-    QTimer::singleShot(0, b.get(), [this] { b->receive(fromSender(kA, kLoginCheck, QStringLiteral("S1"))); });
+    QTimer::singleShot(0, b.get(), [this] { b->receive(fromSender(kA, kLoginCheck, QStringLiteral("S1")), QHostAddress(kA)); });
     b->StaffInUseElsewhere(QStringLiteral("S1"), 300);
     EXPECT_EQ(a->loginAnswer(), QStringLiteral("S1||"));  // A's own wait would now refuse S1
+}
+
+TEST_F(StationPair, AnAnswerHeardDuringTheWaitSurvivesALaterQuestion) {
+    open(47775);
+    // B answers for S1; then a third workstation asks about S2 before A's wait is over.
+    const QString kC = QStringLiteral("127.0.0.4");
+    QTimer::singleShot(0, a.get(), [this, kC] {
+        a->receive(fromSender(kB, kLoginCheck, QStringLiteral("S1|")), QHostAddress(kB));
+        a->receive(fromSender(kC, kLoginCheck, QStringLiteral("S2")), QHostAddress(kC));
+    });
+    EXPECT_TRUE(a->StaffInUseElsewhere(QStringLiteral("S1"), 300));
+    EXPECT_FALSE(a->StaffInUseElsewhere(QStringLiteral("S1"), 50));  // a new check starts afresh
+}
+
+TEST(StationLink, DatagramsThatLieAboutTheirSenderOrComeFromBeyondTheSubnetAreDropped) {
+    StationLinkConfig config;
+    config.ownAddress = kB;
+    config.netmask = QHostAddress(QStringLiteral("255.255.255.0"));
+    config.bindAddress = QHostAddress(kB);
+    config.port = 47776;
+    StationLink link(config);
+    ASSERT_TRUE(link.start());
+    QSignalSpy busy(&link, &StationLink::roomsBusy);
+
+    auto sendFrom = [](const QString& bound, const QString& senderField, const QString& rooms) {
+        QUdpSocket socket;
+        ASSERT_TRUE(socket.bind(QHostAddress(bound), 0)) << bound.toStdString();
+        const QByteArray record = fromSender(senderField, kRoomsBusy, rooms);
+        ASSERT_EQ(socket.writeDatagram(record, QHostAddress(kB), 47776), record.size());
+    };
+    sendFrom(kA, QStringLiteral("127.0.0.9"), QStringLiteral("|101|"));         // claims another sender
+    sendFrom(QStringLiteral("127.0.1.2"), QStringLiteral("127.0.1.2"), QStringLiteral("|102|"));  // another subnet
+    sendFrom(kA, kA, QStringLiteral("|103|"));                                   // honest, sent last
+    ASSERT_TRUE(busy.count() > 0 || busy.wait(5000));
+    QTest::qWait(50);
+    ASSERT_EQ(busy.count(), 1);
+    EXPECT_EQ(busy.takeFirst().at(0).toStringList(), QStringList{"103"});
+}
+
+TEST(StationLink, AFloodOfTechnicianMessagesRebuildsAtMostTwiceAHalfSecond) {
+    StationLinkConfig config;
+    config.ownAddress = kA;
+    StationLink link(config);
+    QSignalSpy technicians(&link, &StationLink::techniciansChanged);
+    for (int i = 0; i < 100; ++i)
+        link.receive(fromSender(kB, kTechniciansChanged, QStringLiteral("|%1|").arg(i % 3)), QHostAddress(kB));
+    ASSERT_EQ(technicians.count(), 1);  // the first at once, the rest wait for the interval
+    EXPECT_EQ(technicians.takeFirst().at(0).toStringList(), QStringList{"0"});
+    ASSERT_TRUE(technicians.wait(2000));
+    EXPECT_EQ(technicians.takeFirst().at(0).toStringList(), QStringList());  // the rest of the burst at once
+    EXPECT_FALSE(technicians.wait(700));  // nothing more came, nothing more is rebuilt
+}
+
+TEST(StationLink, TwoWorkstationsOnOneComputerBothListen) {
+    StationLinkConfig config;
+    config.bindAddress = QHostAddress(kA);
+    config.port = 47777;
+    StationLink first(config);
+    StationLink second(config);
+    EXPECT_TRUE(first.start());
+    EXPECT_TRUE(second.start());
+    EXPECT_TRUE(second.listenFailure().isEmpty());
+}
+
+TEST(StationLink, APortHeldByAnotherProgramIsReported) {
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(kA), 47778, QUdpSocket::DontShareAddress));
+    StationLinkConfig config;
+    config.bindAddress = QHostAddress(kA);
+    config.port = 47778;
+    StationLink link(config);
+    EXPECT_FALSE(link.start());
+    EXPECT_EQ(link.listenFailure(), QStringLiteral("消息端口47778无法使用，收不到其他工作站的消息！"));
 }
 
 TEST(StationLink, SendingWithoutAnywhereToSendFails) {

@@ -216,3 +216,50 @@ TEST(StationMessage, MarkedLists) {
     for (const Case& c : cases)
         EXPECT_EQ(SplitMarked(QString::fromLatin1(c.list)), c.entries) << c.list;
 }
+
+TEST(StationMessage, DatagramsAreAcceptedOnlyFromTheirNamedSenderOnOurSubnet) {
+    struct Case { const char* source; const char* sender; const char* own; const char* netmask; bool accepted; };
+    const Case cases[] = {
+        {"127.0.0.3", "127.0.0.3", "127.0.0.2", "255.255.255.0", true},
+        {"::ffff:127.0.0.3", "127.0.0.3", "127.0.0.2", "255.255.255.0", true},   // IPv4 on a dual-stack socket
+        {"127.0.0.2", "127.0.0.2", "127.0.0.2", "255.255.255.0", true},          // our own; filtered later by kind
+        {"127.0.0.3", "127.0.0.4", "127.0.0.2", "255.255.255.0", false},         // names someone else
+        {"127.0.0.3", "127.0.0.03", "127.0.0.2", "255.255.255.0", false},
+        {"127.0.0.3", "", "127.0.0.2", "255.255.255.0", false},
+        {"127.0.1.3", "127.0.1.3", "127.0.0.2", "255.255.255.0", false},         // another /24
+        {"192.168.2.7", "192.168.2.7", "192.168.1.23", "255.255.0.0", true},     // one /16 network
+        {"10.0.0.1", "10.0.0.1", "192.168.1.23", "255.255.0.0", false},
+        {"::1", "::1", "127.0.0.2", "255.255.255.0", false},
+        {"127.0.0.3", "127.0.0.3", "", "255.255.255.0", false},                  // own address unknown
+    };
+    for (const Case& c : cases) {
+        const StationMessage message{QString::fromLatin1(c.sender), {}, kRoomsChanged, QStringLiteral("|101|")};
+        EXPECT_EQ(AcceptStationDatagram(QHostAddress(QString::fromLatin1(c.source)), message,
+                                        QHostAddress(QString::fromLatin1(c.own)), QHostAddress(QString::fromLatin1(c.netmask))),
+                  c.accepted)
+            << c.source << " says " << c.sender;
+    }
+}
+
+TEST(StationMessage, OnlyCodesThatArriveUnchangedTravel) {
+    struct Case { QString code; bool travels; };
+    const Case cases[] = {
+        {QStringLiteral("101"), true},
+        {QStringLiteral("房A01"), true},
+        {QString(48, QLatin1Char('x')), true},        // with both marks exactly the 50-byte field
+        {QString(49, QLatin1Char('x')), false},
+        {QString(24, QChar(0x623F)), true},           // 48 GBK bytes
+        {QString(24, QChar(0x623F)) + QLatin1Char('x'), false},
+        {QStringLiteral("A|B"), false},               // would split into two entries
+        {QStringLiteral("A") + QString::fromUtf8("\xF0\x9F\x98\x80"), false},  // GBK has no emoji: "A?"
+        {QStringLiteral("A") + QChar(0xD800), false},  // a lone surrogate
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StationCodeTravels(c.code), c.travels) << c.code.toStdString();
+        if (c.travels) {  // and it really does: the marked entry comes back as it went
+            const auto got = DecodeStationMessage(EncodeStationMessage({"127.0.0.2", "", "01", JoinMarked({c.code})}));
+            ASSERT_TRUE(got);
+            EXPECT_EQ(SplitMarked(got->text), QStringList{c.code});
+        }
+    }
+}

@@ -15,8 +15,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
+#include <QUdpSocket>
 
 using namespace qarvo;
 
@@ -44,8 +47,8 @@ protected:
     }
 
     static inline const QString kOwnAddress = QStringLiteral("127.0.0.2");
-    QByteArray message(const QString& sender, const QString& kind, const QString& text) {
-        return EncodeStationMessage({sender, NetworkTextFor(sender), kind, text});
+    void hear(const QString& sender, const QString& kind, const QString& text) {
+        link->receive(EncodeStationMessage({sender, NetworkTextFor(sender), kind, text}), QHostAddress(sender));
     }
     int tileState(const QString& room) { return window->roomBoard()->tile(room)->state; }
 
@@ -75,15 +78,33 @@ TEST_F(MainWindowTest, ShowsTheAreasRoomsTechniciansAndCounts) {
 TEST_F(MainWindowTest, TilesFollowMessagesFromOtherWorkstationsOnly) {
     const QString other = QStringLiteral("127.0.0.3");
     database.db().exec(QStringLiteral("UPDATE BFH SET BF_Status = 7 WHERE BF_bm = '102'"));
-    link->receive(message(kOwnAddress, QStringLiteral("01"), QStringLiteral("|102|")));  // our own: ignored
+    hear(kOwnAddress, QStringLiteral("01"), QStringLiteral("|102|"));  // our own: ignored
     EXPECT_EQ(tileState(QStringLiteral("102")), 0);
-    link->receive(message(other, QStringLiteral("01"), QStringLiteral("|102||999|")));
+    hear(other, QStringLiteral("01"), QStringLiteral("|102||999|"));
     EXPECT_EQ(tileState(QStringLiteral("102")), 7);
 
-    link->receive(message(other, QStringLiteral("00"), QStringLiteral("|105|")));
+    hear(other, QStringLiteral("00"), QStringLiteral("|105|"));
     EXPECT_EQ(tileState(QStringLiteral("105")), 3);  // another desk works on it: not open here
-    link->receive(message(kOwnAddress, QStringLiteral("00"), QStringLiteral("|107|")));
+    hear(kOwnAddress, QStringLiteral("00"), QStringLiteral("|107|"));
     EXPECT_EQ(tileState(QStringLiteral("107")), 0);
+}
+
+TEST_F(MainWindowTest, AStationPortThatCannotBeUsedIsShownInTheStatusBar) {
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(kOwnAddress), 47792, QUdpSocket::DontShareAddress));
+    StationLinkConfig config;
+    config.ownAddress = kOwnAddress;
+    config.bindAddress = QHostAddress(kOwnAddress);
+    config.port = 47792;
+    StationLink refused(config);
+    ASSERT_FALSE(refused.start());
+    TFmain second(database.db(), folder, session);
+    second.applyRights();
+    second.startBoards(&refused);
+    QStringList shown;
+    for (const QLabel* label : second.statusBar()->findChildren<QLabel*>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(refused.listenFailure())) << shown.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(MainWindowTest, CleaningRoomsTurnFreeOnTheTimer) {

@@ -180,4 +180,22 @@ TEST_P(RoomBatchTest, TypeAreaAndRightAreRequired) {
     EXPECT_TRUE(codes().isEmpty());
 }
 
+TEST_P(RoomBatchTest, CodesThatStationMessagesWouldChangeAreRefused) {
+    struct Case { const char* letter; const char* start; const char* end; const char* message; BatchField focus; };
+    const Case cases[] = {
+        {"|", "1", "3", "起始房号不是合法的数字！", BatchField::Start},
+        {"A\xF0\x9F\x98\x80", "1", "3", "起始房号不是合法的数字！", BatchField::Start},
+        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "1", "1000", "终止房号不是合法的数字！", BatchField::End},  // 49 bytes at the end
+    };
+    for (const Case& c : cases) {
+        const RoomBatchResult result =
+            BatchAddRooms(db(), session, prompter, batch(QString::fromUtf8(c.letter), QString::fromUtf8(c.start), QString::fromUtf8(c.end)));
+        EXPECT_FALSE(result.outcome.ok);
+        EXPECT_EQ(result.outcome.message, QString::fromUtf8(c.message)) << c.letter;
+        EXPECT_EQ(result.focus, c.focus) << c.letter;
+    }
+    EXPECT_TRUE(codes().isEmpty());
+    EXPECT_EQ(logCount(), 0);
+}
+
 INSTANTIATE_ENGINES(RoomBatchTest);

@@ -60,6 +60,10 @@ TEST_P(RoomSetupTest, RoomFormRefusesMissingFieldsInOrder) {
         {noCode, "客房编号不能为空！", RoomField::Code},
         {noType, "客房类型不能为空！", RoomField::Type},
         {noArea, "收银区域不能为空！", RoomField::Area},
+        // Codes that station messages would change: other workstations could not refresh the tile.
+        {room(QStringLiteral("1|2")), "客房编号不能为空！", RoomField::Code},
+        {room(QStringLiteral("A") + QString::fromUtf8("\xF0\x9F\x98\x80")), "客房编号不能为空！", RoomField::Code},
+        {room(QString(49, QLatin1Char('1'))), "客房编号不能为空！", RoomField::Code},
     };
     for (const Case& c : cases) {
         const RoomSaveResult result = SaveRoom(db(), session, RoomSetupMode::Add, c.r);

@@ -98,6 +98,11 @@ TEST_P(EmployeesTest, SaveRefusals) {
         {"no position", [](Employee& e) { e.staffNo = QStringLiteral("009"); e.position.clear(); }, "职务级别不能为空！",
          EmployeeField::Position},
         {"staff number taken", [](Employee&) {}, "员工工号已存在！", EmployeeField::StaffNo},
+        // Station messages would carry these changed, so the technician tiles could not follow them.
+        {"list mark", [](Employee& e) { e.staffNo = QStringLiteral("0|9"); }, "工号不能为空！", EmployeeField::StaffNo},
+        {"not in GBK", [](Employee& e) { e.staffNo = QStringLiteral("9") + QString::fromUtf8("\xF0\x9F\x98\x80"); },
+         "工号不能为空！", EmployeeField::StaffNo},
+        {"too long", [](Employee& e) { e.staffNo = QString(49, QLatin1Char('9')); }, "工号不能为空！", EmployeeField::StaffNo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -25,6 +25,9 @@ BookingOutcome refused(const QString& message, BookingField focus = BookingField
     return outcome;
 }
 
+// A keystroke's answer stays quick however big the catalogue; the operator types on to narrow it.
+constexpr int kSearchRowLimit = 300;
+
 const QString kItemColumns = QStringLiteral(
     "x.Xmbm, x.xmmc, x.Xmjp, x.xmlb, c.kindname, x.Xmdw, x.xmxsj, x.xmcbj, x.xmkc, x.xmxyfw, x.xmhead, "
     "x.XmAdd, x.Xmlz, x.xmsjsp, x.xmzs, x.Xmlong, "
@@ -116,7 +119,7 @@ std::vector<SellableItem> SearchSellableItems(Database& db, const QString& text,
                                                   "WHERE COALESCE(x.xmStop, FALSE) = FALSE AND COALESCE(x.NOtVisible, '0') = '0' AND x.xmxs = TRUE AND (") +
                                    db.dialect().likeNoCase(QStringLiteral("x.Xmbm")) + QStringLiteral(" OR ") +
                                    db.dialect().likeNoCase(QStringLiteral("x.xmmc")) + QStringLiteral(" OR ") +
-                                   db.dialect().likeNoCase(QStringLiteral("x.Xmjp")) + QStringLiteral(") ORDER BY x.Xmbm"),
+                                   db.dialect().likeNoCase(QStringLiteral("x.Xmjp")) + QStringLiteral(") ORDER BY x.Xmbm") + db.dialect().limit(kSearchRowLimit),
                                {pattern, pattern, pattern});
     std::vector<SellableItem> items;
     items.reserve(rows.size());

@@ -1,5 +1,8 @@
 #include "consumption/booking_dialog_window.h"
+#include "consumption/consumption_lines.h"
 #include "consumption/consumption_entry_window.h"
+#include "consumption/line_commission_window.h"
+#include "consumption/technician_rating_window.h"
 #include "consumption/technician_status_window.h"
 #include "support/signed_in_test.h"
 
@@ -51,7 +54,7 @@ void bookWith(const QString& typed) {
 // One occupied room, a drink and a foot bath, two idle technicians.
 class ConsumptionWindowTest : public test::SignedInTest {
 protected:
-    ConsumptionWindowTest() : SignedInTest({QStringLiteral("zjxf"), QStringLiteral("Sfzkfa")}) {}
+    ConsumptionWindowTest() : SignedInTest({QStringLiteral("zjxf"), QStringLiteral("Sfzkfa"), QStringLiteral("tcfa")}) {}
 
     void SetUp() override {
         SignedInTest::SetUp();
@@ -178,6 +181,43 @@ TEST_P(ConsumptionWindowTest, TechnicianStatusDialogSetsIdleAndRefusesAFreeRoom)
     EXPECT_EQ(row->text(QStringLiteral("ygStatus")), QStringLiteral("闲"));
     EXPECT_EQ(row->text(QStringLiteral("bfbm")), QString());
     EXPECT_EQ(row->text(QStringLiteral("Ygfwlb")), QString());  // the bought turn is released
+}
+
+TEST_P(ConsumptionWindowTest, CheckoutDialogsChangeCommissionsAndRateEveryTechnician) {
+    BookingRequest request;
+    request.room = QStringLiteral("101");
+    request.itemCode = QStringLiteral("0001");
+    request.price = QStringLiteral("88");
+    request.quantity = QStringLiteral("1");
+    request.technicians = QStringLiteral("101,102");
+    const BookingOutcome booked = BookConsumption(db(), session, prompter, request);
+    ASSERT_TRUE(booked.result.ok) << booked.result.message.toStdString();
+    const auto line = RoomLines(db(), QStringLiteral("101")).front();
+    const auto commission = [&](const char* staffNo) {
+        return db().scalar(QStringLiteral("SELECT Jstc FROM TJSxf WHERE jsgh = ?"), {QString::fromLatin1(staffNo)}).toDouble();
+    };
+
+    TFjstcxg commissions(db(), session, prompter, line);
+    auto* amounts = qobject_cast<QLineEdit*>(commissions.focusWidget());
+    ASSERT_TRUE(amounts);
+    amounts->setText(QStringLiteral("30"));
+    QTest::keyClick(amounts, Qt::Key_Return);
+    EXPECT_EQ(prompter.last(), QStringLiteral("请正确填写技师提成！"));
+    amounts->setText(QStringLiteral("30,40"));
+    QTest::keyClick(amounts, Qt::Key_Return);
+    EXPECT_EQ(commissions.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(commission("101"), 30);
+    EXPECT_DOUBLE_EQ(commission("102"), 40);
+
+    TFjspjgl rating(db(), prompter, QStringLiteral("101"));
+    ASSERT_EQ(rating.technicians(), QStringList({QStringLiteral("101"), QStringLiteral("102")}));
+    rating.rate(0, QStringLiteral("满意"));
+    rating.confirm();
+    EXPECT_EQ(prompter.last(), QStringLiteral("请您对技师102进行评价！"));
+    rating.rate(1, QStringLiteral("不满意"));
+    rating.confirm();
+    EXPECT_EQ(rating.result(), QDialog::Accepted);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Fwdc FROM TJSxf WHERE jsgh = '102'")).toString(), QStringLiteral("不满意"));
 }
 
 INSTANTIATE_ENGINES(ConsumptionWindowTest);

@@ -195,6 +195,7 @@ QWidget* TFmain::buildTechnicianArea() {
     connect(technicians_, &TechnicianBoardView::technicianClicked, this, [this](const QString& staffNo) {
         turns_->searchTechnician(staffNo);
     });
+    connect(technicians_, &TechnicianBoardView::technicianActivated, this, &TFmain::openTechnicianStatus);
     return technicians_;
 }
 

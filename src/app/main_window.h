@@ -60,8 +60,6 @@ public:
     // Opens a room as a double click on its tile does: consumption for an occupied room,
     // check-in for any other room but one under repair.
     void openRoom(const QString& code);
-    // The consumption window of an occupied room, registered by the consumption entry.
-    void setConsumptionWindow(std::function<void(const QString& room)> open) { consumptionWindow_ = std::move(open); }
     // Room operations tell the board and the other workstations what changed.
     void roomsChanged(const QStringList& rooms);
     // The timers' work, callable from tests.
@@ -95,6 +93,10 @@ private:
     static std::optional<MainAction> commandForKey(int key);
     void sendRooms(bool busy, const QStringList& rooms);
     void reportTimerError(const std::exception& error);
+    // Consumption entry and the technician status dialog (main_window_consumption.cpp).
+    void openConsumption(const QString& room);
+    void openTechnicianStatus(const QString& staffNo, const QString& state);
+    void techniciansChanged(const QStringList& staffNos);
     void buildStatusBar();
     void refreshEnabled();
     bool allowed(MainAction id) const;
@@ -120,7 +122,6 @@ private:
     RunningTurnsPanel* turns_ = nullptr;
     StationLink* link_ = nullptr;
     std::unique_ptr<Prompter> prompter_;
-    std::function<void(const QString&)> consumptionWindow_;
 };
 
 }  // namespace qarvo

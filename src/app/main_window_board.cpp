@@ -94,10 +94,7 @@ void TFmain::openRoom(const QString& code) {
             return;
         sendRooms(true, {room->code});
         session_.currentRoom = room->code;
-        if (consumptionWindow_)
-            consumptionWindow_(room->code);
-        else
-            prompter_->info(QStringLiteral("消费加单功能尚未安装！"));
+        openConsumption(room->code);
         return;
     }
     if (room->state == kRoomRepair) {

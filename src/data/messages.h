@@ -8,5 +8,6 @@ namespace qarvo {
 inline const QString kNoRightText = QStringLiteral("没有可操作的权限！");
 inline const QString kNoRowText = QStringLiteral("没有可操作的信息！");
 inline const QString kOperationFailedText = QStringLiteral("操作失败！");
+inline const QString kNotInstalledText = QStringLiteral("该功能尚未安装！");
 
 }  // namespace qarvo

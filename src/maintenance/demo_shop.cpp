@@ -68,10 +68,13 @@ void addItems(Database& db, const QDateTime& now) {
     };
     for (const DemoItem& item : items) {
         const QString name = QString::fromUtf8(item.name);
-        db.exec(QStringLiteral("INSERT INTO xfxm (Xmbm, xmmc, Xmdw, xmxsj, xmjhj, xmcbj, xmlb, Xmjp, xmtjsj, xmTJr, Xmlong) "
-                               "VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, 'Admin', ?)"),
+        // On sale at the front desk; a timed service is booked with its technicians and rotates.
+        const bool service = item.minutes > 0;
+        db.exec(QStringLiteral("INSERT INTO xfxm (Xmbm, xmmc, Xmdw, xmxsj, xmjhj, xmcbj, xmlb, Xmjp, xmtjsj, xmTJr, Xmlong, "
+                               "xmxs, NOtVisible, xmzs, xmxyfw, Xmlz) "
+                               "VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, 'Admin', ?, TRUE, '0', TRUE, ?, ?)"),
                 {QString::fromLatin1(item.code), name, QString::fromUtf8(item.unit), item.price,
-                 QString::fromLatin1(item.category), PinyinSearchKey(name), now, item.minutes});
+                 QString::fromLatin1(item.category), PinyinSearchKey(name), now, item.minutes, service, service});
     }
 }
 
@@ -156,7 +159,7 @@ void openRooms(Database& db, const QDateTime& now) {
                 {line, QString::fromLatin1(o.technician), technicianName, PinyinSearchKey(technicianName), room,
                  QString::fromLatin1(o.item), itemName, PinyinSearchKey(itemName), start, now.addSecs(60 * o.minutesLeft + 30),
                  now.addSecs(60 * o.minutesLeft - 300)});
-        db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = '忙', bfbm = ?, Ygfwlb = '轮钟' WHERE yggh = ?"),
+        db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = '忙', bfbm = ?, Ygfwlb = '轮' WHERE yggh = ?"),
                 {room, QString::fromLatin1(o.technician)});
     }
 }

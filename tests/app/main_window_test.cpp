@@ -9,6 +9,11 @@
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
 #include "app/technician_board_view.h"
+#include "consumption/consumption_booking.h"
+#include "consumption/consumption_entry_window.h"
+#include "consumption/technician_status_window.h"
+#include "support/scripted_prompter.h"
+#include "ui/board_tile.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
 #include "support/test_db.h"
@@ -18,7 +23,9 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 using namespace qarvo;
@@ -141,4 +148,56 @@ TEST_F(MainWindowTest, DialogsRenderTheirCaptionsInFull) {
     exit.show();
     QApplication::processEvents();
     exit.grab().save(shots + QStringLiteral("/exit.png"));
+}
+
+// Closes the modal dialog of type T once it shows, after |look| has seen it.
+template <class T>
+static void closeWhenShown(std::function<void(T*)> look) {
+    QTimer::singleShot(0, [look] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<T*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "the dialog did not open";
+            if (modal)
+                modal->close();  // a message box instead: never hang the test
+            return;
+        }
+        look(dialog);
+        dialog->reject();
+    });
+}
+
+TEST_F(MainWindowTest, AnOccupiedRoomOpensConsumptionEntryAndATileTheStatusDialog) {
+    test::ScriptedPrompter prompter;
+    const auto book = [&](const char* item, const char* quantity, const char* technicians) {
+        BookingRequest request;
+        request.room = QStringLiteral("101");
+        request.itemCode = QString::fromLatin1(item);
+        request.price = QStringLiteral("0");
+        request.quantity = QString::fromLatin1(quantity);
+        request.technicians = QString::fromLatin1(technicians);
+        request.turn = TurnChoice::Requested;
+        ASSERT_TRUE(BookConsumption(database.db(), session, prompter, request).result.ok) << prompter.last().toStdString();
+    };
+    book("0021", "2", "");
+    book("0009", "1", "202");
+    book("0029", "-1", "");
+    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
+    QDir().mkpath(shots);
+    closeWhenShown<TFzjxf>([shots](TFzjxf* entry) {
+        EXPECT_EQ(entry->room(), QStringLiteral("101"));
+        auto* lines = entry->findChild<QTableView*>(QStringLiteral("lineGrid"));
+        EXPECT_EQ(lines->model()->rowCount(), 4);
+        entry->grab().save(shots + QStringLiteral("/consumption-window.png"));
+    });
+    window->openRoom(QStringLiteral("101"));
+    EXPECT_EQ(session.currentRoom, QStringLiteral("101"));
+
+    BoardTile* tile = nullptr;
+    for (BoardTile* t : window->technicianBoard()->findChildren<BoardTile*>())
+        if (t->key() == QStringLiteral("101"))
+            tile = t;
+    ASSERT_TRUE(tile);
+    closeWhenShown<TFjsztgl>([](TFjsztgl* status) { EXPECT_EQ(status->windowTitle(), QStringLiteral("技师状态管理")); });
+    QTest::mouseDClick(tile, Qt::LeftButton);
 }

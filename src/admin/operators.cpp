@@ -1,6 +1,8 @@
 #include "admin/operators.h"
 
 #include "admin/permission_catalog.h"
+#include "admin/permission_check.h"
+#include "admin/session.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
@@ -46,7 +48,9 @@ OpResult MayModifyOperator(const QString& staffNo) {
     return OpResult::success();
 }
 
-OperatorSaveOutcome SaveOperator(Database& db, const OperatorDraft& draft, bool isNew) {
+OperatorSaveOutcome SaveOperator(Database& db, const Session& session, const OperatorDraft& draft, bool isNew) {
+    if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
+        return {right, OperatorField::None};
     const QString no = draft.staffNo.trimmed();
     if (no.isEmpty())
         return {OpResult::failure(QStringLiteral("操作员工号不能为空！")), OperatorField::StaffNo};
@@ -87,7 +91,9 @@ OperatorSaveOutcome SaveOperator(Database& db, const OperatorDraft& draft, bool 
     return {OpResult::success(), OperatorField::None};
 }
 
-OpResult DeleteOperator(Database& db, Prompter& prompter, const QString& staffNo) {
+OpResult DeleteOperator(Database& db, const Session& session, Prompter& prompter, const QString& staffNo) {
+    if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
+        return right;
     if (staffNo == kSuperUser)
         return OpResult::failure(QStringLiteral("系统默认不能进行删除！"));
     if (!prompter.confirm(kDefaultConfirmText))
@@ -103,7 +109,10 @@ OpResult DeleteOperator(Database& db, Prompter& prompter, const QString& staffNo
     return OpResult::success();
 }
 
-OpResult DeleteDiscountRights(Database& db, Prompter& prompter, const QString& actingOperator, const QString& staffNo) {
+OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& prompter, const QString& staffNo) {
+    if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
+        return right;
+    const QString& actingOperator = session.operatorNo;
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
         return OpResult::failure(QString());
     try {

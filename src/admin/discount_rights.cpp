@@ -1,5 +1,7 @@
 #include "admin/discount_rights.h"
 
+#include "admin/operators.h"
+#include "admin/permission_check.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/server_time.h"
@@ -19,7 +21,10 @@ std::vector<GrantableScheme> GrantableSchemes(Database& db) {
     return schemes;
 }
 
-OpResult SetDiscountRights(Database& db, const QString& staffNo, const std::vector<GrantableScheme>& chosen) {
+OpResult SetDiscountRights(Database& db, const Session& session, const QString& staffNo,
+                           const std::vector<GrantableScheme>& chosen) {
+    if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
+        return right;
     try {
         Transaction t(db);
         db.exec(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {staffNo});

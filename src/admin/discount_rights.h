@@ -10,6 +10,7 @@
 namespace qarvo {
 
 class Database;
+struct Session;
 
 struct GrantableScheme {
     QString code;
@@ -21,8 +22,10 @@ struct GrantableScheme {
 // schemes stay listed; checkout itself checks the end date.
 std::vector<GrantableScheme> GrantableSchemes(Database& db);
 
-// Replaces all discount rights of |staffNo| by |chosen| in one transaction ("操作失败！").
-OpResult SetDiscountRights(Database& db, const QString& staffNo, const std::vector<GrantableScheme>& chosen);
+// Replaces all discount rights of |staffNo| by |chosen| in one transaction ("操作失败！"); needs
+// the operator-setup right.
+OpResult SetDiscountRights(Database& db, const Session& session, const QString& staffNo,
+                           const std::vector<GrantableScheme>& chosen);
 
 // Heading of the dialog: "操作员[" + name + "]的折扣权限，请在下面选择".
 QString DiscountRightsHeading(const QString& operatorName);

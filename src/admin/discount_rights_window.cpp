@@ -12,9 +12,9 @@
 
 namespace qarvo {
 
-TFtjzkqx::TFtjzkqx(Database& db, const QString& staffNo, const QString& operatorName, Prompter* prompter,
-                   QWidget* parent)
-    : QDialog(parent), db_(db), staffNo_(staffNo), prompter_(prompter ? *prompter : ownPrompter_) {
+TFtjzkqx::TFtjzkqx(Database& db, const Session& session, const QString& staffNo, const QString& operatorName,
+                   Prompter* prompter, QWidget* parent)
+    : QDialog(parent), db_(db), session_(session), staffNo_(staffNo), prompter_(prompter ? *prompter : ownPrompter_) {
     setWindowTitle(QStringLiteral("添加折扣权限"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(DiscountRightsHeading(operatorName), this));
@@ -60,7 +60,7 @@ void TFtjzkqx::confirm() {
     for (int row = 0; row < grid_->rowCount(); ++row)
         if (grid_->item(row, 0)->checkState() == Qt::Checked)
             chosen.push_back(schemes_[row]);
-    const OpResult result = SetDiscountRights(db_, staffNo_, chosen);
+    const OpResult result = SetDiscountRights(db_, session_, staffNo_, chosen);
     if (result) {
         accept();
         return;

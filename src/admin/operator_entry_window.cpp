@@ -15,8 +15,9 @@
 
 namespace qarvo {
 
-TFczyxx::TFczyxx(Database& db, const OperatorRecord* existing, Prompter* prompter, QWidget* parent)
-    : QDialog(parent), db_(db), isNew_(existing == nullptr), prompter_(prompter ? *prompter : ownPrompter_) {
+TFczyxx::TFczyxx(Database& db, const Session& session, const OperatorRecord* existing, Prompter* prompter,
+                 QWidget* parent)
+    : QDialog(parent), db_(db), session_(session), isNew_(existing == nullptr), prompter_(prompter ? *prompter : ownPrompter_) {
     setWindowTitle(QStringLiteral("操作员信息"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -81,7 +82,7 @@ void TFczyxx::save() {
         draft.flags.insert(it.key(), it.value()->isChecked());
     OperatorSaveOutcome outcome;
     try {
-        outcome = SaveOperator(db_, draft, isNew_);
+        outcome = SaveOperator(db_, session_, draft, isNew_);
     } catch (const DbError& e) {
         prompter_.info(e.text());
         return;

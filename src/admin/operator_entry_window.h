@@ -12,18 +12,21 @@ class QLineEdit;
 namespace qarvo {
 
 class Database;
+struct Session;
 
 // 操作员信息
 // A new operator when |existing| is null; otherwise that operator, his staff number locked.
 class TFczyxx : public QDialog {
     Q_OBJECT
 public:
-    TFczyxx(Database& db, const OperatorRecord* existing, Prompter* prompter = nullptr, QWidget* parent = nullptr);
+    TFczyxx(Database& db, const Session& session, const OperatorRecord* existing, Prompter* prompter = nullptr,
+            QWidget* parent = nullptr);
 
 private:
     void save();
 
     Database& db_;
+    const Session& session_;
     bool isNew_;
     WidgetPrompter ownPrompter_{this};
     Prompter& prompter_;

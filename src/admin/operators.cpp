@@ -1,6 +1,8 @@
 #include "admin/operators.h"
 
 #include "admin/permission_catalog.h"
+#include "admin/permission_check.h"
+#include "admin/session.h"
 #include "admin/station_message.h"
 #include "data/database.h"
 #include "data/messages.h"
@@ -47,7 +49,9 @@ OpResult MayModifyOperator(const QString& staffNo) {
     return OpResult::success();
 }
 
-OperatorSaveOutcome SaveOperator(Database& db, const OperatorDraft& draft, bool isNew) {
+OperatorSaveOutcome SaveOperator(Database& db, const Session& session, const OperatorDraft& draft, bool isNew) {
+    if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
+        return {right, OperatorField::None};
     const QString no = draft.staffNo.trimmed();
     // The duplicate-login check sends the staff number in a station message; it must arrive as typed.
     if (no.isEmpty() || (isNew && !StationCodeTravels(no)))
@@ -89,7 +93,9 @@ OperatorSaveOutcome SaveOperator(Database& db, const OperatorDraft& draft, bool 
     return {OpResult::success(), OperatorField::None};
 }
 
-OpResult DeleteOperator(Database& db, Prompter& prompter, const QString& staffNo) {
+OpResult DeleteOperator(Database& db, const Session& session, Prompter& prompter, const QString& staffNo) {
+    if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
+        return right;
     if (staffNo == kSuperUser)
         return OpResult::failure(QStringLiteral("系统默认不能进行删除！"));
     if (!prompter.confirm(kDefaultConfirmText))
@@ -105,7 +111,10 @@ OpResult DeleteOperator(Database& db, Prompter& prompter, const QString& staffNo
     return OpResult::success();
 }
 
-OpResult DeleteDiscountRights(Database& db, Prompter& prompter, const QString& actingOperator, const QString& staffNo) {
+OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& prompter, const QString& staffNo) {
+    if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
+        return right;
+    const QString& actingOperator = session.operatorNo;
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
         return OpResult::failure(QString());
     try {

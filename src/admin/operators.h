@@ -1,5 +1,6 @@
 #pragma once
-// Operators and their permission rows: list, save, delete, and removal of discount rights.
+// Operators and their permission rows: list, save, delete, and removal of discount rights. Every
+// write needs the operator-setup right (yhsz).
 
 #include "data/prompter.h"
 #include "data/result.h"
@@ -11,8 +12,10 @@
 namespace qarvo {
 
 class Database;
+struct Session;
 
 inline const QString kSuperUser = QStringLiteral("Admin");
+inline const QString kOperatorSetupRight = QStringLiteral("yhsz");
 
 struct OperatorRecord {
     QString staffNo;
@@ -50,14 +53,14 @@ struct OperatorSaveOutcome {
 
 // Saves a new or an existing operator in one transaction: the users row with status "可用" and
 // the permission row rebuilt from the check boxes. A new operator has no password.
-OperatorSaveOutcome SaveOperator(Database& db, const OperatorDraft& draft, bool isNew);
+OperatorSaveOutcome SaveOperator(Database& db, const Session& session, const OperatorDraft& draft, bool isNew);
 
 // Deletes an operator and his permission row after "真的要删除吗？". A "No" is a failure
 // without a message.
-OpResult DeleteOperator(Database& db, Prompter& prompter, const QString& staffNo);
+OpResult DeleteOperator(Database& db, const Session& session, Prompter& prompter, const QString& staffNo);
 
 // Removes every discount right of |staffNo| after the question "真的要删除吗？" and logs it
-// under |actingOperator| with code "XGSC".
-OpResult DeleteDiscountRights(Database& db, Prompter& prompter, const QString& actingOperator, const QString& staffNo);
+// under the logged-in operator with code "XGSC".
+OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& prompter, const QString& staffNo);
 
 }  // namespace qarvo

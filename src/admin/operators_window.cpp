@@ -163,7 +163,7 @@ void TFczysz::showCurrent() {
 }
 
 void TFczysz::add() {
-    TFczyxx window(db_, nullptr, external_, this);
+    TFczyxx window(db_, session_, nullptr, external_, this);
     if (window.exec() == QDialog::Accepted)
         reload();
 }
@@ -178,7 +178,7 @@ void TFczysz::modify() {
         return;
     }
     const OperatorRecord copy = *record;
-    TFczyxx window(db_, &copy, external_, this);
+    TFczyxx window(db_, session_, &copy, external_, this);
     if (window.exec() == QDialog::Accepted)
         reload(copy.staffNo);
 }
@@ -187,7 +187,7 @@ void TFczysz::remove() {
     const OperatorRecord* record = current();
     if (!record)
         return;
-    const OpResult result = DeleteOperator(db_, prompter_, record->staffNo);
+    const OpResult result = DeleteOperator(db_, session_, prompter_, record->staffNo);
     if (!result.message.isEmpty())
         prompter_.tip(result.message);
     if (result)
@@ -199,7 +199,7 @@ void TFczysz::addDiscountRights() {
     if (!record)
         return;
     const OperatorRecord copy = *record;
-    TFtjzkqx window(db_, copy.staffNo, copy.name, external_, this);
+    TFtjzkqx window(db_, session_, copy.staffNo, copy.name, external_, this);
     if (window.exec() == QDialog::Accepted)
         reload(copy.staffNo);
 }
@@ -209,17 +209,20 @@ void TFczysz::removeDiscountRights() {
     if (!record)
         return;
     const QString staffNo = record->staffNo;
-    const OpResult result = DeleteDiscountRights(db_, prompter_, session_.operatorNo, staffNo);
+    const OpResult result = DeleteDiscountRights(db_, session_, prompter_, staffNo);
     if (!result.message.isEmpty())
         prompter_.tip(result.message);
     if (result)
         reload(staffNo);
 }
 
+// The reset code shown is the one of the highlighted operator only.
 void TFczysz::showCodes() {
+    const OperatorRecord* record = current();
+    const QString staffNo = record ? record->staffNo : QString();
     InstallationCodes codes;
     try {
-        codes = CodesForSuperUser(db_, session_, QDate::currentDate());
+        codes = CodesForSuperUser(db_, session_, staffNo, QDate::currentDate());
     } catch (const DbError& e) {
         prompter_.info(e.text());
         return;
@@ -228,7 +231,10 @@ void TFczysz::showCodes() {
         prompter_.info(codes.result.message);
         return;
     }
-    prompter_.info(QStringLiteral("密码初始化验证码：") + codes.resetCode + QStringLiteral("\n设计器安全码：") + codes.designerCode);
+    QString text;
+    if (!codes.resetCode.isEmpty())
+        text = QStringLiteral("操作员") + staffNo + QStringLiteral("的密码初始化验证码：") + codes.resetCode + QLatin1Char('\n');
+    prompter_.info(text + QStringLiteral("设计器安全码：") + codes.designerCode);
 }
 
 }  // namespace qarvo

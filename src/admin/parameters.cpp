@@ -1,5 +1,6 @@
 #include "admin/parameters.h"
 
+#include "admin/permission_check.h"
 #include "data/database.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -228,6 +229,10 @@ ParameterSaveOutcome SaveSystemParameters(Database& db, ProgramFolder& folder, S
                                           const SystemParameters& p, Prompter& prompter,
                                           const std::function<void()>& fingerprintHelp) {
     ParameterSaveOutcome out;
+    if (OpResult right = RequirePermission(session, kParameterRight); !right) {
+        prompter.info(right.message);
+        return out;
+    }
     SettingsFile& ini = folder.system();
     try {
         writeText(ini, QStringLiteral("sydbm"), p.stationCode);
@@ -237,12 +242,15 @@ ParameterSaveOutcome SaveSystemParameters(Database& db, ProgramFolder& folder, S
         session.workstation.stationName = station ? station->text(QStringLiteral("sydmc")) : QString();
 
         out.parametersCommitted = replaceParameters(db, session.operatorNo, p);
-        if (out.parametersCommitted) {
-            session.parameters.icCards = p.icCards;
-            session.parameters.fingerprint = p.fingerprint;
-            session.parameters.typedCommission = p.typedCommission;
-            session.parameters.stockKeeping = p.stockKeeping;
+        if (!out.parametersCommitted) {
+            // Saying "saved" here would leave every workstation on the old parameters unawares.
+            prompter.info(QStringLiteral("保存失败！"));
+            return out;
         }
+        session.parameters.icCards = p.icCards;
+        session.parameters.fingerprint = p.fingerprint;
+        session.parameters.typedCommission = p.typedCommission;
+        session.parameters.stockKeeping = p.stockKeeping;
 
         if (p.smsChannel == SmsChannel::Platform) {
             if (p.platformAccount.trimmed().isEmpty()) {

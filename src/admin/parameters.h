@@ -15,6 +15,9 @@ class Database;
 class ProgramFolder;
 class Prompter;
 
+// The parameter window is the settings hub's "系统维护[B]"; saving it needs that button's right.
+inline const QString kParameterRight = QStringLiteral("xtwh");
+
 // One xtcs row; a missing row reads as off / 0 / empty.
 struct ParameterRow {
     bool present = false;
@@ -93,13 +96,15 @@ inline const QString kSecretKeyFile = QStringLiteral("secret.key");
 struct ParameterSaveOutcome {
     enum class Focus { None, Account, Password };
     bool finished = false;              // went through to "保存成功,重新启动软件后生效！"
-    bool parametersCommitted = false;   // the xtcs transaction committed (it fails silently)
+    bool parametersCommitted = false;   // the xtcs transaction committed
     Focus focus = Focus::None;          // the field to put the cursor in
     bool endProgram = false;            // the operator chose to restart now
 };
 
 // Saves the window: station code, the xtcs rows (delete, then insert, in one transaction), the
 // SMS settings and QT_TEACHER_PJ; updates the session's station code and cached parameters.
+// Refused without the parameter right; a rolled-back xtcs transaction stops the save with
+// "保存失败！".
 // |fingerprintHelp| (may be empty) shows the fingerprint troubleshooting window when fingerprints
 // are on. Every message goes through |prompter|.
 ParameterSaveOutcome SaveSystemParameters(Database& db, ProgramFolder& folder, Session& session,

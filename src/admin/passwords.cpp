@@ -2,6 +2,7 @@
 
 #include "admin/operators.h"
 #include "data/database.h"
+#include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/password_hash.h"
 #include "data/secret_store.h"
@@ -16,7 +17,7 @@ namespace {
 
 const QString kKeyCode = QStringLiteral("QT_RESETKEY");
 // Each code has its own domain, so the reset code of a day never opens the designer.
-const QByteArray kResetDomain = QByteArrayLiteral("qarvo/password-reset/v1");
+const QByteArray kResetDomain = QByteArrayLiteral("qarvo/password-reset/v2");
 const QByteArray kDesignerDomain = QByteArrayLiteral("qarvo/report-designer/v1");
 
 QByteArray usableKey(const QString& hex) {
@@ -69,6 +70,11 @@ QString dailyCode(const QByteArray& key, const QByteArray& domain, const QDate& 
     return QStringLiteral("%1").arg(value % 100000000ULL, 8, 10, QLatin1Char('0'));
 }
 
+// One operator's code: another operator's code, Admin's included, never opens his account.
+QString resetCode(const QByteArray& key, const QString& staffNo, const QDate& date) {
+    return dailyCode(key, kResetDomain + '\0' + staffNo.toUtf8(), date);
+}
+
 bool sameCode(const QString& expected, const QString& typed) {
     const QByteArray a = expected.toLatin1();
     const QByteArray b = typed.trimmed().toUtf8();
@@ -99,12 +105,36 @@ OpResult ResetPassword(Database& db, const QString& actingOperator, const QStrin
         return OpResult::failure(QStringLiteral("请输入用户工号！"));
     if (typedCode.trimmed().isEmpty())
         return OpResult::failure(QStringLiteral("安全码不能为空！"));
-    const QString expected = dailyCode(installationKey(db), kResetDomain, ServerDate(db));
-    if (!sameCode(expected, typedCode))
-        return OpResult::failure(QStringLiteral("验证码不正确，请重新输入！"));
-    if (db.exec(QStringLiteral("UPDATE users SET user_pass = ? WHERE user_bh = ?"), {HashPassword(expected), no}) != 1)
+    if (!db.exists(QStringLiteral("SELECT 1 FROM users WHERE user_bh = ?"), {no}))
         return OpResult::failure(QStringLiteral("当前用户不存在！"));
+    const QByteArray key = installationKey(db);
+
+    Transaction t(db);
+    LockNumbering(db, QStringLiteral("QT_ResetCode"));  // tries from several workstations count one by one
+    const QDate today = ServerDate(db);
+    const Params day{no, QDateTime(today, QTime(0, 0))};
+    const auto tries = db.queryOne(QStringLiteral("SELECT WrongTries, CodeUsed FROM QT_ResetCode "
+                                                  "WHERE ResetUser = ? AND ResetDate = ?"),
+                                   day);
+    if (!tries)
+        db.exec(QStringLiteral("INSERT INTO QT_ResetCode (ResetUser, ResetDate, WrongTries, CodeUsed) VALUES (?, ?, 0, FALSE)"),
+                day);
+    if (tries && tries->integer(QStringLiteral("WrongTries")) >= kMaxWrongResetTries) {
+        t.commit();
+        return OpResult::failure(QStringLiteral("验证码错误次数过多,请明天再试！"));
+    }
+    const QString expected = resetCode(key, no, today);
+    const bool used = tries && tries->flag(QStringLiteral("CodeUsed"));
+    if (used || !sameCode(expected, typedCode)) {
+        db.exec(QStringLiteral("UPDATE QT_ResetCode SET WrongTries = WrongTries + 1 WHERE ResetUser = ? AND ResetDate = ?"),
+                day);
+        t.commit();
+        return OpResult::failure(QStringLiteral("验证码不正确，请重新输入！"));
+    }
+    db.exec(QStringLiteral("UPDATE users SET user_pass = ? WHERE user_bh = ?"), {HashPassword(expected), no});
+    db.exec(QStringLiteral("UPDATE QT_ResetCode SET CodeUsed = TRUE WHERE ResetUser = ? AND ResetDate = ?"), day);
     WriteLog(db, actingOperator, QStringLiteral("工号") + no + QStringLiteral("的密码被初始化！"), QStringLiteral("XGSC"));
+    t.commit();
     return OpResult::success(QStringLiteral("密码初始化成功！"));
 }
 
@@ -121,7 +151,8 @@ bool MayReadInstallationCodes(const Session& session) {
     return session.loggedIn && session.operatorNo == kSuperUser;
 }
 
-InstallationCodes CodesForSuperUser(Database& db, const Session& session, const QDate& workstationDate) {
+InstallationCodes CodesForSuperUser(Database& db, const Session& session, const QString& staffNo,
+                                    const QDate& workstationDate) {
     InstallationCodes codes;
     if (!MayReadInstallationCodes(session)) {
         codes.result = OpResult::failure(QStringLiteral("只有超级用户Admin才能查看验证码！"));
@@ -129,7 +160,8 @@ InstallationCodes CodesForSuperUser(Database& db, const Session& session, const 
     }
     const QByteArray key = installationKey(db);
     codes.keyHex = QString::fromLatin1(key.toHex());
-    codes.resetCode = dailyCode(key, kResetDomain, ServerDate(db));
+    if (!staffNo.trimmed().isEmpty())
+        codes.resetCode = resetCode(key, staffNo.trimmed(), ServerDate(db));
     codes.designerCode = dailyCode(key, kDesignerDomain, workstationDate);
     return codes;
 }

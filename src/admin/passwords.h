@@ -1,7 +1,7 @@
 #pragma once
 // Operator passwords: the operator's own change, the reset with a daily code, and the daily code
 // that unlocks the report designer. Both codes are keyed with a secret of this installation, so
-// reading the program does not give them.
+// reading the program does not give them; the reset code also belongs to one operator.
 
 #include "admin/session.h"
 #include "data/result.h"
@@ -30,7 +30,10 @@ PasswordChangeOutcome ChangePassword(Database& db, const QString& staffNo, const
                                      const QString& newPassword, const QString& confirmation);
 
 // Sets the password of |staffNo| to the reset code when |typedCode| is today's (server date)
-// code, and logs it under |actingOperator|. A wrong code only says so.
+// code for that operator, and logs it under |actingOperator|. A code works once; after
+// kMaxWrongResetTries wrong codes the operator's reset is refused for the rest of the day. A
+// wrong code only says so.
+inline constexpr int kMaxWrongResetTries = 5;
 OpResult ResetPassword(Database& db, const QString& actingOperator, const QString& staffNo, const QString& typedCode);
 
 // Accepts today's designer code (workstation date passed in) and logs the entry under
@@ -40,15 +43,16 @@ OpResult CheckDesignerCode(Database& db, const QString& operatorNo, const QStrin
 struct InstallationCodes {
     OpResult result;
     QString keyHex;        // the installation's secret
-    QString resetCode;     // valid on the server's date
+    QString resetCode;     // the operator's, valid once on the server's date
     QString designerCode;  // valid on |workstationDate|
 };
 
 // Whether |session| may read the installation's codes: the logged-in operator "Admin" only.
 bool MayReadInstallationCodes(const Session& session);
 
-// What the super-user reads out to an operator who forgot his password. Refused to anyone but
-// the logged-in operator "Admin".
-InstallationCodes CodesForSuperUser(Database& db, const Session& session, const QDate& workstationDate);
+// What the super-user reads out to the operator |staffNo| who forgot his password. Refused to
+// anyone but the logged-in operator "Admin".
+InstallationCodes CodesForSuperUser(Database& db, const Session& session, const QString& staffNo,
+                                    const QDate& workstationDate);
 
 }  // namespace qarvo

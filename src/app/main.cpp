@@ -1,10 +1,13 @@
 // Qarvo: front-desk program of a foot-bath centre.
 #include "app/startup.h"
+#include "ui/qt_translation.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qarvo"));
+    if (!qarvo::InstallQtChineseTranslation(app))
+        qWarning("Qt's Chinese translation (qtbase_zh_CN) is not installed: standard buttons stay English");
     return qarvo::RunQarvo(app);
 }

@@ -128,11 +128,11 @@ void TFmain::buildMenus() {
     system->addAction(makeAction(MainAction::IcCardSetup, QStringLiteral("本机IC发卡设置")));
     system->addAction(makeAction(MainAction::InputMethod, QStringLiteral("系统输入法设置")));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
-    help->addAction(makeAction(MainAction::About, QStringLiteral("关于我们")));
-    help->addAction(makeAction(MainAction::Help, QStringLiteral("软件帮助")));
-    help->addSeparator();
-    help->addAction(makeAction(MainAction::DemoShop, QStringLiteral("载入演示数据")));
+    helpMenu_ = menuBar()->addMenu(QStringLiteral("帮助"));
+    helpMenu_->addAction(makeAction(MainAction::About, QStringLiteral("关于我们")));
+    helpMenu_->addAction(makeAction(MainAction::Help, QStringLiteral("软件帮助")));
+    helpMenu_->addSeparator();
+    helpMenu_->addAction(makeAction(MainAction::DemoShop, QStringLiteral("载入演示数据")));
 }
 
 void TFmain::buildToolbar() {
@@ -284,6 +284,8 @@ void TFmain::applyRights() {
     operatorPane_->setText(QStringLiteral("操作员:") + session_.operatorNo);
     stationPane_->setText(StationPaneText(session_.workstation));
     areaPane_->setText(AreaPaneText(session_.workstation));
+    // A station linked to the remote member database shows no "帮助" menu.
+    helpMenu_->menuAction()->setVisible(!session_.workstation.memberServerLink);
     refreshEnabled();
 }
 

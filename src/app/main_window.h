@@ -15,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QLineEdit;
 class QPushButton;
@@ -110,6 +111,7 @@ private:
     std::map<MainAction, QPushButton*> roomButtons_;
     std::function<bool()> closeGuard_;
     QLineEdit* roomNumber_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
     QLabel* clockPane_ = nullptr;
     QLabel* stationPane_ = nullptr;
     QLabel* operatorPane_ = nullptr;

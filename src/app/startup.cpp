@@ -21,6 +21,8 @@
 #include "frontdesk/area_choice_window.h"
 #include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
+#include "members/members_window.h"
+#include "members/vip_levels_window.h"
 #include "staff/area_window.h"
 #include "staff/commission_settings_window.h"
 #include "staff/employee_window.h"
@@ -156,6 +158,12 @@ private:
                 window_.technicianBoard()->rebuildTabs();
             }
         });
+        window_.setAction(MainAction::Members, [this] {
+            // A station linked to a remote member database keeps its members there.
+            Database& members = memberLink_.db ? *memberLink_.db : db_;
+            TFhygl window(members, session_, folder_, prompter_, memberLink_.db != nullptr, &window_);
+            window.exec();
+        });
         window_.setAction(MainAction::Help, [this] {
             const QString help = folder_.filePath(QStringLiteral("Qar.chm"));
             if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
@@ -199,6 +207,11 @@ private:
         openers[HubButton::Remarks] = [this](QWidget* parent) {
             WidgetPrompter prompter(parent);
             TFxtsmsz window(db_, session_, prompter, parent);
+            window.exec();
+        };
+        openers[HubButton::Discounts] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFhydj window(db_, session_, prompter, parent);
             window.exec();
         };
         openers[HubButton::Maintenance] = [this](QWidget* parent) {

@@ -148,6 +148,19 @@ void appendSetupTables(std::vector<TableDef>& out)
         {"user_bh"},
     });
 
+    // Our own: one row per operator and server date on which a reset code was tried, so a
+    // day's code works once and guessing stops after a few wrong tries.
+    out.push_back(TableDef{
+        "QT_ResetCode",
+        {
+            {"ResetUser", T::Text, 50},
+            {"ResetDate", T::DateTime},
+            {"WrongTries", T::Integer, 0, "0"},
+            {"CodeUsed", T::Flag},
+        },
+        {"ResetUser,ResetDate"},
+    });
+
     out.push_back(userQxTable());
 
 

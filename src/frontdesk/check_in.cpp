@@ -1,5 +1,6 @@
 #include "frontdesk/check_in.h"
 
+#include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
 #include "data/numbering.h"
@@ -40,6 +41,8 @@ OpResult LookupAttendant(Database& db, const QString& staffNo, QString* name) {
 }
 
 CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const CheckInRequest& request) {
+    if (OpResult right = RequirePermission(session, kCheckInRight); !right)
+        return refused(right.message, CheckInField::None);
     const QString room = request.room.trimmed();
     const QString attendant = request.attendantNo.trimmed();
     if (const auto station = db.queryOne(QStringLiteral("SELECT sy_Bfdh, sy_Bfgh FROM Syd WHERE Sydbm = ?"),

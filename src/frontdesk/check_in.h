@@ -11,6 +11,9 @@ class Database;
 class Prompter;
 struct Session;
 
+// Opening a room and booking on it ("开房/加单").
+inline const QString kCheckInRight = QStringLiteral("zjxf");
+
 struct CheckInRequest {
     QString room;
     QString ticket;         // 单据编号
@@ -34,7 +37,7 @@ struct CheckInOutcome {
 // The name of an attendant (position containing "FW"), or the failure "工号不存在！".
 OpResult LookupAttendant(Database& db, const QString& staffNo, QString* name);
 
-// Runs the station's input rules, asks about a pending reservation, and opens the room in one
+// Needs the check-in right. Runs the station's input rules, asks about a pending reservation, and opens the room in one
 // transaction. The room is opened only while it is still neither occupied nor under repair, so
 // two workstations never both open it: the loser gets "开房失败！". An accepted reservation is
 // marked arrived inside the same transaction.

@@ -27,8 +27,11 @@ TFkfdj::TFkfdj(Database& db, Session& session, Prompter& prompter, const QString
     auto* type = new QLineEdit(roomTypeName, this);
     type->setReadOnly(true);
     ticket_ = new QLineEdit(this);
+    ticket_->setObjectName(QStringLiteral("ticket"));
     attendant_ = new QLineEdit(this);
+    attendant_->setObjectName(QStringLiteral("attendant"));
     attendantName_ = new QLabel(this);
+    attendantName_->setObjectName(QStringLiteral("attendantName"));
     attendantName_->setMinimumWidth(80);
     auto* attendantRow = new QHBoxLayout;
     attendantRow->addWidget(attendant_);
@@ -59,6 +62,8 @@ TFkfdj::TFkfdj(Database& db, Session& session, Prompter& prompter, const QString
     buttons->addWidget(consume);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    // A name shown for an earlier number must not be saved with a new one.
+    connect(attendant_, &QLineEdit::textEdited, attendantName_, &QLabel::clear);
     for (QWidget* field : std::initializer_list<QWidget*>{ticket_, attendant_, persons_, remark_})
         field->installEventFilter(this);
     setTabOrder(ticket_, attendant_);
@@ -86,7 +91,7 @@ bool TFkfdj::lookUpAttendant() {
 bool TFkfdj::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == attendant_) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !showingRefusal_)
             lookUpAttendant();
     }
     if (event->type() == QEvent::KeyPress) {
@@ -116,9 +121,9 @@ void TFkfdj::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+// The attendant lookup belongs to leaving the field; confirming checks only what CheckIn checks,
+// in its order, so a station that requires any employee number accepts a technician here.
 void TFkfdj::confirm(bool thenConsume) {
-    if (!attendant_->text().trimmed().isEmpty() && attendantName_->text().isEmpty() && !lookUpAttendant())
-        return;
     CheckInRequest request;
     request.room = room_->text();
     request.ticket = ticket_->text();
@@ -133,10 +138,13 @@ void TFkfdj::confirm(bool thenConsume) {
             attendant_->clear();
             attendantName_->clear();
         }
+        // The window moves the cursor here, not the operator: no second message from the lookup.
+        showingRefusal_ = true;
         if (outcome.focus == CheckInField::Ticket)
             ticket_->setFocus();
         else if (outcome.focus == CheckInField::Attendant)
             attendant_->setFocus();
+        showingRefusal_ = false;
         return;
     }
     openConsumption_ = thenConsume;

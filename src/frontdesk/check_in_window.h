@@ -40,6 +40,7 @@ private:
     QSpinBox* persons_;
     QPlainTextEdit* remark_;
     bool openConsumption_ = false;
+    bool showingRefusal_ = false;
 };
 
 }  // namespace qarvo

@@ -1,9 +1,26 @@
 #include "maintenance/demo_shop.h"
 
+#include "admin/operators.h"
+#include "admin/session.h"
+#include "consumption/consumption_booking.h"
+#include "consumption/item_categories.h"
+#include "consumption/items.h"
+#include "consumption/units.h"
 #include "data/database.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
+#include "data/prompter.h"
 #include "data/server_time.h"
+#include "frontdesk/check_in.h"
+#include "frontdesk/room_types.h"
+#include "frontdesk/rooms.h"
+#include "staff/areas.h"
+#include "staff/employees.h"
+#include "staff/positions.h"
+#include "staff/staff_common.h"
+
+#include <map>
+#include <stdexcept>
 
 namespace qarvo {
 
@@ -29,82 +46,136 @@ struct DemoItem {
     const char* name;
     const char* category;
     const char* unit;
-    double price;
-    int minutes;  // service length; 0 for goods
+    const char* price;  // as typed into the form
+    int minutes;        // service length; 0 for goods
 };
 
-void addCategories(Database& db) {
-    const std::pair<const char*, const char*> categories[] = {
-        {"XYLFWXM01", "足疗"}, {"XYLFWXM02", "按摩"}, {"XYLFWXM03", "养生"}, {"XYLKCXM01", "饮品"}, {"XYLKCXM02", "小吃"}};
-    for (const auto& [code, name] : categories) {
-        const QString parent = QString::fromLatin1(code).left(7);
-        db.exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent, sign, leve, Remark, SRemark) VALUES (?, ?, ?, '1', 1, '', ?)"),
-                {QString::fromLatin1(code), QString::fromUtf8(name), parent, parent});
-    }
+// Demo rows go through the same save operations as the setup forms, so they carry exactly what a
+// real entry would; the operator is the super-user with the setup rights.
+Session demoOperator() {
+    Session session;
+    session.operatorNo = kSuperUser;
+    session.loggedIn = true;
+    for (const QString& right : {kAreaRight, kRoomSetupRight, kItemSetupRight, kEmployeeRight})
+        session.permissions.grant(right);
+    return session;
 }
 
-void addItems(Database& db, const QDateTime& now) {
+// A refused save would leave the shop half made: stop, and the transaction rolls it all back.
+void require(const OpResult& result, const char* what) {
+    if (!result)
+        throw std::runtime_error(std::string(what) + ": " + result.message.toStdString());
+}
+
+// Category code by its group ("XYLFWXM" services, "XYLKCXM" goods) and name.
+std::map<QString, QString> addCategories(Database& db, const Session& session) {
+    const std::pair<const char*, const char*> categories[] = {
+        {"XYLFWXM", "足疗"}, {"XYLFWXM", "按摩"}, {"XYLFWXM", "养生"}, {"XYLKCXM", "饮品"}, {"XYLKCXM", "小吃"}};
+    std::map<QString, QString> codes;
+    for (const auto& [group, name] : categories) {
+        std::optional<ItemCategory> parent;
+        for (const ItemCategory& c : LoadCategories(db))
+            if (c.code == QLatin1String(group))
+                parent = c;
+        if (!parent)
+            throw std::runtime_error(std::string("no category group ") + group);
+        const CategoryResult added = AddChildCategory(db, session, parent);
+        require(added.outcome, "category");
+        require(RenameCategory(db, session, *added.category, QString::fromUtf8(name)), "category name");
+        codes[QString::fromUtf8(name)] = added.category->code;
+    }
+    return codes;
+}
+
+void addItems(Database& db, const Session& session, const std::map<QString, QString>& categories) {
     const DemoItem items[] = {
-        {"0001", "经典足浴", "XYLFWXM01", "钟", 88, 60},     {"0002", "中药足浴", "XYLFWXM01", "钟", 108, 70},
-        {"0003", "泰式足疗", "XYLFWXM01", "钟", 128, 80},    {"0004", "修脚", "XYLFWXM01", "次", 48, 30},
-        {"0005", "足底反射", "XYLFWXM01", "钟", 98, 60},     {"0006", "精油足疗", "XYLFWXM01", "钟", 138, 80},
-        {"0007", "儿童足浴", "XYLFWXM01", "钟", 58, 40},     {"0008", "采耳", "XYLFWXM01", "次", 68, 30},
-        {"0009", "全身推拿", "XYLFWXM02", "钟", 158, 90},    {"0010", "肩颈按摩", "XYLFWXM02", "钟", 78, 45},
-        {"0011", "腰背按摩", "XYLFWXM02", "钟", 88, 45},     {"0012", "泰式按摩", "XYLFWXM02", "钟", 188, 90},
-        {"0013", "中式推拿", "XYLFWXM02", "钟", 168, 90},    {"0014", "头部按摩", "XYLFWXM02", "钟", 68, 30},
-        {"0015", "精油开背", "XYLFWXM02", "钟", 128, 60},    {"0016", "拔罐", "XYLFWXM03", "次", 58, 30},
-        {"0017", "刮痧", "XYLFWXM03", "次", 58, 30},         {"0018", "艾灸", "XYLFWXM03", "次", 88, 45},
-        {"0019", "热石理疗", "XYLFWXM03", "钟", 198, 90},    {"0020", "姜疗", "XYLFWXM03", "次", 98, 45},
-        {"0021", "矿泉水", "XYLKCXM01", "瓶", 5, 0},         {"0022", "绿茶", "XYLKCXM01", "壶", 28, 0},
-        {"0023", "红茶", "XYLKCXM01", "壶", 28, 0},          {"0024", "菊花茶", "XYLKCXM01", "壶", 32, 0},
-        {"0025", "普洱茶", "XYLKCXM01", "壶", 48, 0},        {"0026", "咖啡", "XYLKCXM01", "杯", 25, 0},
-        {"0027", "可乐", "XYLKCXM01", "听", 8, 0},           {"0028", "橙汁", "XYLKCXM01", "杯", 18, 0},
-        {"0029", "啤酒", "XYLKCXM01", "瓶", 12, 0},          {"0030", "酸梅汤", "XYLKCXM01", "杯", 15, 0},
-        {"0031", "果盘", "XYLKCXM02", "份", 38, 0},          {"0032", "瓜子", "XYLKCXM02", "份", 10, 0},
-        {"0033", "开心果", "XYLKCXM02", "份", 25, 0},        {"0034", "牛肉干", "XYLKCXM02", "份", 28, 0},
-        {"0035", "炒饭", "XYLKCXM02", "份", 25, 0},          {"0036", "面条", "XYLKCXM02", "碗", 22, 0},
-        {"0037", "水饺", "XYLKCXM02", "份", 26, 0},          {"0038", "小蛋糕", "XYLKCXM02", "份", 18, 0},
-        {"0039", "薯片", "XYLKCXM02", "包", 10, 0},          {"0040", "香烟", "XYLKCXM02", "包", 30, 0},
+        {"0001", "经典足浴", "足疗", "钟", "88", 60},     {"0002", "中药足浴", "足疗", "钟", "108", 70},
+        {"0003", "泰式足疗", "足疗", "钟", "128", 80},    {"0004", "修脚", "足疗", "次", "48", 30},
+        {"0005", "足底反射", "足疗", "钟", "98", 60},     {"0006", "精油足疗", "足疗", "钟", "138", 80},
+        {"0007", "儿童足浴", "足疗", "钟", "58", 40},     {"0008", "采耳", "足疗", "次", "68", 30},
+        {"0009", "全身推拿", "按摩", "钟", "158", 90},    {"0010", "肩颈按摩", "按摩", "钟", "78", 45},
+        {"0011", "腰背按摩", "按摩", "钟", "88", 45},     {"0012", "泰式按摩", "按摩", "钟", "188", 90},
+        {"0013", "中式推拿", "按摩", "钟", "168", 90},    {"0014", "头部按摩", "按摩", "钟", "68", 30},
+        {"0015", "精油开背", "按摩", "钟", "128", 60},    {"0016", "拔罐", "养生", "次", "58", 30},
+        {"0017", "刮痧", "养生", "次", "58", 30},         {"0018", "艾灸", "养生", "次", "88", 45},
+        {"0019", "热石理疗", "养生", "钟", "198", 90},    {"0020", "姜疗", "养生", "次", "98", 45},
+        {"0021", "矿泉水", "饮品", "瓶", "5", 0},         {"0022", "绿茶", "饮品", "壶", "28", 0},
+        {"0023", "红茶", "饮品", "壶", "28", 0},          {"0024", "菊花茶", "饮品", "壶", "32", 0},
+        {"0025", "普洱茶", "饮品", "壶", "48", 0},        {"0026", "咖啡", "饮品", "杯", "25", 0},
+        {"0027", "可乐", "饮品", "听", "8", 0},           {"0028", "橙汁", "饮品", "杯", "18", 0},
+        {"0029", "啤酒", "饮品", "瓶", "12", 0},          {"0030", "酸梅汤", "饮品", "杯", "15", 0},
+        {"0031", "果盘", "小吃", "份", "38", 0},          {"0032", "瓜子", "小吃", "份", "10", 0},
+        {"0033", "开心果", "小吃", "份", "25", 0},        {"0034", "牛肉干", "小吃", "份", "28", 0},
+        {"0035", "炒饭", "小吃", "份", "25", 0},          {"0036", "面条", "小吃", "碗", "22", 0},
+        {"0037", "水饺", "小吃", "份", "26", 0},          {"0038", "小蛋糕", "小吃", "份", "18", 0},
+        {"0039", "薯片", "小吃", "包", "10", 0},          {"0040", "香烟", "小吃", "包", "30", 0},
     };
     for (const DemoItem& item : items) {
-        const QString name = QString::fromUtf8(item.name);
-        // On sale at the front desk; a timed service is booked with its technicians and rotates.
-        const bool service = item.minutes > 0;
-        db.exec(QStringLiteral("INSERT INTO xfxm (Xmbm, xmmc, Xmdw, xmxsj, xmjhj, xmcbj, xmlb, Xmjp, xmtjsj, xmTJr, Xmlong, "
-                               "xmxs, NOtVisible, xmzs, xmxyfw, Xmlz) "
-                               "VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, 'Admin', ?, TRUE, '0', TRUE, ?, ?)"),
-                {QString::fromLatin1(item.code), name, QString::fromUtf8(item.unit), item.price,
-                 QString::fromLatin1(item.category), PinyinSearchKey(name), now, item.minutes, service, service});
+        // The form picks units from the list, so each one is set up first.
+        const QString unit = QString::fromUtf8(item.unit);
+        if (!db.exists(QStringLiteral("SELECT 1 FROM jldw WHERE dwmc = ?"), {unit}))
+            require(AddUnit(db, session, unit), "unit");
+        // What the item form holds after typing code, name, unit, price and category.
+        ItemRecord r;
+        r.code = QString::fromLatin1(item.code);
+        r.name = QString::fromUtf8(item.name);
+        r.unit = unit;
+        r.salePrice = QString::fromLatin1(item.price);
+        r.category = categories.at(QString::fromUtf8(item.category));
+        r.mnemonic = PinyinSearchKey(r.name);
+        r.clockCode = r.code;
+        r.technician = item.minutes > 0;
+        r.duration = item.minutes;
+        r.rotation = r.technician;  // timed services take part in the technicians' rotation
+        r.mayGift = true;
+        require(SaveItem(db, session, ItemFormMode::Add, r).outcome, "item");
     }
 }
 
-void addStaff(Database& db, const QDateTime& now) {
-    db.exec(QStringLiteral("INSERT INTO Zwjb (kinid, kindname, Parent, sign, leve, Zwlx) VALUES "
-                           "('JS01', '足疗技师', 'JS', '1', 1, '0003'), ('JS02', '按摩技师', 'JS', '1', 1, '0004'), "
-                           "('FW01', '楼面服务员', 'FW', '1', 1, '0005')"));
+void addStaff(Database& db, const Session& session, const QDateTime& now) {
+    // Position code by its demo name, made as the position tree makes them.
+    std::map<QString, QString> positions;
+    for (const auto& [parent, name] : {std::pair{"JS", "足疗技师"}, std::pair{"JS", "按摩技师"}, std::pair{"FW", "楼面服务员"}}) {
+        const PositionAdded added = AddPosition(db, session, QString::fromLatin1(parent), true);
+        require(added.result, "position");
+        require(RenamePosition(db, session, added.position.code, QString::fromUtf8(name)), "position name");
+        positions[QString::fromUtf8(name)] = added.position.code;
+    }
     const DemoEmployee staff[] = {
-        {"101", "王丽", "JS01", "女", "闲"}, {"102", "李娜", "JS01", "女", "忙"}, {"103", "张敏", "JS01", "女", "闲"},
-        {"104", "刘洋", "JS01", "男", "休"}, {"105", "陈静", "JS01", "女", "忙"}, {"106", "杨帆", "JS01", "男", "闲"},
-        {"201", "赵强", "JS02", "男", "忙"}, {"202", "黄磊", "JS02", "男", "闲"}, {"203", "周杰", "JS02", "男", "闲"},
-        {"204", "吴芳", "JS02", "女", "休"}, {"205", "徐鹏", "JS02", "男", "闲"}, {"801", "孙婷", "FW01", "女", "闲"},
-        {"802", "马丽", "FW01", "女", "闲"}, {"803", "朱琳", "FW01", "女", "闲"}, {"804", "胡军", "FW01", "男", "闲"},
+        {"101", "王丽", "足疗技师", "女", "闲"}, {"102", "李娜", "足疗技师", "女", "忙"}, {"103", "张敏", "足疗技师", "女", "闲"},
+        {"104", "刘洋", "足疗技师", "男", "休"}, {"105", "陈静", "足疗技师", "女", "忙"}, {"106", "杨帆", "足疗技师", "男", "闲"},
+        {"201", "赵强", "按摩技师", "男", "忙"}, {"202", "黄磊", "按摩技师", "男", "闲"}, {"203", "周杰", "按摩技师", "男", "闲"},
+        {"204", "吴芳", "按摩技师", "女", "休"}, {"205", "徐鹏", "按摩技师", "男", "闲"}, {"801", "孙婷", "楼面服务员", "女", "闲"},
+        {"802", "马丽", "楼面服务员", "女", "闲"}, {"803", "朱琳", "楼面服务员", "女", "闲"}, {"804", "胡军", "楼面服务员", "男", "闲"},
     };
     int order = 0;
     for (const DemoEmployee& e : staff) {
-        const QString name = QString::fromUtf8(e.name);
-        db.exec(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygzw, ygxb, ygjp, dqzt, zjr, zjsj, ygStatus, ygpxid, bfbm, Ygfwlb, ygsj) "
-                               "VALUES (?, ?, ?, ?, ?, '正常', 'Admin', ?, ?, 0, '', '', ?)"),
-                {QString::fromLatin1(e.no), name, QString::fromLatin1(e.position), QString::fromUtf8(e.gender),
-                 PinyinSearchKey(name), now, QString::fromUtf8(e.state), now.addSecs(-60 * ++order)});
+        Employee employee;
+        employee.staffNo = QString::fromLatin1(e.no);
+        employee.name = QString::fromUtf8(e.name);
+        employee.position = positions.at(QString::fromUtf8(e.position));
+        employee.sex = QString::fromUtf8(e.gender);
+        require(SaveEmployee(db, session, EntryMode::Add, employee, {}).result, "employee");
+        // The afternoon's states and queue, as the technician board would have left them.
+        db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, ygsj = ? WHERE yggh = ?"),
+                {QString::fromUtf8(e.state), now.addSecs(-60 * ++order), employee.staffNo});
     }
 }
 
-void addRooms(Database& db, const QDateTime& now) {
-    db.exec(QStringLiteral("UPDATE bmgl SET Partname = '一楼大厅' WHERE PartCode = '0000'"));
-    db.exec(QStringLiteral("INSERT INTO bmgl (PartCode, Partname, partSys, partstatus) VALUES ('0001', '二楼贵宾区', FALSE, 1)"));
-    db.exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Czy, BFLB_Cj) VALUES "
-                           "('001', '足浴房', 'Admin', ?), ('002', '按摩房', 'Admin', ?), ('003', '贵宾房', 'Admin', ?)"),
-            {now, now, now});
+void addRooms(Database& db, const Session& session, const QDateTime& now) {
+    std::optional<Area> hall = FindArea(db, QStringLiteral("0000"));
+    if (!hall)
+        throw std::runtime_error("no built-in area");
+    hall->name = QStringLiteral("一楼大厅");
+    require(SaveArea(db, session, EntryMode::Edit, *hall).result, "area");
+    Area vip;
+    vip.code = QStringLiteral("0001");
+    vip.name = QStringLiteral("二楼贵宾区");
+    require(SaveArea(db, session, EntryMode::Add, vip).result, "area");
+    for (const auto& [code, name] : {std::pair{"001", "足浴房"}, std::pair{"002", "按摩房"}, std::pair{"003", "贵宾房"}})
+        require(SaveRoomType(db, session, RoomSetupMode::Add, QString::fromLatin1(code), QString::fromUtf8(name)).outcome,
+                "room type");
+
     QList<DemoRoom> rooms;
     const char* firstFloor[] = {"101", "102", "103", "104", "105", "106", "107", "108", "109", "110",
                                 "111", "112", "113", "114", "115", "116", "117", "118", "119", "120"};
@@ -114,13 +185,17 @@ void addRooms(Database& db, const QDateTime& now) {
     const char* secondFloor[] = {"201", "202", "203", "205", "206", "207", "208", "209", "210", "211"};
     for (int i = 0; i < 10; ++i)
         rooms.append({secondFloor[i], "003", "0001", 0});
-    int order = 0;
     for (const DemoRoom& r : rooms) {
-        db.exec(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_Bed, Bf_Mk, BF_Status, BF_Start, BF_zsp) "
-                               "VALUES (?, ?, ?, 'Admin', ?, ?, ?, FALSE, ?, ?, ?)"),
-                {QString::fromLatin1(r.code), QString::fromLatin1(r.code), now.addSecs(++order), QString::fromLatin1(r.type),
-                 QString::fromLatin1(r.area), QString::fromLatin1(r.type) == QLatin1String("003") ? QStringLiteral("4") : QStringLiteral("2"),
-                 r.state, r.state == 5 ? QVariant(now.addSecs(-600)) : QVariant(), QString::fromLatin1(r.code)});
+        RoomRecord room;
+        room.code = QString::fromLatin1(r.code);
+        room.name = room.code;
+        room.typeCode = QString::fromLatin1(r.type);
+        room.areaCode = QString::fromLatin1(r.area);
+        room.beds = room.typeCode == QLatin1String("003") ? QStringLiteral("4") : QStringLiteral("2");
+        require(SaveRoom(db, session, RoomSetupMode::Add, room).outcome, "room");
+        if (r.state != 0)  // what the board shows this afternoon: cleaning, repair, reserved, ...
+            db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ? WHERE BF_bm = ?"),
+                    {r.state, r.state == 5 ? QVariant(now.addSecs(-600)) : QVariant(), room.code});
     }
     // A reservation that is due soon keeps room 112 reserved and makes its tile blink.
     db.exec(QStringLiteral("INSERT INTO BFYD (YDid, YDTel, Ydjp, YDname, YDPhone, YDRs, YDReach, YDUndo, YDwake, YDStatus, YDUser, YDsj, YDld) "
@@ -129,39 +204,50 @@ void addRooms(Database& db, const QDateTime& now) {
     db.exec(QStringLiteral("INSERT INTO BFYDRoom (BFYDRid, BFYDRbm) VALUES (?, '112')"), {now.toString(QStringLiteral("yyMMdd"))});
 }
 
-// Three open rooms with technicians on the clock, as consumption entry would leave them.
-void openRooms(Database& db, const QDateTime& now) {
-    struct Open { const char* room; const char* technician; const char* name; const char* item; const char* itemName; int minutesLeft; };
-    const Open open[] = {{"101", "102", "李娜", "0001", "经典足浴", 4},
-                         {"104", "105", "陈静", "0003", "泰式足疗", 25},
-                         {"113", "201", "赵强", "0009", "全身推拿", 70}};
+// The desk says yes to every question while the demo afternoon is played.
+class AgreeingPrompter : public Prompter {
+public:
+    void info(const QString&) override {}
+    bool question(const QString&) override { return true; }
+    void tip(const QString&) override {}
+    bool confirm(const QString&) override { return true; }
+};
+
+// Three open rooms with technicians on the clock and a few drinks, checked in and booked through
+// the desk's own operations at the times the afternoon had them.
+void openRooms(Database& db, Session session) {
+    session.permissions.grant(kConsumptionRight);
+    AgreeingPrompter yes;
+    const std::optional<QDateTime> pinned = db.pinnedClock();
+    const QDateTime now = ServerTime(db);
+    struct Booking { const char* item; const char* quantity; const char* technicians; TurnChoice turn; };
+    struct Open { const char* room; int minutesAgo; std::vector<Booking> bookings; };
+    const Open open[] = {
+        {"101", 56, {{"0001", "1", "102", TurnChoice::Rotation}, {"0027", "2", "", TurnChoice::Rotation}}},
+        {"104", 55, {{"0003", "1", "105", TurnChoice::Requested}, {"0031", "1", "", TurnChoice::Rotation},
+                     {"0022", "1", "", TurnChoice::Rotation}}},
+        {"113", 20, {{"0009", "1", "201", TurnChoice::Rotation}, {"0014", "1", "", TurnChoice::Rotation}}},
+    };
     for (const Open& o : open) {
-        const QString room = QString::fromLatin1(o.room);
-        const QString checkIn = ReserveConsumptionNumber(db);
-        const QDateTime start = now.addSecs(-60 * 20);
-        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = 1, BF_Start = ?, BF_zsp = ?, BF_ktr = 'Admin' WHERE BF_bm = ?"),
-                {start, room, room});
-        db.exec(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, KFsj, BFCzy, Bflx, BFsyd, Bfsph, BFmd, BFTJ, TJsj, djh, BFFwGh, BFFwxm, "
-                               "BfKH, KHZJ, KHZJHM, KHTEL, BFBZ, BFzdh, Bfjb, BFrj, BFrs) "
-                               "SELECT ?, BF_bm, ?, 'Admin', Bf_lx, BF_syd, BF_bm, 0, 0, ?, '', '', '', '*', '*', '*', '*', '', '', ?, ?, 1 "
-                               "FROM BFH WHERE BF_bm = ?"),
-                {checkIn, start, start, start, start, room});
-        const QString line = ReserveConsumptionNumber(db);
-        const QString itemName = QString::fromUtf8(o.itemName);
-        const QString technicianName = QString::fromUtf8(o.name);
-        db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, fth, JZdh, sjdh, xmbm, xmmc, jp, xsdj, dzbl, dqdj, xsdw, xssl, xfje, Users, xfsj, "
-                               "xflz, jsgh, khbh, khxm, xfhb, xfld, xfzs, xfPk) "
-                               "SELECT ?, ?, '', '', Xmbm, xmmc, Xmjp, xmxsj, 1, xmxsj, Xmdw, 1, xmxsj, 'Admin', ?, TRUE, ?, "
-                               "'0000000000', '普通宾客', ?, 0, '否', ? FROM xfxm WHERE Xmbm = ?"),
-                {line, room, start, QString::fromLatin1(o.technician), room, line, QString::fromLatin1(o.item)});
-        db.exec(QStringLiteral("INSERT INTO TJSxf (xfid, zdh, jsgh, jsxm, jsjp, Fjh, Fwbm, Fwmc, fwjp, Fwzt, fwxfsj, fwxzsj, fwtxsj, Jstc) "
-                               "VALUES (?, '*', ?, ?, ?, ?, ?, ?, ?, '计时', ?, ?, ?, 0)"),
-                {line, QString::fromLatin1(o.technician), technicianName, PinyinSearchKey(technicianName), room,
-                 QString::fromLatin1(o.item), itemName, PinyinSearchKey(itemName), start, now.addSecs(60 * o.minutesLeft + 30),
-                 now.addSecs(60 * o.minutesLeft - 300)});
-        db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = '忙', bfbm = ?, Ygfwlb = '轮' WHERE yggh = ?"),
-                {room, QString::fromLatin1(o.technician)});
+        db.pinClock(now.addSecs(-60 * o.minutesAgo));
+        CheckInRequest checkIn;
+        checkIn.room = QString::fromLatin1(o.room);
+        require(CheckIn(db, session, yes, checkIn).result, "check-in");
+        for (const Booking& b : o.bookings) {
+            BookingRequest request;
+            request.room = checkIn.room;
+            request.itemCode = QString::fromLatin1(b.item);
+            request.price = QStringLiteral("0");
+            request.quantity = QString::fromLatin1(b.quantity);
+            request.technicians = QString::fromLatin1(b.technicians);
+            request.turn = b.turn;
+            require(BookConsumption(db, session, yes, request).result, "booking");
+        }
     }
+    if (pinned)
+        db.pinClock(*pinned);
+    else
+        db.unpinClock();
 }
 
 void addMembersAndPayments(Database& db, const QDateTime& now) {
@@ -177,8 +263,8 @@ void addMembersAndPayments(Database& db, const QDateTime& now) {
         const QString name = QString::fromUtf8(m.name);
         const QString id = now.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(n++, 4, 10, QLatin1Char('0'));
         db.exec(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyjp, hydh, hydj, Status, Statusms, Created, czje, Kcsje, KcsjF, "
-                               "dqjf, xfze, xfcs, czy, hyfkbm, hyfkmc) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, '1', '正常', ?, ?, ?, 0, 0, 0, 0, 'Admin', '0000', '一楼大厅')"),
+                               "dqjf, xfze, xfcs, czy, hyfkbm, hyfkmc, hyfl, hyflms) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, 'KY', '可用', ?, ?, ?, 0, 0, 0, 0, 'Admin', '0000', '一楼大厅', 'CZ', '储值卡')"),
                 {id, QString::fromLatin1(m.card), QString::fromLatin1(m.card), name, PinyinSearchKey(name),
                  QString::fromLatin1(m.phone), QString::fromLatin1(m.level), now, m.balance, m.balance});
     }
@@ -196,12 +282,12 @@ OpResult LoadDemoShop(Database& db) {
         return OpResult::failure(QStringLiteral("数据库中已有房间资料，不能载入演示数据！"));
     try {
         const QDateTime now = ServerTime(db);
+        const Session session = demoOperator();
         Transaction transaction(db);
-        addCategories(db);
-        addItems(db, now);
-        addStaff(db, now);
-        addRooms(db, now);
-        openRooms(db, now);
+        addItems(db, session, addCategories(db, session));
+        addStaff(db, session, now);
+        addRooms(db, session, now);
+        openRooms(db, session);
         addMembersAndPayments(db, now);
         transaction.commit();
     } catch (const std::exception& e) {

@@ -10,7 +10,9 @@ namespace qarvo {
 class Database;
 struct Session;
 
-// Fills an empty shop in one transaction; refuses when rooms already exist.
+// Fills an empty shop in one transaction; refuses when rooms already exist. Areas, room types,
+// rooms, categories, units, items, positions and employees are written through the setup forms'
+// own save operations, as the super-user with the setup rights.
 OpResult LoadDemoShop(Database& db);
 
 }  // namespace qarvo

@@ -103,7 +103,8 @@ TEST_F(AdminWindowsTest, TheLockedScreenOpensOnlyToThePassword) {
 TEST_F(AdminWindowsTest, TheEntryWindowSavesItsBoxesAndKeepsTheHiddenOne) {
     OperatorRecord existing{QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("可用"),
                             {{QStringLiteral("sfjz"), true}, {QStringLiteral("xfcx"), true}}};
-    TFczyxx window(db(), &existing, &prompter);
+    session.permissions.grant(kOperatorSetupRight);
+    TFczyxx window(db(), session, &existing, &prompter);
     showActive(window);
     EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("bdqxd")));
     EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("dysz")));

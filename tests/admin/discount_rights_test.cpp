@@ -1,5 +1,7 @@
 #include "admin/admin_fixture.h"
 #include "admin/discount_rights.h"
+#include "admin/operators.h"
+#include "admin/session.h"
 #include "support/test_db.h"
 
 using namespace qarvo;
@@ -16,6 +18,8 @@ protected:
         if (IsSkipped())
             return;
         db().pinClock(QDateTime(kToday, QTime(10, 0)));
+        admin.operatorNo = kSuperUser;
+        admin.permissions.grant(kOperatorSetupRight);
         // code, name, kind, start, end
         scheme("0001", "八折", "NORMAL", QDateTime(kToday.addDays(-10), QTime(0, 0)), QDateTime(kToday.addDays(30), QTime(0, 0)));
         scheme("0002", "过期", "NORMAL", QDateTime(kToday.addDays(-40), QTime(0, 0)), QDateTime(kToday.addDays(-1), QTime(0, 0)));
@@ -39,6 +43,7 @@ protected:
             list << row.text(QStringLiteral("ZKbm")) + QLatin1Char(':') + row.text(QStringLiteral("zkmc"));
         return list;
     }
+    Session admin;
 };
 
 TEST_P(DiscountRightsTest, OffersStartedNormalSchemesByStartDate) {
@@ -52,18 +57,18 @@ TEST_P(DiscountRightsTest, OffersStartedNormalSchemesByStartDate) {
 TEST_P(DiscountRightsTest, TheTickedSchemesReplaceAllEarlierRights) {
     db().exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES ('010', '0009', '旧'), ('011', '0001', '八折')"));
     const auto offered = GrantableSchemes(db());
-    ASSERT_TRUE(SetDiscountRights(db(), QStringLiteral("010"), {offered[1], offered[2]}).ok);
+    ASSERT_TRUE(SetDiscountRights(db(), admin, QStringLiteral("010"), {offered[1], offered[2]}).ok);
     EXPECT_EQ(held(QStringLiteral("010")), (QStringList{QStringLiteral("0001:八折"), QStringLiteral("0003:今晚")}));
     EXPECT_EQ(held(QStringLiteral("011")), QStringList{QStringLiteral("0001:八折")});
 
-    ASSERT_TRUE(SetDiscountRights(db(), QStringLiteral("010"), {}).ok);
+    ASSERT_TRUE(SetDiscountRights(db(), admin, QStringLiteral("010"), {}).ok);
     EXPECT_TRUE(held(QStringLiteral("010")).isEmpty());
 }
 
 TEST_P(DiscountRightsTest, AFailedSaveKeepsTheOldRights) {
     db().exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES ('010', '0009', '旧')"));
     test::RefuseWrites(db(), QStringLiteral("ZKQx"), QStringLiteral("INSERT"));
-    const OpResult result = SetDiscountRights(db(), QStringLiteral("010"), GrantableSchemes(db()));
+    const OpResult result = SetDiscountRights(db(), admin, QStringLiteral("010"), GrantableSchemes(db()));
     EXPECT_EQ(result.message, QStringLiteral("操作失败！"));
     EXPECT_EQ(held(QStringLiteral("010")), QStringList{QStringLiteral("0009:旧")});
 }

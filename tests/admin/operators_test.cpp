@@ -1,6 +1,7 @@
 #include "admin/admin_fixture.h"
 #include "admin/operators.h"
 #include "admin/permission_catalog.h"
+#include "admin/session.h"
 #include "data/password_hash.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
@@ -18,6 +19,9 @@ protected:
         if (IsSkipped())
             return;
         db().pinClock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        admin.operatorNo = kSuperUser;
+        admin.loggedIn = true;
+        admin.permissions.grant(kOperatorSetupRight);
     }
 
     OperatorDraft draft(const QString& no, const QString& name, const QStringList& ticked) {
@@ -41,11 +45,12 @@ protected:
         db().exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES (?, ?, ?)"), {no, scheme, QStringLiteral("方案") + scheme});
     }
 
+    Session admin;
     test::ScriptedPrompter prompter;
 };
 
 TEST_P(OperatorsTest, ANewOperatorIsUsableWithoutPasswordAndHoldsTheTickedRights) {
-    const auto outcome = SaveOperator(db(), draft(QStringLiteral(" 010 "), QStringLiteral(" 小明 "),
+    const auto outcome = SaveOperator(db(), admin, draft(QStringLiteral(" 010 "), QStringLiteral(" 小明 "),
                                                   {QStringLiteral("sfjz"), QStringLiteral("xfcx"), QStringLiteral("gdfk")}),
                                       true);
     ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
@@ -66,7 +71,7 @@ TEST_P(OperatorsTest, ANewOperatorIsUsableWithoutPasswordAndHoldsTheTickedRights
 TEST_P(OperatorsTest, SavingAnExistingOperatorReEnablesHimAndReplacesHisRights) {
     AddOperator(db(), QStringLiteral("010"), QStringLiteral("小明"), QStringLiteral("pw"),
                 {QStringLiteral("zjxf"), QStringLiteral("xtcsh")}, QStringLiteral("停用"));
-    const auto outcome = SaveOperator(db(), draft(QStringLiteral("010"), QStringLiteral("小明明"), {QStringLiteral("sptd")}), false);
+    const auto outcome = SaveOperator(db(), admin, draft(QStringLiteral("010"), QStringLiteral("小明明"), {QStringLiteral("sptd")}), false);
     ASSERT_TRUE(outcome.result.ok);
     const auto u = user(QStringLiteral("010"));
     EXPECT_EQ(u->text(QStringLiteral("user_mc")), QStringLiteral("小明明"));
@@ -95,7 +100,7 @@ TEST_P(OperatorsTest, SaveRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.no);
-        const auto outcome = SaveOperator(db(), draft(QString::fromUtf8(c.no), QStringLiteral("新名"), {}), c.isNew);
+        const auto outcome = SaveOperator(db(), admin, draft(QString::fromUtf8(c.no), QStringLiteral("新名"), {}), c.isNew);
         EXPECT_FALSE(outcome.result.ok);
         EXPECT_EQ(outcome.result.message, QString::fromUtf8(c.message));
         EXPECT_EQ(outcome.focus, c.focus);
@@ -110,11 +115,11 @@ TEST_P(OperatorsTest, AFailedSaveLeavesNothingHalfDone) {
     AddOperator(db(), QStringLiteral("010"), QStringLiteral("小明"), {}, {QStringLiteral("zjxf")}, QStringLiteral("停用"));
     test::RefuseWrites(db(), QStringLiteral("UserQx"), QStringLiteral("INSERT"));
 
-    auto outcome = SaveOperator(db(), draft(QStringLiteral("011"), QStringLiteral("新人"), {}), true);
+    auto outcome = SaveOperator(db(), admin, draft(QStringLiteral("011"), QStringLiteral("新人"), {}), true);
     EXPECT_EQ(outcome.result.message, QStringLiteral("操作失败！"));
     EXPECT_FALSE(user(QStringLiteral("011")));
 
-    outcome = SaveOperator(db(), draft(QStringLiteral("010"), QStringLiteral("改名"), {}), false);
+    outcome = SaveOperator(db(), admin, draft(QStringLiteral("010"), QStringLiteral("改名"), {}), false);
     EXPECT_EQ(outcome.result.message, QStringLiteral("操作失败！"));
     EXPECT_EQ(user(QStringLiteral("010"))->text(QStringLiteral("user_mc")), QStringLiteral("小明"));
     EXPECT_EQ(user(QStringLiteral("010"))->text(QStringLiteral("user_ztmc")), QStringLiteral("停用"));
@@ -126,14 +131,14 @@ TEST_P(OperatorsTest, OnlyTheExactSuperUserIsProtected) {
     EXPECT_TRUE(MayModifyOperator(QStringLiteral("admin")).ok);
     EXPECT_TRUE(MayModifyOperator(QStringLiteral("ADMIN")).ok);
 
-    const OpResult refused = DeleteOperator(db(), prompter, QStringLiteral("Admin"));
+    const OpResult refused = DeleteOperator(db(), admin, prompter, QStringLiteral("Admin"));
     EXPECT_EQ(refused.message, QStringLiteral("系统默认不能进行删除！"));
     EXPECT_TRUE(prompter.shown.isEmpty());  // refused before any question
     EXPECT_TRUE(user(QStringLiteral("Admin")));
 
     AddOperator(db(), QStringLiteral("admin"), QStringLiteral("小写"));
     prompter.answer(true);
-    EXPECT_TRUE(DeleteOperator(db(), prompter, QStringLiteral("admin")).ok);
+    EXPECT_TRUE(DeleteOperator(db(), admin, prompter, QStringLiteral("admin")).ok);
     EXPECT_FALSE(user(QStringLiteral("admin")));
     EXPECT_TRUE(user(QStringLiteral("Admin")));
 }
@@ -141,14 +146,14 @@ TEST_P(OperatorsTest, OnlyTheExactSuperUserIsProtected) {
 TEST_P(OperatorsTest, DeleteAsksThenRemovesUserAndRightsTogether) {
     AddOperator(db(), QStringLiteral("010"), QStringLiteral("小明"));
     prompter.answer(false);
-    const OpResult declined = DeleteOperator(db(), prompter, QStringLiteral("010"));
+    const OpResult declined = DeleteOperator(db(), admin, prompter, QStringLiteral("010"));
     EXPECT_FALSE(declined.ok);
     EXPECT_TRUE(declined.message.isEmpty());
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("真的要删除吗？")});
     EXPECT_TRUE(user(QStringLiteral("010")));
 
     prompter.answer(true);
-    EXPECT_TRUE(DeleteOperator(db(), prompter, QStringLiteral("010")).ok);
+    EXPECT_TRUE(DeleteOperator(db(), admin, prompter, QStringLiteral("010")).ok);
     EXPECT_FALSE(user(QStringLiteral("010")));
     EXPECT_FALSE(rights(QStringLiteral("010")));
 }
@@ -157,7 +162,7 @@ TEST_P(OperatorsTest, AFailedDeleteKeepsThePermissionRow) {
     AddOperator(db(), QStringLiteral("010"), QStringLiteral("小明"));
     test::RefuseWrites(db(), QStringLiteral("users"), QStringLiteral("DELETE"));
     prompter.answer(true);
-    EXPECT_EQ(DeleteOperator(db(), prompter, QStringLiteral("010")).message, QStringLiteral("操作失败！"));
+    EXPECT_EQ(DeleteOperator(db(), admin, prompter, QStringLiteral("010")).message, QStringLiteral("操作失败！"));
     EXPECT_TRUE(user(QStringLiteral("010")));
     EXPECT_TRUE(rights(QStringLiteral("010")));
 }
@@ -171,11 +176,11 @@ TEST_P(OperatorsTest, DeletingDiscountRightsRemovesAllOfThatOperatorOnly) {
     EXPECT_EQ(ListDiscountRights(db(), QStringLiteral("010")).size(), 3u);
 
     prompter.answer(false);
-    EXPECT_FALSE(DeleteDiscountRights(db(), prompter, QStringLiteral("Admin"), QStringLiteral("010")).ok);
+    EXPECT_FALSE(DeleteDiscountRights(db(), admin, prompter, QStringLiteral("010")).ok);
     EXPECT_EQ(rows("ZKQx", "ZKgh", QStringLiteral("010")), 3);
 
     prompter.answer(true);
-    EXPECT_TRUE(DeleteDiscountRights(db(), prompter, QStringLiteral("Admin"), QStringLiteral("010")).ok);
+    EXPECT_TRUE(DeleteDiscountRights(db(), admin, prompter, QStringLiteral("010")).ok);
     EXPECT_EQ(prompter.shown.last(), QStringLiteral("真的要删除吗？"));
     EXPECT_EQ(rows("ZKQx", "ZKgh", QStringLiteral("010")), 0);
     EXPECT_EQ(rows("ZKQx", "ZKgh", QStringLiteral("011")), 1);
@@ -191,7 +196,7 @@ TEST_P(OperatorsTest, AFailedDiscountRightsDeleteWritesNoLog) {
     addDiscountRight(QStringLiteral("010"), QStringLiteral("0001"));
     test::RefuseWrites(db(), QStringLiteral("ZKQx"), QStringLiteral("DELETE"));
     prompter.answer(true);
-    EXPECT_EQ(DeleteDiscountRights(db(), prompter, QStringLiteral("Admin"), QStringLiteral("010")).message,
+    EXPECT_EQ(DeleteDiscountRights(db(), admin, prompter, QStringLiteral("010")).message,
               QStringLiteral("操作失败！"));
     EXPECT_EQ(rows("ZKQx", "ZKgh", QStringLiteral("010")), 1);
     EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtrz")), 0);

@@ -48,6 +48,7 @@ protected:
             return;
         folder = std::make_unique<ProgramFolder>(dir.path());
         session.operatorNo = QStringLiteral("Admin");
+        session.permissions.grant(kParameterRight);
         session.workstation.stationCode = QStringLiteral("0000");
         db().exec(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc) VALUES (?, ?)"), {"001", QStringLiteral("二楼吧台")});
     }
@@ -199,7 +200,7 @@ TEST_P(ParametersTest, RoundingAndPrecisionCodes) {
     }
 }
 
-TEST_P(ParametersTest, AFailedParameterTransactionLeavesTheOldRowsAndTheSaveGoesOn) {
+TEST_P(ParametersTest, AFailedParameterTransactionLeavesTheOldRowsAndFailsTheSave) {
     putRow(QStringLiteral("JZYSJE"), 0, false, QStringLiteral("+"), QStringLiteral("0"));
     putRow(QStringLiteral("QT_KFGL"), 0, false, {}, {});
     putRow(QStringLiteral("HT_MESSAGE"), 0, false, QStringLiteral("旧签名"), {});
@@ -216,16 +217,17 @@ TEST_P(ParametersTest, AFailedParameterTransactionLeavesTheOldRowsAndTheSaveGoes
     const ParameterSaveOutcome outcome = save(everythingOn());
 
     EXPECT_FALSE(outcome.parametersCommitted);
-    EXPECT_TRUE(outcome.finished);  // no message about it; the SMS settings are still saved
-    EXPECT_EQ(prompter.shown.value(0), QStringLiteral("保存成功,重新启动软件后生效！"));
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_FALSE(outcome.endProgram);
+    EXPECT_EQ(prompter.shown, QStringList{"保存失败！"});
     EXPECT_EQ(ReadParameter(db(), QStringLiteral("JZYSJE")).text, QStringLiteral("+"));
     EXPECT_FALSE(ReadParameter(db(), QStringLiteral("QT_KFGL")).flag);
     EXPECT_EQ(ReadParameter(db(), QStringLiteral("HT_MESSAGE")).text, QStringLiteral("旧签名"));
     EXPECT_FALSE(ReadParameter(db(), QStringLiteral("SPTD")).present);
     EXPECT_TRUE(logTexts().isEmpty());
     EXPECT_FALSE(session.parameters.stockKeeping);
-    EXPECT_EQ(folder->system().text("DXQM", "DXQM"), QStringLiteral("【足浴】"));
-    EXPECT_TRUE(ReadParameter(db(), QStringLiteral("QT_TEACHER_PJ")).flag);  // its own step
+    EXPECT_FALSE(folder->system().contains("DXQM", "DXQM"));  // the save stopped there
+    EXPECT_FALSE(ReadParameter(db(), QStringLiteral("QT_TEACHER_PJ")).present);
 }
 
 TEST_P(ParametersTest, StockSwitchedOffIsLogged) {

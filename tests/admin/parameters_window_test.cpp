@@ -2,6 +2,7 @@
 #include "admin/parameters_window.h"
 
 #include "data/settings_file.h"
+#include "support/refused_writes.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
@@ -28,6 +29,12 @@ W* byText(QWidget& root, const QString& text) {
 
 class ParametersWindowTest : public test::EngineTest {
 protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        session.operatorNo = QStringLiteral("Admin");
+        session.permissions.grant(kParameterRight);
+        session.workstation.stationCode = QStringLiteral("0000");
+    }
     QTemporaryDir dir;
     Session session;
     test::ScriptedPrompter prompter;
@@ -38,8 +45,6 @@ protected:
 TEST_P(ParametersWindowTest, BoxesExcludeEachOtherAndSaveWritesWhatIsShown) {
     db().exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue, Zmvalue1) VALUES ('JZYSJE', '45', '0')"));
     ProgramFolder folder(dir.path());
-    session.operatorNo = QStringLiteral("Admin");
-    session.workstation.stationCode = QStringLiteral("0000");
     TFxtcssz window(db(), folder, session, &prompter);
     window.show();
     EXPECT_EQ(window.pages()->count(), 1);
@@ -75,6 +80,20 @@ TEST_P(ParametersWindowTest, BoxesExcludeEachOtherAndSaveWritesWhatIsShown) {
     EXPECT_EQ(rounding.text, QStringLiteral("+"));
     EXPECT_EQ(rounding.text2, QStringLiteral("0.00"));
     EXPECT_EQ(folder.system().text(QStringLiteral("sydbm"), QStringLiteral("sydbm")), QStringLiteral("0000"));
+}
+
+TEST_P(ParametersWindowTest, AFailedSaveSaysSoAndTheWindowStaysOpen) {
+    test::RefuseInserts(db(), QStringLiteral("xtcs"), QStringLiteral("code"));
+    test::Refuse(db(), QStringLiteral("QT_KFGL"));
+    ProgramFolder folder(dir.path());
+    TFxtcssz window(db(), folder, session, &prompter);
+    window.show();
+    prompter.answer(true);  // "restart now?" would close the window if it were asked
+    QTest::mouseClick(byText<QPushButton>(window, QStringLiteral("保存以上配置信息")), Qt::LeftButton);
+    EXPECT_EQ(prompter.shown, QStringList{"保存失败！"});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.result(), 0);
+    EXPECT_FALSE(ReadParameter(db(), QStringLiteral("JZYSJE")).present);
 }
 
 INSTANTIATE_ENGINES(ParametersWindowTest);

@@ -29,9 +29,13 @@ protected:
     }
 
     InstallationCodes codes(Database& on, const QDate& workstationDate = kToday) {
-        return CodesForSuperUser(on, admin, workstationDate);
+        return CodesForSuperUser(on, admin, QStringLiteral("001"), workstationDate);
     }
     InstallationCodes codes(const QDate& workstationDate = kToday) { return codes(db(), workstationDate); }
+    QString resetCodeOf(const QString& staffNo) { return CodesForSuperUser(db(), admin, staffNo, kToday).resetCode; }
+    OpResult reset(const QString& staffNo, const QString& code) {
+        return ResetPassword(db(), QStringLiteral("Admin"), staffNo, code);
+    }
     int logRows() { return Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtrz")); }
 
     Session admin;
@@ -149,10 +153,10 @@ TEST_P(PasswordsTest, AnotherInstallationHasOtherCodes) {
 TEST_P(PasswordsTest, OnlyTheLoggedInSuperUserReadsTheCodes) {
     Session session;
     session.operatorNo = QStringLiteral("Admin");  // a refused login attempt leaves this behind
-    EXPECT_FALSE(CodesForSuperUser(db(), session, kToday).result.ok);
+    EXPECT_FALSE(CodesForSuperUser(db(), session, QStringLiteral("001"), kToday).result.ok);
     session.loggedIn = true;
     session.operatorNo = QStringLiteral("001");
-    const InstallationCodes refused = CodesForSuperUser(db(), session, kToday);
+    const InstallationCodes refused = CodesForSuperUser(db(), session, QStringLiteral("001"), kToday);
     EXPECT_FALSE(refused.result.ok);
     EXPECT_FALSE(refused.result.message.isEmpty());
     EXPECT_TRUE(refused.keyHex.isEmpty());
@@ -194,6 +198,56 @@ TEST_P(PasswordsTest, ADamagedKeyIsReplacedOnce) {
     EXPECT_NE(first, QStringLiteral("not hex"));
     EXPECT_EQ(codes().keyHex, first);
     EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtcs WHERE code = 'QT_RESETKEY'")), 1);
+}
+
+TEST_P(PasswordsTest, EachOperatorHasHisOwnResetCode) {
+    const QString adminCode = resetCodeOf(QStringLiteral("Admin"));
+    const QString code001 = resetCodeOf(QStringLiteral("001"));
+    const QString code002 = resetCodeOf(QStringLiteral("002"));
+    EXPECT_NE(code001, adminCode);
+    EXPECT_NE(code001, code002);
+    const QString adminBefore = StoredPassword(db(), QStringLiteral("Admin"));
+
+    // The code read out to 001 opens neither Admin nor 002.
+    EXPECT_EQ(reset(QStringLiteral("Admin"), code001).message, QStringLiteral("验证码不正确，请重新输入！"));
+    EXPECT_FALSE(reset(QStringLiteral("002"), code001).ok);
+    EXPECT_EQ(StoredPassword(db(), QStringLiteral("Admin")), adminBefore);
+    EXPECT_TRUE(reset(QStringLiteral("001"), code001).ok);
+}
+
+TEST_P(PasswordsTest, AResetCodeWorksOnce) {
+    const QString code = resetCodeOf(QStringLiteral("001"));
+    ASSERT_TRUE(reset(QStringLiteral("001"), code).ok);
+    ASSERT_TRUE(ChangePassword(db(), QStringLiteral("001"), code, QStringLiteral("mine"), QStringLiteral("mine")).result.ok);
+
+    // Whoever saw the code cannot use it again the same day, from any workstation.
+    auto other = testDatabase().connectAnother();
+    other->pinClock(QDateTime(kToday, QTime(18, 0)));
+    EXPECT_EQ(ResetPassword(*other, QStringLiteral("Admin"), QStringLiteral("001"), code).message,
+              QStringLiteral("验证码不正确，请重新输入！"));
+    EXPECT_TRUE(PasswordMatches(StoredPassword(db(), QStringLiteral("001")), QStringLiteral("mine")));
+    EXPECT_EQ(logRows(), 1);
+
+    // The next day brings a new code.
+    db().pinClock(QDateTime(kToday.addDays(1), QTime(9, 0)));
+    const QString tomorrow = CodesForSuperUser(db(), admin, QStringLiteral("001"), kToday).resetCode;
+    EXPECT_TRUE(reset(QStringLiteral("001"), tomorrow).ok);
+}
+
+TEST_P(PasswordsTest, FiveWrongCodesStopTheOperatorsResetForTheDay) {
+    const QString code = resetCodeOf(QStringLiteral("001"));
+    QString wrong = code;
+    wrong[0] = QLatin1Char(wrong[0] == QLatin1Char('0') ? '1' : '0');
+    const QString before = StoredPassword(db(), QStringLiteral("001"));
+    for (int i = 0; i < kMaxWrongResetTries; ++i)
+        EXPECT_EQ(reset(QStringLiteral("001"), wrong).message, QStringLiteral("验证码不正确，请重新输入！"));
+    EXPECT_EQ(reset(QStringLiteral("001"), code).message, QStringLiteral("验证码错误次数过多,请明天再试！"));
+    EXPECT_EQ(StoredPassword(db(), QStringLiteral("001")), before);
+    EXPECT_EQ(logRows(), 0);
+
+    EXPECT_TRUE(reset(QStringLiteral("002"), resetCodeOf(QStringLiteral("002"))).ok);  // others are not locked out
+    db().pinClock(QDateTime(kToday.addDays(1), QTime(9, 0)));
+    EXPECT_TRUE(reset(QStringLiteral("001"), CodesForSuperUser(db(), admin, QStringLiteral("001"), kToday).resetCode).ok);
 }
 
 INSTANTIATE_ENGINES(PasswordsTest);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
@@ -129,6 +130,20 @@ TEST_F(MainWindowTest, KeysNeverBypassTheOperatorsRights) {
     EXPECT_FALSE(consumption->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Plus);  // nothing opens: no modal window blocks the test
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheHelpMenuLeavesWhenTheStationLinksTheMemberDatabase) {
+    auto helpMenu = [this]() -> QAction* {
+        for (QAction* a : window->menuBar()->actions())
+            if (a->text() == QStringLiteral("帮助"))
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(helpMenu());
+    EXPECT_TRUE(helpMenu()->isVisible());
+    session.workstation.memberServerLink = true;
+    window->applyRights();
+    EXPECT_FALSE(helpMenu()->isVisible());
 }
 
 TEST_F(MainWindowTest, DialogsRenderTheirCaptionsInFull) {

@@ -20,6 +20,7 @@ protected:
             return;
         db().pinClock(kNow);
         session.operatorNo = QStringLiteral("Admin");
+        session.permissions.grant(kCheckInRight);
         session.workstation.stationCode = QStringLiteral("0000");
         session.workstation.areaCode = QStringLiteral("0000");
         db().exec(QStringLiteral("INSERT INTO BFH (BF_bm, Bf_lx, BF_Status, BF_syd) VALUES ('101', '001', 0, '0000'), "

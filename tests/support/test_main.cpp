@@ -1,10 +1,14 @@
-// Test entry point: a QApplication (offscreen) so window tests and SQL drivers both work.
+// Test entry point: a QApplication (offscreen) so window tests and SQL drivers both work, with
+// Qt's Chinese translation loaded as the program loads it.
+#include "ui/qt_translation.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    qarvo::InstallQtChineseTranslation(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

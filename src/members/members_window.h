@@ -1,0 +1,82 @@
+#pragma once
+// TFhygl: 会员/客户管理 — member search and list, deletion, export, and the doors to the other
+// member operations.
+
+#include "members/members.h"
+
+#include <QDialog>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QWidget;
+
+namespace qarvo {
+
+class Database;
+class ProgramFolder;
+class Prompter;
+
+class TFhygl : public QDialog {
+    Q_OBJECT
+public:
+    // |db| is the member database: the remote one of a linked station when it is open.
+    TFhygl(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, bool memberLinkOpen,
+           QWidget* parent = nullptr);
+
+    void search();
+    void showAll();
+    void deleteMember();
+    void modifyMember();
+    int rowCount() const { return int(members_.size()); }
+    QTableView* grid() const { return grid_; }
+    QLineEdit* searchField() const { return search_; }
+    QPushButton* button(const QString& caption) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildSearchPanel();
+    QWidget* buildButtons();
+    QMenu* buildMenu();
+    void applyPermissions();
+    void fillLevels();
+    void fill(const std::vector<Member>& members);
+    void saveChecks();
+    void notInstalled(const QString& function);
+    std::optional<Member> current() const;
+    void say(const QString& message);
+
+    Database& db_;
+    const Session& session_;
+    ProgramFolder& folder_;
+    Prompter& prompter_;
+    MemberServerView server_;
+    bool shown_ = false;
+    std::vector<Member> members_;
+    QStringList levelCodes_;
+    QWidget* searchPanel_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QComboBox* level_ = nullptr;
+    QComboBox* cardType_ = nullptr;
+    QCheckBox* usableOnly_ = nullptr;
+    QCheckBox* fromChecked_ = nullptr;
+    QCheckBox* toChecked_ = nullptr;
+    QDateEdit* from_ = nullptr;
+    QDateEdit* to_ = nullptr;
+    QStandardItemModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QMenu* popup_ = nullptr;
+    std::vector<QPushButton*> buttons_;
+};
+
+}  // namespace qarvo

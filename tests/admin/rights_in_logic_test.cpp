@@ -1,0 +1,316 @@
+// Every writing logic operation that needs a right, called for an operator who holds every right
+// but that one: it must refuse with "没有可操作的权限！" and leave the database and the settings
+// untouched. The same call with the right must change something, so a row cannot pass by failing
+// for another reason. A new operation that needs a right gets a row in GuardedOperations().
+
+#include "admin/discount_rights.h"
+#include "admin/operators.h"
+#include "admin/parameters.h"
+#include "admin/permission_catalog.h"
+#include "admin/session.h"
+#include "consumption/item_categories.h"
+#include "consumption/items.h"
+#include "consumption/remarks.h"
+#include "consumption/units.h"
+#include "data/messages.h"
+#include "data/schema_tables.h"
+#include "data/settings_file.h"
+#include "frontdesk/check_in.h"
+#include "frontdesk/hand_tag_areas.h"
+#include "frontdesk/room_batch.h"
+#include "frontdesk/room_types.h"
+#include "frontdesk/rooms.h"
+#include "maintenance/demo_shop.h"
+#include "staff/addresses.h"
+#include "staff/areas.h"
+#include "staff/employees.h"
+#include "staff/positions.h"
+#include "support/scripted_prompter.h"
+#include "support/test_db.h"
+
+#include <QFile>
+#include <functional>
+#include <tuple>
+
+using namespace qarvo;
+
+namespace {
+
+// What a row works on: the demo shop plus one spare thing of each kind to delete or rename.
+struct Shop {
+    Database& db;
+    Session& session;
+    test::ScriptedPrompter& prompter;  // says Yes to every question
+    ProgramFolder& folder;
+    QString spareCategory;  // an empty leaf category
+    QString spareUnit;      // a unit no item uses
+    QString spareRemark;    // a remark text id
+    QString spareAddress;   // an address without children
+    QString sparePosition;  // a position without employees
+};
+
+struct Guarded {
+    const char* name;
+    QString right;
+    std::function<OpResult(Shop&)> run;
+};
+
+std::optional<ItemCategory> category(Database& db, const QString& code) {
+    for (const ItemCategory& c : LoadCategories(db))
+        if (c.code == code)
+            return c;
+    return std::nullopt;
+}
+
+std::optional<qint64> roomId(Database& db, const QString& code) {
+    return db.scalar(QStringLiteral("SELECT BF_id FROM BFH WHERE BF_bm = ?"), {code}).toLongLong();
+}
+
+SystemParameters changedParameters() {
+    SystemParameters p;
+    p.stationCode = QStringLiteral("0000");
+    p.returnLimitMinutes = 30;
+    p.stockKeeping = true;
+    return p;
+}
+
+OperatorDraft newOperator() {
+    OperatorDraft d;
+    d.staffNo = QStringLiteral("020");
+    d.name = QStringLiteral("新人");
+    return d;
+}
+
+// One row per operation; keep them in the order of the subsystems.
+const std::vector<Guarded>& GuardedOperations() {
+    static const std::vector<Guarded> rows = {
+        // Operators and parameters
+        {"SaveOperator", kOperatorSetupRight,
+         [](Shop& s) { return SaveOperator(s.db, s.session, newOperator(), true).result; }},
+        {"DeleteOperator", kOperatorSetupRight,
+         [](Shop& s) { return DeleteOperator(s.db, s.session, s.prompter, QStringLiteral("010")); }},
+        {"SetDiscountRights", kOperatorSetupRight,
+         [](Shop& s) { return SetDiscountRights(s.db, s.session, QStringLiteral("010"), {}); }},
+        {"DeleteDiscountRights", kOperatorSetupRight,
+         [](Shop& s) { return DeleteDiscountRights(s.db, s.session, s.prompter, QStringLiteral("010")); }},
+        {"SaveSystemParameters", kParameterRight,
+         [](Shop& s) {
+             const ParameterSaveOutcome out = SaveSystemParameters(s.db, s.folder, s.session, changedParameters(), s.prompter);
+             return out.finished ? OpResult::success() : OpResult::failure(s.prompter.last());
+         }},
+        // Front desk
+        {"CheckIn", kCheckInRight,
+         [](Shop& s) {
+             CheckInRequest r;
+             r.room = QStringLiteral("102");
+             return CheckIn(s.db, s.session, s.prompter, r).result;
+         }},
+        {"SaveRoom", kRoomSetupRight,
+         [](Shop& s) {
+             RoomRecord r;
+             r.code = QStringLiteral("301");
+             r.typeCode = QStringLiteral("001");
+             r.areaCode = QStringLiteral("0000");
+             return SaveRoom(s.db, s.session, RoomSetupMode::Add, r).outcome;
+         }},
+        {"DeleteRoom", kRoomSetupRight,
+         [](Shop& s) { return DeleteRoom(s.db, s.session, s.prompter, roomId(s.db, QStringLiteral("120"))); }},
+        {"BatchAddRooms", kRoomSetupRight,
+         [](Shop& s) {
+             RoomBatch b;
+             b.letter = QStringLiteral("A");
+             b.start = QStringLiteral("1");
+             b.end = QStringLiteral("3");
+             b.typeCode = QStringLiteral("001");
+             b.areaCode = QStringLiteral("0000");
+             return BatchAddRooms(s.db, s.session, s.prompter, b).outcome;
+         }},
+        {"SaveRoomType", kRoomSetupRight,
+         [](Shop& s) {
+             return SaveRoomType(s.db, s.session, RoomSetupMode::Add, QStringLiteral("004"), QStringLiteral("新房型")).outcome;
+         }},
+        {"DeleteRoomType", kRoomSetupRight,
+         [](Shop& s) { return DeleteRoomType(s.db, s.session, s.prompter, QStringLiteral("009")); }},
+        {"SaveHandTagArea", kRoomSetupRight,
+         [](Shop& s) {
+             return SaveHandTagArea(s.db, s.session, RoomSetupMode::Add, QStringLiteral("02"), QStringLiteral("B区"), true)
+                 .outcome;
+         }},
+        {"DeleteHandTagArea", kRoomSetupRight,
+         [](Shop& s) { return DeleteHandTagArea(s.db, s.session, s.prompter, QStringLiteral("01")); }},
+        // Items
+        {"OpenItemSetup", kItemSetupRight, [](Shop& s) { return OpenItemSetup(s.db, s.session); }},
+        {"SaveItem", kItemSetupRight,
+         [](Shop& s) {
+             ItemRecord r;
+             r.code = QStringLiteral("0099");
+             r.name = QStringLiteral("新项目");
+             r.unit = QStringLiteral("份");
+             r.category = s.spareCategory;
+             return SaveItem(s.db, s.session, ItemFormMode::Add, r).outcome;
+         }},
+        {"DeleteItem", kItemSetupRight,
+         [](Shop& s) { return DeleteItem(s.db, s.session, s.prompter, QStringLiteral("0040")); }},
+        {"AddSiblingCategory", kItemSetupRight,
+         [](Shop& s) { return AddSiblingCategory(s.db, s.session, category(s.db, s.spareCategory)).outcome; }},
+        {"AddChildCategory", kItemSetupRight,
+         [](Shop& s) { return AddChildCategory(s.db, s.session, category(s.db, s.spareCategory)).outcome; }},
+        {"RenameCategory", kItemSetupRight,
+         [](Shop& s) { return RenameCategory(s.db, s.session, *category(s.db, s.spareCategory), QStringLiteral("改名")); }},
+        {"DeleteCategory", kItemSetupRight,
+         [](Shop& s) { return DeleteCategory(s.db, s.session, s.prompter, category(s.db, s.spareCategory)); }},
+        {"AddUnit", kItemSetupRight, [](Shop& s) { return AddUnit(s.db, s.session, QStringLiteral("盒")); }},
+        {"DeleteUnit", kItemSetupRight, [](Shop& s) { return DeleteUnit(s.db, s.session, s.prompter, s.spareUnit); }},
+        {"SaveRemark", kRemarkSetupRight,
+         [](Shop& s) {
+             return SaveRemark(s.db, s.session, RemarkFormMode::Add, QString(), QStringLiteral("4"), QStringLiteral("太慢"));
+         }},
+        {"DeleteRemark", kRemarkSetupRight,
+         [](Shop& s) { return DeleteRemark(s.db, s.session, s.prompter, s.spareRemark); }},
+        // Staff
+        {"SaveEmployee", kEmployeeRight,
+         [](Shop& s) {
+             Employee e;
+             e.staffNo = QStringLiteral("900");
+             e.name = QStringLiteral("新员工");
+             e.position = s.sparePosition;
+             return SaveEmployee(s.db, s.session, EntryMode::Add, e, {}).result;
+         }},
+        {"DeleteEmployee", kEmployeeRight,
+         [](Shop& s) { return DeleteEmployee(s.db, s.session, QStringLiteral("804"), s.prompter); }},
+        {"AddPosition", kEmployeeRight,
+         [](Shop& s) { return AddPosition(s.db, s.session, s.sparePosition, false).result; }},
+        {"RenamePosition", kEmployeeRight,
+         [](Shop& s) { return RenamePosition(s.db, s.session, s.sparePosition, QStringLiteral("改名")); }},
+        {"DeletePosition", kEmployeeRight,
+         [](Shop& s) { return DeletePosition(s.db, s.session, s.sparePosition, s.prompter); }},
+        {"AddAddress", kEmployeeRight,
+         [](Shop& s) { return AddAddress(s.db, s.session, s.spareAddress, false).result; }},
+        {"RenameAddress", kEmployeeRight,
+         [](Shop& s) { return RenameAddress(s.db, s.session, s.spareAddress, QStringLiteral("改名")); }},
+        {"DeleteAddress", kEmployeeRight,
+         [](Shop& s) { return DeleteAddress(s.db, s.session, s.spareAddress, s.prompter); }},
+        {"SaveArea", kAreaRight,
+         [](Shop& s) {
+             Area a;
+             a.code = QStringLiteral("02");
+             a.name = QStringLiteral("三楼");
+             return SaveArea(s.db, s.session, EntryMode::Add, a).result;
+         }},
+        {"DeleteArea", kAreaRight,
+         [](Shop& s) { return DeleteArea(s.db, s.session, QStringLiteral("09"), s.prompter); }},
+    };
+    return rows;
+}
+
+// Every row of every table, and the workstation's settings file.
+QStringList Snapshot(Database& db, ProgramFolder& folder) {
+    QStringList out;
+    for (const TableDef& table : schemaTables()) {
+        QStringList rows;
+        for (const Row& row : db.query(QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(table.name)))) {
+            QStringList values;
+            for (int i = 0; i < row.record().count(); ++i)
+                values << row.record().value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << QString::fromUtf8(table.name) + QLatin1Char(':') + rows.join(QLatin1Char('\n'));
+    }
+    QFile ini(folder.system().path());
+    out << QStringLiteral("System.ini:") + (ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString());
+    return out;
+}
+
+class RightsInLogicTest : public ::testing::TestWithParam<std::tuple<Engine, size_t>> {
+protected:
+    void SetUp() override {
+        if (!test::engineAvailable(engine()))
+            GTEST_SKIP() << "QARVO_TEST_PG is not set";
+        database = std::make_unique<test::TestDatabase>(engine());
+        folder = std::make_unique<ProgramFolder>(database->folder());
+        Database& db = database->db();
+        ASSERT_TRUE(LoadDemoShop(db).ok);
+
+        Session full;
+        full.operatorNo = kSuperUser;
+        full.loggedIn = true;
+        for (const PermissionDef& p : PermissionCatalog())
+            full.permissions.grant(QString::fromUtf8(p.column));
+        OperatorDraft op;
+        op.staffNo = QStringLiteral("010");
+        op.name = QStringLiteral("小明");
+        ASSERT_TRUE(SaveOperator(db, full, op, true).result.ok);
+        ASSERT_TRUE(SetDiscountRights(db, full, QStringLiteral("010"), {{QStringLiteral("0001"), QStringLiteral("八折"), {}}}).ok);
+        ASSERT_TRUE(SaveRoomType(db, full, RoomSetupMode::Add, QStringLiteral("009"), QStringLiteral("空房型")).outcome.ok);
+        ASSERT_TRUE(SaveHandTagArea(db, full, RoomSetupMode::Add, QStringLiteral("01"), QStringLiteral("A区"), true).outcome.ok);
+        const CategoryResult leaf = AddChildCategory(db, full, category(db, QStringLiteral("XYLKCXM")));
+        ASSERT_TRUE(leaf.outcome.ok);
+        ASSERT_TRUE(AddUnit(db, full, QStringLiteral("箱")).ok);
+        ASSERT_TRUE(SaveRemark(db, full, RemarkFormMode::Add, QString(), QStringLiteral("4"), QStringLiteral("不满意")).ok);
+        const AddressAdded address = AddAddress(db, full, kAddressRootCode, true);
+        ASSERT_TRUE(address.result.ok);
+        const PositionAdded position = AddPosition(db, full, QStringLiteral("JS"), true);
+        ASSERT_TRUE(position.result.ok);
+        Area area;
+        area.code = QStringLiteral("09");
+        area.name = QStringLiteral("临时区");
+        ASSERT_TRUE(SaveArea(db, full, EntryMode::Add, area).result.ok);
+
+        shop = std::make_unique<Shop>(Shop{db, session, prompter, *folder, leaf.category->code,
+                                           db.scalar(QStringLiteral("SELECT dwcode FROM jldw WHERE dwmc = '箱'")).toString(),
+                                           LoadRemarkTexts(db, QStringLiteral("4")).front().id, address.address.code,
+                                           position.position.code});
+        prompter.fallback = true;
+        session.operatorNo = QStringLiteral("001");
+        session.loggedIn = true;
+        session.workstation.stationCode = QStringLiteral("0000");
+        session.workstation.areaCode = QStringLiteral("0000");
+    }
+
+    Engine engine() const { return std::get<0>(GetParam()); }
+    const Guarded& row() const { return GuardedOperations().at(std::get<1>(GetParam())); }
+    // Every right of the catalogue but |withheld|.
+    void grantAllBut(const QString& withheld) {
+        session.permissions.clear();
+        for (const PermissionDef& p : PermissionCatalog())
+            if (QString::fromUtf8(p.column).compare(withheld, Qt::CaseInsensitive) != 0)
+                session.permissions.grant(QString::fromUtf8(p.column));
+    }
+
+    std::unique_ptr<test::TestDatabase> database;
+    std::unique_ptr<ProgramFolder> folder;
+    Session session;
+    test::ScriptedPrompter prompter;
+    std::unique_ptr<Shop> shop;
+};
+
+TEST_P(RightsInLogicTest, RefusedWithoutItsRightAndChangesNothing) {
+    Database& db = database->db();
+    const QStringList before = Snapshot(db, *folder);
+
+    grantAllBut(row().right);
+    const OpResult refused = row().run(*shop);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, kNoRightText);
+    EXPECT_EQ(Snapshot(db, *folder), before);
+    EXPECT_EQ(prompter.shown.filter(kNoRightText).size(), prompter.shown.size());  // asked nothing first
+
+    grantAllBut(QString());
+    prompter.shown.clear();
+    const OpResult allowed = row().run(*shop);
+    EXPECT_TRUE(allowed.ok) << allowed.message.toStdString();
+    EXPECT_NE(Snapshot(db, *folder), before);
+}
+
+std::string RowName(const ::testing::TestParamInfo<std::tuple<Engine, size_t>>& info) {
+    const std::string engine = std::get<0>(info.param) == Engine::SQLite ? "SQLite" : "PostgreSQL";
+    return std::string(GuardedOperations().at(std::get<1>(info.param)).name) + "_" + engine;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RightsInLogicTest,
+                         ::testing::Combine(::testing::ValuesIn(test::testEngines()),
+                                            ::testing::Range<size_t>(0, GuardedOperations().size())),
+                         RowName);
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "admin/session.h"
+#include "maintenance/demo_shop.h"
+#include "support/test_db.h"
+
+using namespace qarvo;
+
+namespace {
+
+class DemoShopTest : public test::EngineTest {};
+
+// The demo rows carry what the setup forms would have written, so the shop can sell at once.
+TEST_P(DemoShopTest, ItemsAreSellableAndStaffCarryTheFormDefaults) {
+    ASSERT_TRUE(LoadDemoShop(db()).ok);
+
+    const auto items = db().query(QStringLiteral("SELECT Xmbm, xmxs, xmxyfw, Xmlong, XmBz, Xmjp FROM xfxm"));
+    ASSERT_EQ(items.size(), 40u);
+    for (const Row& item : items) {
+        const QString code = item.text(QStringLiteral("Xmbm"));
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_TRUE(item.flag(QStringLiteral("xmxs")));  // sold at the desk
+        EXPECT_EQ(item.flag(QStringLiteral("xmxyfw")), item.integer(QStringLiteral("Xmlong")) > 0);
+        EXPECT_EQ(item.text(QStringLiteral("XmBz")), code);
+        EXPECT_FALSE(item.text(QStringLiteral("Xmjp")).isEmpty());
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM xfxm WHERE xmxyfw = TRUE")).toInt(), 20);
+    // Every unit an item names is in the list the item form picks from.
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmdw NOT IN (SELECT dwmc FROM jldw)")));
+
+    const auto staff = db().query(QStringLiteral("SELECT yggh, ygpxid, ygjp, dqzt, zjr, zjsj FROM ygzl"));
+    ASSERT_EQ(staff.size(), 15u);
+    for (const Row& e : staff) {
+        SCOPED_TRACE(e.text(QStringLiteral("yggh")).toStdString());
+        EXPECT_EQ(e.integer(QStringLiteral("ygpxid")), 1);
+        EXPECT_FALSE(e.text(QStringLiteral("ygjp")).isEmpty());
+        EXPECT_EQ(e.text(QStringLiteral("dqzt")), QStringLiteral("正常"));
+        EXPECT_FALSE(e.text(QStringLiteral("zjr")).isEmpty());
+        EXPECT_TRUE(e.dateTime(QStringLiteral("zjsj")).isValid());
+    }
+    // Technicians and attendants are found by their positions, as the board and check-in find them.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ygzl WHERE ygzw LIKE '%JS%'")).toInt(), 11);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ygzl WHERE ygzw LIKE '%FW%'")).toInt(), 4);
+
+    EXPECT_EQ(LoadDemoShop(db()).message, QStringLiteral("数据库中已有房间资料，不能载入演示数据！"));
+}
+
+INSTANTIATE_ENGINES(DemoShopTest);
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "data/settings_file.h"
+#include "maintenance/demo_shop.h"
+#include "members/members_window.h"
+#include "members/vip_level_entry_window.h"
+#include "members/vip_levels_window.h"
+#include "support/signed_in_test.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace qarvo;
+
+class MemberWindowTest : public test::SignedInTest {
+protected:
+    MemberWindowTest()
+        : SignedInTest({QStringLiteral("zksz"), QStringLiteral("hy_hycx"), QStringLiteral("hy_fk"), QStringLiteral("hy_xgsc"),
+                        QStringLiteral("schy"), QStringLiteral("hy_cz"), QStringLiteral("hy_hk"), QStringLiteral("jfmx"),
+                        QStringLiteral("hy_czd"), QStringLiteral("Dtfx"), QStringLiteral("DtfT")}) {}
+
+    QLineEdit* focusedEdit(QWidget& window) { return qobject_cast<QLineEdit*>(window.focusWidget()); }
+
+    // Every button of |window| shows its whole caption.
+    static void expectButtonsInFull(QWidget& window) {
+        for (QPushButton* b : window.findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(&window))
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            EXPECT_FALSE(b->visibleRegion().isEmpty()) << b->text().toStdString();
+        }
+    }
+    void shoot(QWidget& window, const QString& name) {
+        if (GetParam() != Engine::SQLite)
+            return;
+        const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
+        QDir().mkpath(shots);
+        window.grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
+    }
+};
+
+TEST_P(MemberWindowTest, LevelEntryRunsOnEnterAndStaysOpenForTheNextLevel) {
+    TFhydjxx entry(db(), session, prompter, DiscountKind::Vip, HeaderEntryMode::Add);
+    entry.show();
+    QLineEdit* code = focusedEdit(entry);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text(), QStringLiteral("0001"));
+    QTest::keyClick(code, Qt::Key_Return);
+    QLineEdit* name = focusedEdit(entry);
+    ASSERT_TRUE(name && name != code);
+    name->insert(QStringLiteral("金卡"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QLineEdit* ratio = focusedEdit(entry);
+    ASSERT_TRUE(ratio && ratio != name);
+    ratio->selectAll();
+    QTest::keyClicks(ratio, QStringLiteral("1x.5"));  // the letter cannot be typed
+    EXPECT_EQ(ratio->text(), QStringLiteral("1.5"));
+    QTest::keyClick(ratio, Qt::Key_Return);
+    auto* forces = qobject_cast<QCheckBox*>(entry.focusWidget());
+    ASSERT_TRUE(forces);
+    QTest::keyClick(forces, Qt::Key_Return);  // Enter on the last field confirms
+
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.last().toStdString();
+    const auto saved = LoadDiscountHeader(db(), QStringLiteral("0001"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, QStringLiteral("金卡"));
+    EXPECT_DOUBLE_EQ(saved->ratio, 1.5);
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_EQ(code->text(), QStringLiteral("0002"));
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(entry.focusWidget(), code);
+
+    name->setText(QStringLiteral("银卡"));
+    ratio->setText(QStringLiteral("0"));
+    entry.confirm();
+    EXPECT_EQ(prompter.last(), QStringLiteral("储值比率必须大于0！"));
+    EXPECT_EQ(entry.focusWidget(), ratio);
+    EXPECT_FALSE(LoadDiscountHeader(db(), QStringLiteral("0002")));
+}
+
+TEST_P(MemberWindowTest, LevelEntryEditsWithTheCodeLockedAndCloses) {
+    db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, Visible, ZkUse) VALUES ('0001', '金卡', 1, 'VIP', 1, FALSE)"));
+    TFhydjxx entry(db(), session, prompter, DiscountKind::Vip, HeaderEntryMode::Edit, LoadDiscountHeader(db(), QStringLiteral("0001")));
+    entry.show();
+    QLineEdit* name = focusedEdit(entry);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("金卡"));
+    for (QLineEdit* edit : entry.findChildren<QLineEdit*>()) {
+        if (edit->text() == QStringLiteral("0001")) {
+            EXPECT_FALSE(edit->isEnabled());
+        }
+    }
+    name->setText(QStringLiteral("黄金卡"));
+    entry.confirm();
+    EXPECT_EQ(entry.result(), QDialog::Accepted);
+    EXPECT_EQ(LoadDiscountHeader(db(), QStringLiteral("0001"))->name, QStringLiteral("黄金卡"));
+}
+
+TEST_P(MemberWindowTest, LevelWindowShowsTheDemoLevelsAndRefusesToDeleteAUsedOne) {
+    ASSERT_TRUE(LoadDemoShop(db()).ok);
+    TFhydj window(db(), session, prompter);
+    window.show();
+    QApplication::processEvents();
+    DiscountHeaderPage* levels = window.page(DiscountKind::Vip);
+    QTreeWidgetItem* root = levels->tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("金卡会员"));
+    levels->tree()->setCurrentItem(root->child(1));
+    prompter.fallback = true;
+    levels->deleteHeader();
+    EXPECT_EQ(prompter.last(), QStringLiteral("该等级已有会员使用，不能删除！"));
+    EXPECT_EQ(levels->tree()->topLevelItem(0)->childCount(), 3);
+    expectButtonsInFull(window);
+    shoot(window, QStringLiteral("member-levels"));
+}
+
+TEST_P(MemberWindowTest, MemberWindowSearchesOnEveryKeyAndDeletesWithTheDeleteKey) {
+    ASSERT_TRUE(LoadDemoShop(db()).ok);
+    ProgramFolder folder(testDatabase().folder());
+    TFhygl window(db(), session, folder, prompter, false);
+    window.resize(1280, 720);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.rowCount(), 5);
+    expectButtonsInFull(window);
+    shoot(window, QStringLiteral("members"));
+    EXPECT_EQ(window.searchField()->echoMode(), QLineEdit::Password);  // HYKH is not set
+
+    QTest::keyClicks(window.searchField(), QStringLiteral("800"));
+    EXPECT_EQ(window.rowCount(), 5);
+    QTest::keyClicks(window.searchField(), QStringLiteral("2"));
+    ASSERT_EQ(window.rowCount(), 1);
+
+    prompter.answer(true);
+    QTest::keyClick(window.grid(), Qt::Key_Delete);
+    EXPECT_EQ(prompter.last(), QStringLiteral("真的要删除吗？"));
+    EXPECT_EQ(window.rowCount(), 0);
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM hy WHERE hybh = '8002'")));
+
+    window.button(QStringLiteral("会员修改"))->click();
+    EXPECT_EQ(prompter.last(), QStringLiteral("没有要修改的信息！"));
+    window.button(QStringLiteral("会员充值"))->click();
+    EXPECT_EQ(prompter.last(), QStringLiteral("会员充值功能尚未安装！"));
+}
+
+TEST_P(MemberWindowTest, MemberWindowFollowsTheOperatorsRights) {
+    Session clerk;
+    clerk.permissions.grant(QStringLiteral("hy_fk"));
+    ProgramFolder folder(testDatabase().folder());
+    TFhygl window(db(), clerk, folder, prompter, false);
+    window.show();
+    EXPECT_TRUE(window.button(QStringLiteral("会员发卡"))->isEnabled());
+    EXPECT_FALSE(window.button(QStringLiteral("会员删除"))->isEnabled());
+    EXPECT_TRUE(window.button(QStringLiteral("会员删除"))->isVisible());  // greyed, not hidden
+    EXPECT_FALSE(window.grid()->isVisible());                             // no member query right
+}
+
+INSTANTIATE_ENGINES(MemberWindowTest);

@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, AnOccupiedRoomOpensConsumptionEntryAndATileTheStatusDialo
     closeWhenShown<TFzjxf>([shots](TFzjxf* entry) {
         EXPECT_EQ(entry->room(), QStringLiteral("101"));
         auto* lines = entry->findChild<QTableView*>(QStringLiteral("lineGrid"));
-        EXPECT_EQ(lines->model()->rowCount(), 4);
+        EXPECT_EQ(lines->model()->rowCount(), 5);  // the demo afternoon's two lines and these three
         entry->grab().save(shots + QStringLiteral("/consumption-window.png"));
     });
     window->openRoom(QStringLiteral("101"));

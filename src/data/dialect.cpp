@@ -19,8 +19,21 @@ QString Dialect::addMinutes(const QString& at, const QString& minutes) const {
 }
 
 QString Dialect::likeNoCase(const QString& column) const {
-    // SQLite's LIKE already ignores ASCII case.
-    return engine_ == Engine::SQLite ? column + QStringLiteral(" LIKE ?") : column + QStringLiteral(" ILIKE ?");
+    // SQLite's LIKE already ignores ASCII case. SQLite has no escape character unless one is
+    // named, PostgreSQL has "\" by default: naming it makes both read a pattern alike.
+    return column + (engine_ == Engine::SQLite ? QStringLiteral(" LIKE ?") : QStringLiteral(" ILIKE ?")) +
+           QStringLiteral(" ESCAPE '\\'");
+}
+
+QString Dialect::containsPattern(const QString& typed) {
+    QString escaped;
+    escaped.reserve(typed.size() + 2);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 QString Dialect::equalsNoCase(const QString& column) const {

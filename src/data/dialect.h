@@ -21,8 +21,10 @@ public:
     QString minutesBetween(const QString& from, const QString& to) const;
     // A date-time expression moved on by a number of minutes (an SQL integer expression).
     QString addMinutes(const QString& at, const QString& minutes) const;
-    // "column LIKE ?" ignoring letter case.
+    // "column LIKE ? ESCAPE '\'" ignoring letter case; bind containsPattern(typed text).
     QString likeNoCase(const QString& column) const;
+    // The LIKE pattern that finds |typed| anywhere, its \ % _ taken as themselves.
+    static QString containsPattern(const QString& typed);
     // "column = ?" ignoring letter case.
     QString equalsNoCase(const QString& column) const;
     // A bound date-time used inside date arithmetic (PostgreSQL needs its type spelled out).

@@ -128,6 +128,33 @@ TEST_P(RoomBatchTest, BadRangesAndTakenCodesChangeNothing) {
     EXPECT_EQ(logCount(), 0);
 }
 
+TEST_P(RoomBatchTest, OversizedBatchesAreRefusedBeforeAnythingIsAsked) {
+    insertRoom(QStringLiteral("901"));
+    const QString longLetter(48, QLatin1Char('L'));  // with three digits one past BF_bm's 50
+    struct Case { QString letter; const char* start; const char* end; const char* message; BatchField focus; };
+    const Case cases[] = {
+        {QStringLiteral("A"), "1", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
+        {QStringLiteral("A"), "-9223372036854775808", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
+        {QStringLiteral("A"), "1", "1000", "每次最多批量添加999个房号！", BatchField::End},
+        {longLetter, "1", "2", "房号不能超过50个字符！", BatchField::Letter},
+        {QStringLiteral("A"), "1", "99999999999999999999999999999999999999999999999", "终止房号不是合法的数字！", BatchField::End},
+    };
+    for (const Case& c : cases) {
+        RoomBatch b = batch(c.letter, QString::fromUtf8(c.start), QString::fromUtf8(c.end));
+        b.deleteEarlier = true;
+        const RoomBatchResult result = BatchAddRooms(db(), session, prompter, b);
+        EXPECT_EQ(result.outcome.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(result.focus, c.focus) << c.message;
+    }
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(codes(), QStringList({QStringLiteral("901")}));
+
+    // The limits themselves pass: 999 numbers with codes of exactly 50 characters.
+    const RoomBatchResult full = BatchAddRooms(db(), session, prompter, batch(longLetter.left(47), QStringLiteral("1"), QStringLiteral("999")));
+    EXPECT_TRUE(full.outcome.ok) << full.outcome.message.toStdString();
+    EXPECT_EQ(full.added, 999);
+}
+
 TEST_P(RoomBatchTest, EarlierRoomsAreReplacedOnlyWhenAllAreFreeAndTheOperatorAgrees) {
     insertRoom(QStringLiteral("A001"));
     insertRoom(QStringLiteral("901"), 3);

@@ -221,6 +221,9 @@ TEST_P(ItemCatalogueTest, ListFiltersByCategoryBranchStoppedAndSearch) {
     // "ab" in the code, the name or the mnemonic, whatever the letter case.
     EXPECT_EQ(listed(filter(QStringLiteral("XYLFWXM"), false, QStringLiteral(" ab "))),
               QStringList({QStringLiteral("0002"), QStringLiteral("0004"), QStringLiteral("0ab5")}));
+    // Typed wildcards are plain characters that no item holds.
+    for (const char* typed : {"%", "_", "\\", "0_b5"})
+        EXPECT_TRUE(listed(filter(QString(), false, QString::fromLatin1(typed))).isEmpty()) << typed;
     const auto rows = LoadItemList(db(), {QString(), false, QStringLiteral("菊花")});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].categoryName, QStringLiteral("茶水"));

@@ -1,6 +1,10 @@
+#include "data/failure_log.h"
 #include "frontdesk/room_batch.h"
 #include "support/refused_writes.h"
 #include "support/signed_in_test.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace qarvo;
 
@@ -179,6 +183,8 @@ TEST_P(RoomBatchTest, EarlierRoomsAreReplacedOnlyWhenAllAreFreeAndTheOperatorAgr
 }
 
 TEST_P(RoomBatchTest, AFailingInsertUndoesTheWholeBatchAndTheDeletion) {
+    QTemporaryDir logFolder;
+    ConfigureFailureLog(logFolder.path());
     insertRoom(QStringLiteral("901"));
     test::RefuseInserts(db(), QStringLiteral("BFH"), QStringLiteral("BF_bm"));
     test::Refuse(db(), QStringLiteral("A005"));
@@ -191,6 +197,13 @@ TEST_P(RoomBatchTest, AFailingInsertUndoesTheWholeBatchAndTheDeletion) {
         EXPECT_EQ(codes(), QStringList({QStringLiteral("901")})) << deleteEarlier;
     }
     EXPECT_EQ(logCount(), 0);
+    // The operator sees one message; support finds the reason.
+    ConfigureFailureLog({});
+    QFile log(logFolder.filePath(QStringLiteral("qarvo.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(logged.count(QStringLiteral("BatchAddRooms")), 2);
+    EXPECT_TRUE(logged.contains(QStringLiteral("refused by the test")));
 }
 
 TEST_P(RoomBatchTest, TypeAreaAndRightAreRequired) {

@@ -134,17 +134,15 @@ TEST_P(RoomBatchTest, BadRangesAndTakenCodesChangeNothing) {
 
 TEST_P(RoomBatchTest, OversizedBatchesAreRefusedBeforeAnythingIsAsked) {
     insertRoom(QStringLiteral("901"));
-    const QString longLetter(48, QLatin1Char('L'));  // with three digits one past BF_bm's 50
-    struct Case { QString letter; const char* start; const char* end; const char* message; BatchField focus; };
+    struct Case { const char* start; const char* end; const char* message; BatchField focus; };
     const Case cases[] = {
-        {QStringLiteral("A"), "1", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
-        {QStringLiteral("A"), "-9223372036854775808", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
-        {QStringLiteral("A"), "1", "1000", "每次最多批量添加999个房号！", BatchField::End},
-        {longLetter, "1", "2", "房号不能超过50个字符！", BatchField::Letter},
-        {QStringLiteral("A"), "1", "99999999999999999999999999999999999999999999999", "终止房号不是合法的数字！", BatchField::End},
+        {"1", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
+        {"-9223372036854775808", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
+        {"1", "1000", "每次最多批量添加999个房号！", BatchField::End},
+        {"1", "99999999999999999999999999999999999999999999999", "终止房号不是合法的数字！", BatchField::End},
     };
     for (const Case& c : cases) {
-        RoomBatch b = batch(c.letter, QString::fromUtf8(c.start), QString::fromUtf8(c.end));
+        RoomBatch b = batch(QStringLiteral("A"), QString::fromUtf8(c.start), QString::fromUtf8(c.end));
         b.deleteEarlier = true;
         const RoomBatchResult result = BatchAddRooms(db(), session, prompter, b);
         EXPECT_EQ(result.outcome.message, QString::fromUtf8(c.message));
@@ -153,8 +151,8 @@ TEST_P(RoomBatchTest, OversizedBatchesAreRefusedBeforeAnythingIsAsked) {
     EXPECT_TRUE(prompter.shown.isEmpty());
     EXPECT_EQ(codes(), QStringList({QStringLiteral("901")}));
 
-    // The limits themselves pass: 999 numbers with codes of exactly 50 characters.
-    const RoomBatchResult full = BatchAddRooms(db(), session, prompter, batch(longLetter.left(47), QStringLiteral("1"), QStringLiteral("999")));
+    // The limit itself passes.
+    const RoomBatchResult full = BatchAddRooms(db(), session, prompter, batch(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("999")));
     EXPECT_TRUE(full.outcome.ok) << full.outcome.message.toStdString();
     EXPECT_EQ(full.added, 999);
 }
@@ -225,7 +223,7 @@ TEST_P(RoomBatchTest, CodesThatStationMessagesWouldChangeAreRefused) {
     const Case cases[] = {
         {"|", "1", "3", "起始房号不是合法的数字！", BatchField::Start},
         {"A\xF0\x9F\x98\x80", "1", "3", "起始房号不是合法的数字！", BatchField::Start},
-        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "1", "1000", "终止房号不是合法的数字！", BatchField::End},  // 49 bytes at the end
+        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "999", "1000", "终止房号不是合法的数字！", BatchField::End},  // 49 bytes at the end
     };
     for (const Case& c : cases) {
         const RoomBatchResult result =

@@ -3,6 +3,7 @@
 #include "admin/operators.h"
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/server_time.h"
 
@@ -32,7 +33,8 @@ OpResult SetDiscountRights(Database& db, const Session& session, const QString& 
             db.exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES (?, ?, ?)"),
                     {staffNo, scheme.code, scheme.name});
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SetDiscountRights"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

@@ -5,6 +5,7 @@
 #include "admin/session.h"
 #include "admin/station_message.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
 
@@ -87,7 +88,8 @@ OperatorSaveOutcome SaveOperator(Database& db, const Session& session, const Ope
         db.exec(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {no});
         db.exec(insertRights, values);
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveOperator"), e);
         return {OpResult::failure(kOperationFailedText), OperatorField::None};
     }
     return {OpResult::success(), OperatorField::None};
@@ -105,7 +107,8 @@ OpResult DeleteOperator(Database& db, const Session& session, Prompter& prompter
         db.exec(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {staffNo});
         db.exec(QStringLiteral("DELETE FROM users WHERE user_bh = ?"), {staffNo});
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteOperator"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -124,7 +127,8 @@ OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& pr
                  actingOperator + QStringLiteral("删除操作员") + staffNo + QStringLiteral("的折扣权限"),
                  QStringLiteral("XGSC"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteDiscountRights"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

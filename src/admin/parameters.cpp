@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/secret_store.h"
@@ -80,7 +81,8 @@ bool replaceParameters(Database& db, const QString& operatorNo, const SystemPara
                  QStringLiteral("GG"));
         t.commit();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveSystemParameters"), e);
         return false;
     }
 }
@@ -288,7 +290,8 @@ ParameterSaveOutcome SaveSystemParameters(Database& db, ProgramFolder& folder, S
         out.finished = true;
         out.endProgram = MsgBox(prompter, QStringLiteral("是否现在重新启动软件？"), 1);
         return out;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("SaveSystemParameters"), e);
         prompter.info(QStringLiteral("保存失败！"));
         return out;
     }

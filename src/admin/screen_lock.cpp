@@ -1,6 +1,7 @@
 #include "admin/screen_lock.h"
 
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/password_hash.h"
 
 namespace qarvo {
@@ -19,7 +20,8 @@ OpResult Unlock(Database& db, const Session& session, const QString& password, c
         // The lock keeps its own columns: the operator goes into xtrz_user, not xtrz_Czy.
         db.exec(QStringLiteral("INSERT INTO xtrz (xtrz_user, xtrz_sj, xtrz_nr) VALUES (?, ?, ?)"),
                 {session.operatorNo, workstationTime, QStringLiteral("锁屏后进入系统")});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("Unlock"), e);
     }
     return OpResult::success();
 }

@@ -20,7 +20,8 @@ namespace qarvo {
 TFSqlServer::TFSqlServer(ProgramFolder& folder, const SecretStore& secrets, Prompter& prompter, QWidget* parent)
     : QDialog(parent), folder_(folder), secrets_(secrets), prompter_(prompter) {
     setWindowTitle(QStringLiteral("客户端数据库配置"));
-    const ConnectionSettings current = LoadConnectionSettings(folder, secrets);
+    const ServerForm stored = LoadServerForm(folder, secrets);
+    const ConnectionSettings& current = stored.settings;
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     kind_ = new QComboBox(this);
@@ -31,8 +32,12 @@ TFSqlServer::TFSqlServer(ProgramFolder& folder, const SecretStore& secrets, Prom
     port_->setRange(1, 65535);
     port_->setValue(current.engine == Engine::PostgreSQL ? current.port : 5432);
     user_ = new QLineEdit(current.engine == Engine::PostgreSQL ? current.user : QStringLiteral("sa"), this);
-    password_ = new QLineEdit(current.password, this);
+    // The stored password never comes back into the field; left empty it is used again, but
+    // only for the server it was stored with.
+    password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
+    if (stored.passwordStored)
+        password_->setPlaceholderText(QStringLiteral("●●●●●● 已保存，不修改请留空"));
     database_ = new QLineEdit(current.engine == Engine::PostgreSQL ? current.databaseName : QStringLiteral("QAr"), this);
     form->addRow(QStringLiteral("数据库类型："), kind_);
     form->addRow(QStringLiteral("服务器名称 / IP："), server_);
@@ -76,17 +81,12 @@ ConnectionSettings TFSqlServer::entered() const {
 }
 
 void TFSqlServer::connectAndStore() {
-    const ConnectionSettings settings = entered();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpResult tested = settings.engine == Engine::PostgreSQL ? TestConnection(settings) : OpResult::success();
+    const OpResult stored = ConnectAndStoreServer(folder_, secrets_, entered());
     QGuiApplication::restoreOverrideCursor();
-    if (!tested) {
+    if (!stored) {
         // The running connection is untouched, so the operator may correct the entry.
-        prompter_.info(tested.message);
-        return;
-    }
-    if (!SaveConnectionSettings(folder_, secrets_, settings)) {
-        prompter_.info(QStringLiteral("保存失败！"));
+        prompter_.info(stored.message);
         return;
     }
     restart_ = prompter_.question(QStringLiteral("数据库配置已保存，重新启动软件后生效。是否现在重新启动软件？"));

@@ -27,6 +27,8 @@
 #include "staff/commission_settings_window.h"
 #include "staff/employee_window.h"
 #include "data/connection_config.h"
+#include "data/failure_log.h"
+#include "data/owner_only_files.h"
 #include "data/schema_version.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
@@ -256,8 +258,12 @@ private:
 }  // namespace
 
 int RunQarvo(QApplication& app) {
+    // The folder holds the secrets' key and the password hashes: whatever the program creates
+    // there (database, journal, backups, logs, templates) is its owner's only.
+    RestrictNewFilesToOwner();
     const Options options = parseOptions(app);
-    QDir().mkpath(options.folder);
+    if (!QFileInfo::exists(options.folder))
+        MakeOwnerOnlyFolder(options.folder);
     WidgetPrompter prompter(nullptr);
 
     QLockFile instance(QDir(options.folder).filePath(QStringLiteral("Qarvo.lock")));
@@ -267,12 +273,14 @@ int RunQarvo(QApplication& app) {
     }
 
     ProgramFolder folder(options.folder);
+    ConfigureFailureLog(folder.filePath(QStringLiteral("log")));
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<Database> db;
     try {
         secrets = std::make_unique<SecretStore>(folder.filePath(QStringLiteral("secret.key")));
         db = OpenWorkstationDatabase(LoadConnectionSettings(folder, *secrets));
     } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("连接数据库"), e);
         prompter.info(QStringLiteral("数据库连接失败！\n") + QString::fromStdString(e.what()));
         if (secrets && prompter.question(QStringLiteral("是否修改数据库配置？"))) {
             TFSqlServer dialog(folder, *secrets, prompter);

@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -60,7 +61,8 @@ CategoryResult insert(Database& db, const QString& codeSuffix, const QString& pa
         c.id = db.scalar(QStringLiteral("SELECT id FROM xmlb WHERE kinid = ?"), {c.code}).toLongLong();
         t.commit();
         return {OpResult::success(), c};
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("AddCategory"), e);
         return {OpResult::failure(kOperationFailedText), std::nullopt};
     }
 }
@@ -162,7 +164,8 @@ OpResult RenameCategory(Database& db, const Session& session, const ItemCategory
                  QStringLiteral("修改") + stored->text(QStringLiteral("kindname")) + QStringLiteral(" 为 ") + name,
                  QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("RenameCategory"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -192,7 +195,8 @@ OpResult DeleteCategory(Database& db, const Session& session, Prompter& prompter
         db.exec(QStringLiteral("DELETE FROM xmlb WHERE kinid = ?"), {current->code});
         WriteLog(db, session.operatorNo, QStringLiteral("删除") + current->name, QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteCategory"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

@@ -6,6 +6,7 @@
 #include "consumption/units.h"
 #include "data/pinyin.h"
 #include "data/prompter.h"
+#include "ui/amount_field.h"
 #include "ui/form_keys.h"
 
 #include <QCheckBox>
@@ -44,8 +45,10 @@ Tfxfxmxx::Tfxfxmxx(Database& db, const Session& session, Prompter& prompter, Ite
     barcode_ = new QLineEdit(this);
     clockCode_ = new QLineEdit(this);
     clockCode_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), clockCode_));
-    for (QLineEdit* edit : {sale_, purchase_, cost_, stock_})
-        numberOnly(edit);
+    // The item's prices are doubles; the extra-turn price below is a decimal column.
+    for (QLineEdit* edit : {sale_, purchase_, cost_})
+        MakeAmountField(edit, kFloatAmountDigits);
+    numberOnly(stock_);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -93,7 +96,7 @@ Tfxfxmxx::Tfxfxmxx(Database& db, const Session& session, Prompter& prompter, Ite
     duration_->setSuffix(QStringLiteral(" 分钟"));
     extraTurn_ = new QCheckBox(QStringLiteral("是加钟项目"), service);
     extraPrice_ = new QLineEdit(QStringLiteral("0"), service);
-    numberOnly(extraPrice_);
+    MakeAmountField(extraPrice_);
     rotation_ = new QCheckBox(QStringLiteral("参与技师轮钟"), service);
     serviceLayout->addWidget(technician_, 0, 0);
     serviceLayout->addWidget(firstTurn_, 0, 1);

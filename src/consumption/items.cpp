@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/money.h"
 #include "data/numbering.h"
@@ -22,6 +23,16 @@ std::optional<double> number(const QString& text) {
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+// A price saved before amounts were limited may lie beyond Money: shown as stored, so the form
+// refuses it instead of saving 0.
+QString priceText(double stored) {
+    try {
+        return Money::fromDouble(stored).toString();
+    } catch (const std::out_of_range&) {
+        return QString::number(stored, 'f', 2);
+    }
 }
 
 ItemSaveResult refuse(const QString& text, ItemField field) { return {OpResult::failure(text), field}; }
@@ -47,9 +58,9 @@ std::optional<ItemRecord> LoadItem(Database& db, const QString& code) {
     r.code = row->text(QStringLiteral("Xmbm"));
     r.name = row->text(QStringLiteral("xmmc"));
     r.unit = row->text(QStringLiteral("Xmdw"));
-    r.salePrice = Money::fromDouble(row->number(QStringLiteral("xmxsj"))).toString();
-    r.purchasePrice = Money::fromDouble(row->number(QStringLiteral("xmjhj"))).toString();
-    r.cost = Money::fromDouble(row->number(QStringLiteral("xmcbj"))).toString();
+    r.salePrice = priceText(row->number(QStringLiteral("xmxsj")));
+    r.purchasePrice = priceText(row->number(QStringLiteral("xmjhj")));
+    r.cost = priceText(row->number(QStringLiteral("xmcbj")));
     r.category = row->text(QStringLiteral("xmlb"));
     r.stock = QString::number(row->number(QStringLiteral("xmkc")));
     r.mnemonic = row->text(QStringLiteral("Xmjp"));
@@ -65,7 +76,7 @@ std::optional<ItemRecord> LoadItem(Database& db, const QString& code) {
     r.firstTurn = row->flag(QStringLiteral("xmhead"));
     r.duration = int(row->integer(QStringLiteral("Xmlong")));
     r.extraTurn = row->flag(QStringLiteral("XmAdd"));
-    r.extraPrice = Money::fromDouble(row->number(QStringLiteral("Xmjzdj"))).toString();
+    r.extraPrice = priceText(row->number(QStringLiteral("Xmjzdj")));
     r.rotation = row->flag(QStringLiteral("Xmlz"));
     return r;
 }
@@ -92,19 +103,19 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
         return refuse(QStringLiteral("计量单位不能为空！"), ItemField::Unit);
     if (item.category.trimmed().isEmpty())
         return refuse(QStringLiteral("项目类别不能为空！"), ItemField::Category);
-    const auto sale = number(item.salePrice);
+    const auto sale = Money::parse(item.salePrice, kFloatAmountDigits);
     if (!sale)
         return refuse(QStringLiteral("销售价格不是一个合法的数字！"), ItemField::SalePrice);
-    const auto purchase = number(item.purchasePrice);
+    const auto purchase = Money::parse(item.purchasePrice, kFloatAmountDigits);
     if (!purchase)
         return refuse(QStringLiteral("进货价格不是一个合法的数字！"), ItemField::PurchasePrice);
-    const auto cost = number(item.cost);
+    const auto cost = Money::parse(item.cost, kFloatAmountDigits);
     if (!cost)
         return refuse(QStringLiteral("参考成本不是一个合法的数字！"), ItemField::Cost);
     const auto stock = number(item.stock);
     if (!item.stock.trimmed().isEmpty() && !stock)
         return refuse(QStringLiteral("当前库存不是一个合法的数字！"), ItemField::Stock);
-    const auto extraPrice = number(item.extraPrice);
+    const auto extraPrice = Money::parse(item.extraPrice);
     if (!item.extraPrice.trimmed().isEmpty() && !extraPrice)
         return refuse(QStringLiteral("加钟价格不是一个合法的数字！"), ItemField::ExtraPrice);
     // An empty stock or extra-turn price passes the checks above but cannot be stored.
@@ -129,9 +140,9 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
         const QDateTime now = ServerTime(db);
         const Params values{name,
                             item.unit.trimmed(),
-                            roundHalfAway(*sale, 2),
-                            roundHalfAway(*purchase, 2),
-                            roundHalfAway(*cost, 2),
+                            sale->toDouble(),
+                            purchase->toDouble(),
+                            cost->toDouble(),
                             item.category.trimmed(),
                             *stock,
                             item.mnemonic.trimmed(),
@@ -148,7 +159,7 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
                             firstTurn,
                             item.duration,
                             extraTurn,
-                            roundHalfAway(*extraPrice, 2),
+                            extraPrice->toDouble(),
                             rotation,
                             QString()};
         const QString columns = QStringLiteral(
@@ -178,7 +189,8 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
                      QStringLiteral("SCXG"));
         }
         t.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("SaveItem"), e);
         if (mode == ItemFormMode::Add) {
             if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {code}))
                 return refuse(kDuplicateCodeText, ItemField::Code);
@@ -205,7 +217,8 @@ OpResult DeleteItem(Database& db, const Session& session, Prompter& prompter, co
         return OpResult::failure({});
     try {
         db.exec(QStringLiteral("DELETE FROM xfxm WHERE Xmbm = ?"), {*code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteItem"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -223,7 +236,7 @@ std::vector<ItemListRow> LoadItemList(Database& db, const ItemListFilter& filter
         sql += QStringLiteral(" AND COALESCE(xfxm.NOtVisible, '') <> ? AND xfxm.xmStop = ?");
         params << QStringLiteral("1") << false;
     }
-    const QString pattern = QStringLiteral("%") + filter.search.trimmed() + QStringLiteral("%");
+    const QString pattern = Dialect::containsPattern(filter.search.trimmed());
     const Dialect& d = db.dialect();
     sql += QStringLiteral(" AND ((%1) OR (%2) OR (%3)) ORDER BY xfxm.Xmbm")
                .arg(d.likeNoCase(QStringLiteral("xfxm.Xmbm")), d.likeNoCase(QStringLiteral("xfxm.xmmc")),

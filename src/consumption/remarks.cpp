@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
@@ -47,7 +48,8 @@ OpResult SaveRemark(Database& db, const Session& session, RemarkFormMode mode, c
             return OpResult::failure(kOperationFailedText);
         }
         t.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("SaveRemark"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -62,7 +64,8 @@ OpResult DeleteRemark(Database& db, const Session& session, Prompter& prompter, 
         return OpResult::failure({});
     try {
         db.exec(QStringLiteral("DELETE FROM bzsm WHERE id = ?"), {*id});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteRemark"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

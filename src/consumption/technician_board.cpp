@@ -93,13 +93,13 @@ std::vector<RunningTurn> RunningTurns(Database& db, int timeWindow, const QStrin
     if (const QString t = technicianSearch.trimmed(); !t.isEmpty()) {
         sql += QStringLiteral(" AND (%1 OR %2 OR %3)").arg(d.likeNoCase(QStringLiteral("jsgh")), d.likeNoCase(QStringLiteral("jsxm")),
                                                           d.likeNoCase(QStringLiteral("jsjp")));
-        const QString pattern = QStringLiteral("%") + t + QStringLiteral("%");
+        const QString pattern = Dialect::containsPattern(t);
         params << pattern << pattern << pattern;
     }
     if (const QString t = itemSearch.trimmed(); !t.isEmpty()) {
         sql += QStringLiteral(" AND (%1 OR %2 OR %3)").arg(d.likeNoCase(QStringLiteral("fwjp")), d.likeNoCase(QStringLiteral("Fwbm")),
                                                           d.likeNoCase(QStringLiteral("Fwmc")));
-        const QString pattern = QStringLiteral("%") + t + QStringLiteral("%");
+        const QString pattern = Dialect::containsPattern(t);
         params << pattern << pattern << pattern;
     }
     sql += QStringLiteral(" ORDER BY fwxzsj DESC");

@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "consumption/items.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
@@ -34,7 +35,8 @@ OpResult AddUnit(Database& db, const Session& session, const QString& nameText) 
         db.exec(QStringLiteral("INSERT INTO jldw (dwcode, dwmc) VALUES (?, ?)"),
                 {NextDayNumber(db, QStringLiteral("dwcode"), QStringLiteral("jldw")), name});
         t.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("AddUnit"), e);
         // The unique key on the name catches a unit added elsewhere after our check.
         try {
             if (db.exists(existsSql, {name}))
@@ -55,7 +57,8 @@ OpResult DeleteUnit(Database& db, const Session& session, Prompter& prompter, co
         return OpResult::failure({});
     try {
         db.exec(QStringLiteral("DELETE FROM jldw WHERE dwcode = ?"), {*code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteUnit"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

@@ -1,10 +1,11 @@
 #include "data/connection_config.h"
 
+#include "data/failure_log.h"
+#include "data/owner_only_files.h"
 #include "data/schema.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace qarvo {
@@ -38,7 +39,14 @@ bool SaveConnectionSettings(ProgramFolder& folder, const SecretStore& secrets, c
         ok = ini.setInteger(kSection, QStringLiteral("Port"), s.port) && ok;
         ok = ini.setText(kSection, QStringLiteral("Name"), s.databaseName.trimmed()) && ok;
         ok = ini.setText(kSection, QStringLiteral("User"), s.user.trimmed()) && ok;
-        ok = ini.setText(kSection, QStringLiteral("Password"), s.password.isEmpty() ? QString() : secrets.seal(s.password)) && ok;
+        QString sealed;
+        try {
+            sealed = s.password.isEmpty() ? QString() : secrets.seal(s.password);
+        } catch (const std::exception& e) {
+            LogFailure(QStringLiteral("保存数据库配置"), e);
+            return false;
+        }
+        ok = ini.setText(kSection, QStringLiteral("Password"), sealed) && ok;
     }
     return ok;
 }
@@ -53,11 +61,48 @@ OpResult TestConnection(const ConnectionSettings& settings) {
     }
 }
 
+ServerForm LoadServerForm(ProgramFolder& folder, const SecretStore& secrets) {
+    ServerForm form;
+    form.settings = LoadConnectionSettings(folder, secrets);
+    form.passwordStored = !form.settings.password.isEmpty();
+    form.settings.password.clear();
+    return form;
+}
+
+namespace {
+
+bool sameServer(const ConnectionSettings& a, const ConnectionSettings& b) {
+    return a.engine == b.engine && a.host.trimmed() == b.host.trimmed() && a.port == b.port &&
+           a.user.trimmed() == b.user.trimmed() && a.databaseName.trimmed() == b.databaseName.trimmed();
+}
+
+}  // namespace
+
+OpResult ConnectAndStoreServer(ProgramFolder& folder, const SecretStore& secrets, ConnectionSettings entered) {
+    if (entered.engine == Engine::PostgreSQL) {
+        if (entered.password.isEmpty()) {
+            const ConnectionSettings stored = LoadConnectionSettings(folder, secrets);
+            if (stored.engine == Engine::PostgreSQL && sameServer(stored, entered))
+                entered.password = stored.password;
+        }
+        if (const OpResult tested = TestConnection(entered); !tested)
+            return tested;
+    }
+    if (!SaveConnectionSettings(folder, secrets, entered))
+        return OpResult::failure(QStringLiteral("保存失败！"));
+    return OpResult::success();
+}
+
 std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings) {
-    if (settings.engine == Engine::SQLite && !QFileInfo(settings.sqliteFile).absoluteDir().exists())
-        QFileInfo(settings.sqliteFile).absoluteDir().mkpath(QStringLiteral("."));
+    if (settings.engine == Engine::SQLite)
+        MakeOwnerOnlyFolder(QFileInfo(settings.sqliteFile).absolutePath());
     auto db = Database::open(settings);
     Schema::createIfEmpty(*db);
+    if (settings.engine == Engine::SQLite) {
+        // The file holds the reset-code key and the password hashes; its journal copies pages.
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            MakeOwnerOnlyFile(settings.sqliteFile + suffix);
+    }
     return db;
 }
 
@@ -74,7 +119,8 @@ MemberLink OpenMemberLink(const QString& server, const QString& database, const 
     try {
         link.db = Database::open(s);
         link.result = OpResult::success();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("远程会员数据库连接"), e);
         link.result = OpResult::failure(QStringLiteral("远程会员数据库连接失败！"));
     }
     return link;

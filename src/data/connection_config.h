@@ -17,6 +17,20 @@ bool SaveConnectionSettings(ProgramFolder& folder, const SecretStore& secrets, c
 // Opens a throwaway connection to check the settings; the running connection is not touched.
 OpResult TestConnection(const ConnectionSettings& settings);
 
+// What the server-settings window shows: the stored settings with the password left out (it
+// never leaves logic), and whether one is stored.
+struct ServerForm {
+    ConnectionSettings settings;
+    bool passwordStored = false;
+};
+ServerForm LoadServerForm(ProgramFolder& folder, const SecretStore& secrets);
+
+// "连接[F2]" of the server-settings window: tests the entered server, then stores the settings.
+// An empty password in |entered| stands for the stored one only while server, port, user and
+// database are those it was stored with; for any other server the operator types it, so the
+// stored password never goes to a host it was not meant for.
+OpResult ConnectAndStoreServer(ProgramFolder& folder, const SecretStore& secrets, ConnectionSettings entered);
+
 // Opens the workstation's database, creating the schema in a new embedded file or empty server
 // database. Throws DbError when it cannot.
 std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings);

@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include <QAtomicInteger>
+#include <stdexcept>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -43,9 +44,17 @@ Money Row::money(const QString& column) const {
     const QVariant v = value(column);
     if (v.isNull())
         return Money();
-    if (v.typeId() == QMetaType::QString)  // exact decimal text (PostgreSQL numeric)
-        return Money::parse(v.toString()).value_or(Money());
-    return Money::fromDouble(v.toDouble());
+    // An amount beyond Money's range is damaged data, not 0.
+    if (v.typeId() == QMetaType::QString) {  // exact decimal text (PostgreSQL numeric)
+        if (const auto amount = Money::parse(v.toString()))
+            return *amount;
+        throw DbError(QStringLiteral("column %1 holds no amount: %2").arg(column, v.toString()));
+    }
+    try {
+        return Money::fromDouble(v.toDouble());
+    } catch (const std::out_of_range&) {
+        throw DbError(QStringLiteral("column %1 holds no amount: %2").arg(column, v.toString()));
+    }
 }
 
 bool Row::flag(const QString& column) const {

@@ -1,6 +1,7 @@
 #include "data/secret_store.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -15,27 +16,38 @@ void ensureSodium() {
 
 }  // namespace
 
-SecretStore::SecretStore(const QString& keyFile) {
+SecretStore::SecretStore(const QString& keyFile) : keyFile_(keyFile) {
     ensureSodium();
     QFile file(keyFile);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read key file " + keyFile.toStdString());
-        key_ = file.readAll();
-        if (key_.size() == crypto_secretbox_KEYBYTES)
-            return;
-        throw std::runtime_error("damaged key file " + keyFile.toStdString());
+    if (!file.exists()) {
+        createKey();
+        return;
     }
-    key_.resize(crypto_secretbox_KEYBYTES);
-    crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key_.data()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw std::runtime_error("cannot create key file " + keyFile.toStdString());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray key = file.readAll();
+        if (key.size() == crypto_secretbox_KEYBYTES)
+            key_ = key;
+    }
+}
+
+bool SecretStore::createKey() const {
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
+    // A power cut must leave the old file or the whole new one, never half a key.
+    QSaveFile file(keyFile_);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(key_) != key_.size() || !file.flush())
-        throw std::runtime_error("cannot write key file " + keyFile.toStdString());
+    if (file.write(key) != key.size() || !file.commit())
+        return false;
+    QFile::setPermissions(keyFile_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    key_ = key;
+    return true;
 }
 
 QString SecretStore::seal(const QString& plain) const {
+    if (key_.isEmpty() && !createKey())
+        throw std::runtime_error("cannot store key file " + keyFile_.toStdString());
     const QByteArray message = plain.toUtf8();
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
@@ -47,6 +59,8 @@ QString SecretStore::seal(const QString& plain) const {
 }
 
 std::optional<QString> SecretStore::open(const QString& sealed) const {
+    if (key_.isEmpty())
+        return std::nullopt;
     const QByteArray box = QByteArray::fromBase64(sealed.trimmed().toLatin1());
     if (box.size() < static_cast<int>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return std::nullopt;

@@ -10,15 +10,21 @@ namespace qarvo {
 
 class SecretStore {
 public:
-    // Loads the key file, creating it (mode 0600) when missing. Throws std::runtime_error when the
-    // key can be neither read nor created.
+    // Loads the key file, creating it (mode 0600, written whole or not at all) when missing. A key
+    // file that cannot be read or is damaged means no stored secret can be opened: open() gives
+    // nullopt, so the operator types the secret again, and the next seal() writes a new key.
     explicit SecretStore(const QString& keyFile);
 
-    QString seal(const QString& plain) const;                    // base64 text
+    // Base64 text. Throws std::runtime_error when no key could be stored, since a secret sealed
+    // with a key that is not kept could never be opened again.
+    QString seal(const QString& plain) const;
     std::optional<QString> open(const QString& sealed) const;    // nullopt when not ours or damaged
 
 private:
-    QByteArray key_;
+    bool createKey() const;
+
+    QString keyFile_;
+    mutable QByteArray key_;  // empty while no usable key is stored
 };
 
 // A random secret as hexadecimal text (keys of keyed codes).

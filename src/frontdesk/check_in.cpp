@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
@@ -88,7 +89,8 @@ CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const
         if (!reservation.isEmpty())
             db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = 2 WHERE YDid = ?"), {reservation});
         transaction.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("CheckIn"), e);
         return refused(QStringLiteral("开房失败！"), CheckInField::None);
     }
     session.consumptionNumber = outcome.consumptionNumber;

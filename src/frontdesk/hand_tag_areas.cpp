@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -64,7 +65,8 @@ HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, Room
             WriteLog(db, session.operatorNo, QStringLiteral("修改区域") + name, QStringLiteral("SCXG"));
         }
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveHandTagArea"), e);
         if (mode == RoomSetupMode::Add) {
             if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {code}))
                 return {OpResult::failure(kDuplicateText), HandTagAreaField::Code};
@@ -106,7 +108,8 @@ OpResult DeleteHandTagArea(Database& db, const Session& session, Prompter& promp
         WriteLog(db, session.operatorNo, QStringLiteral("删除区域") + area->text(QStringLiteral("qymc")),
                  QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteHandTagArea"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

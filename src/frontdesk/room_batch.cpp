@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/station_message.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -59,6 +60,9 @@ RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& pr
         return {OpResult::failure(QStringLiteral("终止房号不是合法的数字！")), BatchField::End};
     if (*end < *start)
         return {OpResult::failure(QStringLiteral("起始房号不能大于终止房号！")), BatchField::Start};
+    // end >= start, so the unsigned difference is exact even across the whole qint64 range.
+    if (static_cast<quint64>(*end) - static_cast<quint64>(*start) >= static_cast<quint64>(kMaxBatchRooms))
+        return {OpResult::failure(QStringLiteral("每次最多批量添加%1个房号！").arg(kMaxBatchRooms)), BatchField::End};
     // The longest codes of the range are at its ends; every code must reach the other workstations unchanged.
     if (!StationCodeTravels(BatchRoomCode(b.letter, *start, b.letterAfter)))
         return {OpResult::failure(QStringLiteral("起始房号不是合法的数字！")), BatchField::Start};
@@ -103,7 +107,8 @@ RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& pr
         }
         WriteLog(db, session.operatorNo, QStringLiteral("批量添加房号"), QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("BatchAddRooms"), e);
         // Another workstation may have registered one of the codes after our check.
         try {
             const QString taken = b.deleteEarlier ? QString() : firstExisting(db, b, *start, *end);

@@ -34,12 +34,16 @@ QString BatchRoomCode(const QString& letter, qint64 number, bool letterAfter);
 
 enum class BatchField { None, Start, End, Type, Area };
 
+// One batch adds at most this many numbers, so a mistyped end cannot hold the write lock for ever.
+inline constexpr int kMaxBatchRooms = 999;
+
 struct RoomBatchResult {
     OpResult outcome;  // "批量设置完成！" on success
     BatchField focus = BatchField::None;
     int added = 0;
 };
 
+// Ranges of more than kMaxBatchRooms numbers are refused before anything is asked or written.
 // All or nothing: the optional deletion of the earlier rooms and every insert run in one
 // transaction. Deleting earlier rooms is refused while any room is not free, and asked first.
 RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& prompter, const RoomBatch& batch);

@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -72,7 +73,8 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupM
         WriteLog(db, session.operatorNo, QStringLiteral("修改客房 ") + previousName + QStringLiteral("为") + name,
                  QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveRoomType"), e);
         if (mode == RoomSetupMode::Add) {
             if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
                 return {OpResult::failure(kDuplicateText), RoomTypeField::Code};
@@ -114,7 +116,8 @@ OpResult DeleteRoomType(Database& db, const Session& session, Prompter& prompter
         WriteLog(db, session.operatorNo, QStringLiteral("删除客房类别") + type->text(QStringLiteral("BFLB_mc")),
                  QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteRoomType"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

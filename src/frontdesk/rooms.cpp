@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/station_message.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -138,7 +139,8 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
                      r.beds, r.deskPrinter, r.roomPrinter, r.doorLock, r.remark, r.code});
         }
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveRoom"), e);
         // The unique key on BF_bm catches a code saved by another workstation after our check.
         if (mode == RoomSetupMode::Add) {
             if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
@@ -179,7 +181,8 @@ OpResult DeleteRoom(Database& db, const Session& session, Prompter& prompter, st
         }
         WriteLog(db, session.operatorNo, QStringLiteral("删除客房") + room->room.name, QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteRoom"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

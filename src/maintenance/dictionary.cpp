@@ -1,6 +1,7 @@
 #include "maintenance/dictionary.h"
 
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
@@ -32,7 +33,8 @@ OpResult AddDictionaryEntry(Database& db, const QString& kind, const QString& fi
         db.exec(QStringLiteral("INSERT INTO SJZD (code, Kind, mc, jp) VALUES (?, ?, ?, ?)"),
                 {code, kind, name, PinyinSearchKey(fieldText)});
         tx.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("AddDictionaryEntry"), e);
         return OpResult::failure(QStringLiteral("保存失败！"));
     }
     return OpResult::success(QStringLiteral("保存成功！"));
@@ -43,7 +45,8 @@ OpResult DeleteDictionaryEntry(Database& db, const QString& code) {
         return OpResult::failure(QString());
     try {
         db.exec(QStringLiteral("DELETE FROM SJZD WHERE code = ?"), {code.trimmed()});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteDictionaryEntry"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success(QStringLiteral("操作成功！"));

@@ -3,6 +3,7 @@
 #include "admin/parameters.h"
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
@@ -105,11 +106,11 @@ std::vector<Member> SearchMembers(Database& db, const MemberFilter& filter) {
                    d.likeNoCase(QStringLiteral("hy.hyxm")) + QStringLiteral(" OR ") + d.likeNoCase(QStringLiteral("hy.hyjp")) +
                    QStringLiteral(" OR ") + d.likeNoCase(QStringLiteral("hy.hydh")) + QStringLiteral(" OR ") +
                    d.likeNoCase(QStringLiteral("hy.sfzh")) + QStringLiteral(")");
-            const QString pattern = QStringLiteral("%") + filter.text + QStringLiteral("%");
+            const QString pattern = Dialect::containsPattern(filter.text);
             params << pattern << pattern << pattern << pattern << pattern;
         } else {
             sql += QStringLiteral(" AND ") + d.likeNoCase(QStringLiteral("hy.hydz"));
-            params << QStringLiteral("%") + filter.text.trimmed() + QStringLiteral("%");
+            params << Dialect::containsPattern(filter.text.trimmed());
         }
     }
     if (filter.createdFrom) {
@@ -173,7 +174,8 @@ OpResult DeleteMember(Database& db, const Session& session, Prompter& prompter, 
     try {
         if (const auto blocker = deletionBlocker(db, current->id))
             return OpResult::failure(*blocker);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteMember"), e);
         return OpResult::failure(kOperationFailedText);
     }
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
@@ -189,7 +191,8 @@ OpResult DeleteMember(Database& db, const Session& session, Prompter& prompter, 
             return OpResult::failure(kOperationFailedText);  // already gone: nothing was deleted here
         db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {current->id});
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteMember"), e);
         return OpResult::failure(QStringLiteral("删除失败！"));
     }
     return OpResult::success();

@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -195,7 +196,8 @@ HeaderSaveResult SaveDiscountHeader(Database& db, const Session& session, Discou
                          input.ratioText.trimmed(),
                      QStringLiteral("XGSC"));
         t.commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("SaveDiscountHeader"), e);
         if (adding && db.existsAfterFailure(codeSql, {in.code}))
             return {OpResult::failure(kCodeExistsText), HeaderField::Code};
         return {OpResult::failure(kOperationFailedText)};
@@ -239,7 +241,8 @@ OpResult RenameDiscountHeader(Database& db, const Session& session, const Header
         WriteLog(db, session.operatorNo, QStringLiteral("修改") + selection.name + QStringLiteral(" 为 ") + name,
                  QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("RenameDiscountHeader"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -266,7 +269,8 @@ OpResult DeleteDiscountHeader(Database& db, const Session& session, Prompter& pr
             return OpResult::failure(kOperationFailedText);
         WriteLog(db, session.operatorNo, QStringLiteral("删除") + selection.name, QStringLiteral("SCXG"));
         t.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteDiscountHeader"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -282,7 +286,8 @@ OpResult DeleteDiscountLine(Database& db, const Session& session, Prompter& prom
     try {
         if (db.exec(QStringLiteral("DELETE FROM zkmx WHERE zkmxcode = ?"), {*lineCode}) == 0)
             return OpResult::failure(kOperationFailedText);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteDiscountLine"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
 #include "data/prompter.h"
@@ -78,7 +79,8 @@ AddressAdded AddAddress(Database& db, const Session& session, const QString& sel
         tx.commit();
         out.address = a;
         out.result = OpResult::success();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("AddAddress"), e);
         out.result = OpResult::failure(kOperationFailedText);
     }
     return out;
@@ -94,7 +96,8 @@ OpResult RenameAddress(Database& db, const Session& session, const QString& code
     try {
         db.exec(QStringLiteral("UPDATE PP_Addres SET pp_mc = ?, PP_jp = ? WHERE pp_code = ?"),
                 {name.trimmed(), PinyinSearchKey(name.trimmed()), code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("RenameAddress"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -116,7 +119,8 @@ OpResult DeleteAddress(Database& db, const Session& session, const QString& code
         return OpResult::failure(QString());
     try {
         db.exec(QStringLiteral("DELETE FROM PP_Addres WHERE pp_code = ?"), {code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteAddress"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

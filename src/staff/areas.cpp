@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -86,7 +87,8 @@ AreaSaved SaveArea(Database& db, const Session& session, EntryMode mode, const A
                  QStringLiteral("修改区域 ") + (mode == EntryMode::Edit ? before->name : QString()) + QStringLiteral("为") + a.name,
                  QStringLiteral("SCXG"));
         tx.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveArea"), e);
         return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success()};
@@ -106,7 +108,8 @@ OpResult DeleteArea(Database& db, const Session& session, const QString& code, P
         return OpResult::failure(QString());
     try {
         db.exec(QStringLiteral("DELETE FROM bmgl WHERE PartCode = ?"), {area->code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteArea"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

@@ -2,7 +2,9 @@
 
 #include "admin/permission_check.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
+#include "data/money.h"
 #include "data/server_time.h"
 #include "staff/commission.h"
 #include "staff/commission_plans.h"
@@ -47,9 +49,9 @@ OpResult SaveCardRule(Database& db, const Session& session, const CardRuleEntry&
         return right;
     if (entry.position.isEmpty() || entry.level.isEmpty())
         return OpResult::failure(kNoRowText);
-    bool ok = false;
-    const double amount = entry.amount.trimmed().toDouble(&ok);
-    if (!ok)
+    // Cardje is numeric(18,2): more digits are refused, never stored as something else.
+    const auto amount = Money::parse(entry.amount);
+    if (!amount)
         return OpResult::failure(kCardAmountCaption + QStringLiteral("不是一个合法的数字！"));
     try {
         Transaction tx(db);
@@ -58,9 +60,10 @@ OpResult SaveCardRule(Database& db, const Session& session, const CardRuleEntry&
         db.exec(QStringLiteral("INSERT INTO Card_Tcsz (Cardzw, Carddj, Cardsj, Cardlb, Cardfs, Cardje, Cardcj, Cardcjr) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {entry.position, entry.level, entry.occasion, entry.cardType, CardRuleTypeOfCaption(entry.typeCaption),
-                 roundHalfAway(amount, 2), ServerTime(db), OperatorName(db, session)});
+                 amount->toDouble(), ServerTime(db), OperatorName(db, session)});
         tx.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveCardRule"), e);
         return OpResult::failure(kSaveFailedText);
     }
     return OpResult::success();
@@ -75,7 +78,8 @@ OpResult DeleteCardRule(Database& db, const Session& session, const std::vector<
         return right;
     try {
         db.exec(QStringLiteral("DELETE FROM Card_Tcsz WHERE Cardid = ?"), {grid[size_t(row)].id});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteCardRule"), e);
         return OpResult::failure(kDeleteFailedText);
     }
     return OpResult::success();

@@ -3,6 +3,7 @@
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "staff/positions.h"
+#include "ui/amount_field.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -135,7 +135,7 @@ TFsktcxx::TFsktcxx(Database& db, const Session& session, Prompter& prompter, con
     type_ = new QComboBox(this);
     type_->addItems(kCardRuleTypeCaptions);
     amount_ = new QLineEdit(QStringLiteral("0"), this);
-    amount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this));
+    MakeAmountField(amount_);
     occasion_ = new QComboBox(this);
     occasion_->addItems(kCardOccasions);
 

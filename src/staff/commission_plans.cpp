@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
@@ -204,7 +205,8 @@ PlanSaveResult SavePlan(Database& db, const Session& session, const QString& pos
                      plan.boughtMinimum});
         }
         tx.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SavePlan"), e);
         return {OpResult::failure(kSaveFailedText)};
     }
     return {OpResult::success()};
@@ -223,7 +225,8 @@ OpResult DeletePlanRow(Database& db, const Session& session, Prompter& prompter,
         return OpResult::failure(QString());
     try {
         db.exec(QStringLiteral("DELETE FROM Ygtcfa WHERE tcmxcode = ?"), {qint64(chosen.plan.tcmxcode)});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeletePlanRow"), e);
         return OpResult::failure(kDeleteFailedText);
     }
     return OpResult::success();
@@ -246,7 +249,8 @@ OpResult DeletePlansOfScope(Database& db, const Session& session, Prompter& prom
                     {position, categoryPattern(scope.code)});
         else
             db.exec(QStringLiteral("DELETE FROM Ygtcfa WHERE tclbbm = ? AND tccode = ?"), {position, scope.code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeletePlansOfScope"), e);
         return OpResult::failure(kDeleteFailedText);
     }
     return OpResult::success();

@@ -4,6 +4,7 @@
 #include "admin/station_message.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
@@ -65,7 +66,7 @@ QVariant birthValue(const QDate& birth) {
 }  // namespace
 
 std::vector<EmployeeRow> SearchEmployees(Database& db, const QString& text) {
-    const QString pattern = QLatin1Char('%') + text.trimmed() + QLatin1Char('%');
+    const QString pattern = Dialect::containsPattern(text.trimmed());
     const Dialect& d = db.dialect();
     return listOf(db,
                   kListSelect + QStringLiteral(" WHERE ") + d.likeNoCase(QStringLiteral("ygzl.yggh")) +
@@ -165,7 +166,8 @@ EmployeeSaved SaveEmployee(Database& db, const Session& session, EntryMode mode,
         if (photo.kind == PhotoChange::Replace && !photo.jpeg.isEmpty())
             db.exec(QStringLiteral("INSERT INTO ygzl_pic (ghid, Ghpic) VALUES (?, ?)"), {e.staffNo, photo.jpeg});
         tx.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SaveEmployee"), e);
         return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success()};
@@ -183,7 +185,8 @@ OpResult DeleteEmployee(Database& db, const Session& session, const QString& sta
         Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM ygzl WHERE yggh = ?"), {staffNo.trimmed()});
         tx.commit();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeleteEmployee"), e);
         return OpResult::failure(QStringLiteral("删除失败！"));
     }
     return OpResult::success();

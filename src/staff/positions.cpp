@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "staff/staff_common.h"
@@ -141,7 +142,8 @@ PositionAdded AddPosition(Database& db, const Session& session, const QString& s
         tx.commit();
         out.position = p;
         out.result = OpResult::success();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("AddPosition"), e);
         out.result = OpResult::failure(kOperationFailedText);
     }
     return out;
@@ -165,7 +167,8 @@ OpResult RenamePosition(Database& db, const Session& session, const QString& cod
         return OpResult::failure(QString());
     try {
         db.exec(QStringLiteral("UPDATE Zwjb SET kindname = ? WHERE kinid = ?"), {name.trimmed(), code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("RenamePosition"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();
@@ -187,7 +190,8 @@ OpResult DeletePosition(Database& db, const Session& session, const QString& cod
         return OpResult::failure(QString());
     try {
         db.exec(QStringLiteral("DELETE FROM Zwjb WHERE kinid = ?"), {code});
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("DeletePosition"), e);
         return OpResult::failure(kOperationFailedText);
     }
     return OpResult::success();

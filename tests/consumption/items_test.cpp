@@ -67,6 +67,10 @@ TEST_P(ItemCatalogueTest, FormChecksRunInOrderAndFocusTheField) {
         {[](ItemRecord& r) { r.cost = QStringLiteral("."); }, "参考成本不是一个合法的数字！", ItemField::Cost},
         {[](ItemRecord& r) { r.stock = QStringLiteral("1.."); }, "当前库存不是一个合法的数字！", ItemField::Stock},
         {[](ItemRecord& r) { r.extraPrice = QStringLiteral(".."); }, "加钟价格不是一个合法的数字！", ItemField::ExtraPrice},
+        // More digits than the column holds is refused, never saved as 0.
+        {[](ItemRecord& r) { r.salePrice = QStringLiteral("123456789012345678901234"); }, "销售价格不是一个合法的数字！", ItemField::SalePrice},
+        {[](ItemRecord& r) { r.cost = QStringLiteral("10000000000000"); }, "参考成本不是一个合法的数字！", ItemField::Cost},
+        {[](ItemRecord& r) { r.extraPrice = QStringLiteral("12345678901234567"); }, "加钟价格不是一个合法的数字！", ItemField::ExtraPrice},
         // Empty stock or extra-turn price passes the checks but cannot be stored.
         {[](ItemRecord& r) { r.stock.clear(); }, "操作失败！", ItemField::None},
         {[](ItemRecord& r) { r.extraPrice = QStringLiteral(" "); }, "操作失败！", ItemField::None},
@@ -217,6 +221,9 @@ TEST_P(ItemCatalogueTest, ListFiltersByCategoryBranchStoppedAndSearch) {
     // "ab" in the code, the name or the mnemonic, whatever the letter case.
     EXPECT_EQ(listed(filter(QStringLiteral("XYLFWXM"), false, QStringLiteral(" ab "))),
               QStringList({QStringLiteral("0002"), QStringLiteral("0004"), QStringLiteral("0ab5")}));
+    // Typed wildcards are plain characters that no item holds.
+    for (const char* typed : {"%", "_", "\\", "0_b5"})
+        EXPECT_TRUE(listed(filter(QString(), false, QString::fromLatin1(typed))).isEmpty()) << typed;
     const auto rows = LoadItemList(db(), {QString(), false, QStringLiteral("菊花")});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].categoryName, QStringLiteral("茶水"));

@@ -74,6 +74,8 @@ TEST_P(TechnicianBoardTest, SearchesMatchTechnicianAndItemFields) {
     EXPECT_EQ(ids(RunningTurns(db(), 4, QStringLiteral("001"), {})), QStringList({QStringLiteral("a")}));
     EXPECT_EQ(ids(RunningTurns(db(), 4, {}, QStringLiteral("推拿"))), QStringList({QStringLiteral("c")}));
     EXPECT_EQ(ids(RunningTurns(db(), 4, QStringLiteral("js"), QStringLiteral("zl"))).size(), 2);  // initials, any case
+    EXPECT_TRUE(RunningTurns(db(), 4, QStringLiteral("%"), {}).empty());  // typed wildcards are plain characters
+    EXPECT_TRUE(RunningTurns(db(), 4, {}, QStringLiteral("_")).empty());
 }
 
 TEST_P(TechnicianBoardTest, TurnsClockOffWhenTheirMinuteComes) {

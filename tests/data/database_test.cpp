@@ -3,6 +3,8 @@
 #include "data/server_time.h"
 #include "support/test_db.h"
 
+#include <QThread>
+
 using namespace qarvo;
 
 class DatabaseTest : public test::EngineTest {};
@@ -100,6 +102,38 @@ TEST_P(DatabaseTest, ServerTimeIsCutToTheSecondAndPinnable) {
     db().pinClock(QDateTime(QDate(2024, 3, 5), QTime(10, 1, 2, 345)));
     EXPECT_EQ(ServerTime(db()), QDateTime(QDate(2024, 3, 5), QTime(10, 1, 2)));
     EXPECT_EQ(ServerDayPrefix(db()), QStringLiteral("240305"));
+}
+
+TEST_P(DatabaseTest, ContainsSearchTakesTypedWildcardsLiterally) {
+    for (const char* code : {"A%B", "A_B", "AxB", "A\\B", "AxxB"})
+        db().exec(QStringLiteral("INSERT INTO users (user_bh, user_mc) VALUES (?, 'x')"), {QString::fromUtf8(code)});
+    struct Case { const char* typed; QStringList expected; };
+    const Case cases[] = {
+        {"%", {"A%B"}}, {"_", {"A_B"}}, {"\\", {"A\\B"}}, {"a%b", {"A%B"}}, {"A_", {"A_B"}},
+        {"x", {"AxB", "AxxB"}}, {"\\%", {}},
+    };
+    const QString sql = QStringLiteral("SELECT user_bh FROM users WHERE ") + db().dialect().likeNoCase(QStringLiteral("user_bh")) +
+                        QStringLiteral(" ORDER BY user_bh");
+    for (const Case& c : cases) {
+        QStringList found;
+        for (const Row& row : db().query(sql, {Dialect::containsPattern(QString::fromUtf8(c.typed))}))
+            found << row.text(QStringLiteral("user_bh"));
+        EXPECT_EQ(found, c.expected) << c.typed;
+    }
+}
+
+TEST_P(DatabaseTest, ServerTimeReadsTheClockNowInsideATransaction) {
+    Transaction t(db());
+    const QDateTime first = ServerTime(db());
+    QThread::msleep(1100);
+    const QDateTime second = ServerTime(db());
+    EXPECT_GT(second, first);
+    // Cut, never rounded up: the business clock is not ahead of the clock on the wall.
+    for (int i = 0; i < 5; ++i) {
+        const QDateTime read = ServerTime(db());
+        EXPECT_LE(read, QDateTime::currentDateTime());
+        QThread::msleep(110);
+    }
 }
 
 TEST_P(DatabaseTest, ErrorsAreThrownNotSwallowed) {

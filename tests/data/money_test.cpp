@@ -1,6 +1,7 @@
 #include "data/money.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using qarvo::Money;
 
@@ -40,4 +41,19 @@ TEST(Money, ArithmeticStaysInCents) {
     EXPECT_EQ(Money::fromDouble(10.13).times(3).toString(), QStringLiteral("30.39"));
     EXPECT_EQ(Money::fromDouble(88).times(0.85).toString(), QStringLiteral("74.80"));
     EXPECT_EQ((Money::fromCents(5) - Money::fromCents(20)).toString(), QStringLiteral("-0.15"));
+}
+
+TEST(Money, AmountsBeyondTheColumnAreErrorsNeverZero) {
+    EXPECT_EQ(Money::parse(QStringLiteral("9999999999999999.99"))->toString(), QStringLiteral("9999999999999999.99"));
+    EXPECT_EQ(Money::parse(QStringLiteral("-0000000000000000012.5"))->cents(), -1250);  // leading zeros are no digits
+    const char* tooLarge[] = {"10000000000000000", "9999999999999999.995", "123456789012345678901234",
+                              "-99999999999999999999"};
+    for (const char* text : tooLarge)
+        EXPECT_FALSE(Money::parse(QString::fromLatin1(text)).has_value()) << text;
+    // A double column keeps fewer digits exactly.
+    EXPECT_TRUE(Money::parse(QStringLiteral("9999999999999.99"), qarvo::kFloatAmountDigits).has_value());
+    EXPECT_FALSE(Money::parse(QStringLiteral("10000000000000"), qarvo::kFloatAmountDigits).has_value());
+    EXPECT_THROW(Money::fromDouble(1e17), std::out_of_range);
+    EXPECT_THROW(Money::fromDouble(-1e23), std::out_of_range);
+    EXPECT_EQ(Money::fromDouble(123456789012.34).toString(), QStringLiteral("123456789012.34"));
 }

@@ -3,9 +3,11 @@
 #include "data/secret_store.h"
 #include "data/settings_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace qarvo;
 
@@ -40,6 +42,47 @@ TEST(SecretStore, SealsWithAPrivateKeyFile) {
     QTemporaryDir other;
     EXPECT_FALSE(SecretStore(other.filePath(QStringLiteral("secret.key"))).open(sealed).has_value());
     EXPECT_FALSE(SecretStore(keyFile).open(QStringLiteral("not sealed")).has_value());
+}
+
+TEST(SecretStore, AHalfWrittenKeyMeansNoStoredSecretNotAStop) {
+    QTemporaryDir dir;
+    ProgramFolder folder(dir.path());
+    const QString keyFile = folder.filePath(QStringLiteral("secret.key"));
+    ConnectionSettings server;
+    server.engine = Engine::PostgreSQL;
+    server.host = QStringLiteral("10.0.0.5");
+    server.databaseName = QStringLiteral("QAr");
+    server.user = QStringLiteral("sa");
+    server.password = QStringLiteral("TopSecret9");
+    ASSERT_TRUE(SaveConnectionSettings(folder, SecretStore(keyFile), server));
+    {
+        QFile key(keyFile);
+        ASSERT_TRUE(key.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(key.resize(7));  // cut off mid-write
+    }
+    SecretStore damaged(keyFile);
+    const ConnectionSettings loaded = LoadConnectionSettings(folder, damaged);
+    EXPECT_EQ(loaded.engine, Engine::PostgreSQL);
+    EXPECT_TRUE(loaded.password.isEmpty());  // the operator types it again
+    // Sealing anew writes a whole new key that the next start reads.
+    const QString sealed = damaged.seal(QStringLiteral("again"));
+    EXPECT_EQ(QFile(keyFile).size(), 32);
+    EXPECT_EQ(QFile(keyFile).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(SecretStore(keyFile).open(sealed), QStringLiteral("again"));
+}
+
+TEST(SecretStore, AKeyThatCannotBeStoredRefusesToSeal) {
+    QTemporaryDir dir;
+    const QString keyFile = dir.filePath(QStringLiteral("secret.key"));
+    ASSERT_TRUE(QDir().mkpath(keyFile));  // not a file: neither readable nor replaceable
+    SecretStore secrets(keyFile);
+    EXPECT_FALSE(secrets.open(QStringLiteral("anything")).has_value());
+    EXPECT_THROW(secrets.seal(QStringLiteral("lost")), std::runtime_error);
+    ProgramFolder folder(dir.path());
+    ConnectionSettings server;
+    server.engine = Engine::PostgreSQL;
+    server.password = QStringLiteral("TopSecret9");
+    EXPECT_FALSE(SaveConnectionSettings(folder, secrets, server));  // a failure, not a false success
 }
 
 TEST(PasswordHash, KeepsTheLoginRules) {

@@ -1,6 +1,10 @@
+#include "data/failure_log.h"
 #include "frontdesk/room_batch.h"
 #include "support/refused_writes.h"
 #include "support/signed_in_test.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace qarvo;
 
@@ -128,6 +132,31 @@ TEST_P(RoomBatchTest, BadRangesAndTakenCodesChangeNothing) {
     EXPECT_EQ(logCount(), 0);
 }
 
+TEST_P(RoomBatchTest, OversizedBatchesAreRefusedBeforeAnythingIsAsked) {
+    insertRoom(QStringLiteral("901"));
+    struct Case { const char* start; const char* end; const char* message; BatchField focus; };
+    const Case cases[] = {
+        {"1", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
+        {"-9223372036854775808", "9223372036854775807", "每次最多批量添加999个房号！", BatchField::End},
+        {"1", "1000", "每次最多批量添加999个房号！", BatchField::End},
+        {"1", "99999999999999999999999999999999999999999999999", "终止房号不是合法的数字！", BatchField::End},
+    };
+    for (const Case& c : cases) {
+        RoomBatch b = batch(QStringLiteral("A"), QString::fromUtf8(c.start), QString::fromUtf8(c.end));
+        b.deleteEarlier = true;
+        const RoomBatchResult result = BatchAddRooms(db(), session, prompter, b);
+        EXPECT_EQ(result.outcome.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(result.focus, c.focus) << c.message;
+    }
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    EXPECT_EQ(codes(), QStringList({QStringLiteral("901")}));
+
+    // The limit itself passes.
+    const RoomBatchResult full = BatchAddRooms(db(), session, prompter, batch(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("999")));
+    EXPECT_TRUE(full.outcome.ok) << full.outcome.message.toStdString();
+    EXPECT_EQ(full.added, 999);
+}
+
 TEST_P(RoomBatchTest, EarlierRoomsAreReplacedOnlyWhenAllAreFreeAndTheOperatorAgrees) {
     insertRoom(QStringLiteral("A001"));
     insertRoom(QStringLiteral("901"), 3);
@@ -152,6 +181,8 @@ TEST_P(RoomBatchTest, EarlierRoomsAreReplacedOnlyWhenAllAreFreeAndTheOperatorAgr
 }
 
 TEST_P(RoomBatchTest, AFailingInsertUndoesTheWholeBatchAndTheDeletion) {
+    QTemporaryDir logFolder;
+    ConfigureFailureLog(logFolder.path());
     insertRoom(QStringLiteral("901"));
     test::RefuseInserts(db(), QStringLiteral("BFH"), QStringLiteral("BF_bm"));
     test::Refuse(db(), QStringLiteral("A005"));
@@ -164,6 +195,13 @@ TEST_P(RoomBatchTest, AFailingInsertUndoesTheWholeBatchAndTheDeletion) {
         EXPECT_EQ(codes(), QStringList({QStringLiteral("901")})) << deleteEarlier;
     }
     EXPECT_EQ(logCount(), 0);
+    // The operator sees one message; support finds the reason.
+    ConfigureFailureLog({});
+    QFile log(logFolder.filePath(QStringLiteral("qarvo.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(logged.count(QStringLiteral("BatchAddRooms")), 2);
+    EXPECT_TRUE(logged.contains(QStringLiteral("refused by the test")));
 }
 
 TEST_P(RoomBatchTest, TypeAreaAndRightAreRequired) {
@@ -185,7 +223,7 @@ TEST_P(RoomBatchTest, CodesThatStationMessagesWouldChangeAreRefused) {
     const Case cases[] = {
         {"|", "1", "3", "起始房号不是合法的数字！", BatchField::Start},
         {"A\xF0\x9F\x98\x80", "1", "3", "起始房号不是合法的数字！", BatchField::Start},
-        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "1", "1000", "终止房号不是合法的数字！", BatchField::End},  // 49 bytes at the end
+        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "999", "1000", "终止房号不是合法的数字！", BatchField::End},  // 49 bytes at the end
     };
     for (const Case& c : cases) {
         const RoomBatchResult result =

@@ -104,6 +104,9 @@ TEST_P(MemberTest, SearchCombinesTheWindowsConditions) {
         {"card type", filter([](MemberFilter& f) { f.cardType = kBathFeeCard; }), {"9003"}},
         {"usable only", filter([](MemberFilter& f) { f.usableOnly = true; }), {"8001", "9003"}},
         {"placeholder never listed", filter([](MemberFilter& f) { f.text = QStringLiteral("NOCARD"); }), {}},
+        {"typed wildcards are plain characters", filter([](MemberFilter& f) { f.text = QStringLiteral("%"); }), {}},
+        {"typed wildcards in address mode too",
+         filter([](MemberFilter& f) { f.text = QStringLiteral("_"); f.mode = MemberSearchMode::Address; }), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cards(c.filter), c.expected) << c.what;

@@ -32,6 +32,8 @@ TEST_P(CardCommissionRulesTest, RefusalsAndFailuresKeepTheRules) {
     ASSERT_TRUE(SaveCardRule(db(), session, entry("充值提成", "按比例提成", "5")).ok);
     EXPECT_EQ(SaveCardRule(db(), session, entry("充值提成", "按比例提成", "5%")).message,
               QStringLiteral("提成金额不是一个合法的数字！"));
+    EXPECT_EQ(SaveCardRule(db(), session, entry("充值提成", "按比例提成", "123456789012345678901234")).message,
+              QStringLiteral("提成金额不是一个合法的数字！"));  // more than the column holds, not 0
     Session nobody;
     EXPECT_EQ(SaveCardRule(db(), nobody, entry("充值提成", "按比例提成", "6")).message, kNoRightText);
     test::RefuseInserts(db(), "Card_Tcsz", "Cardzw");

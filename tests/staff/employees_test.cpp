@@ -187,6 +187,7 @@ TEST_P(EmployeesTest, SearchMatchesNumberNameOrInitials) {
     };
     const Case cases[] = {
         {"", {"001", "102"}}, {"10", {"102"}}, {"张", {"001"}}, {"zs", {"001"}}, {"LS", {"102"}}, {"王", {}},
+        {"%", {}}, {"_", {}}, {"1_2", {}},  // typed wildcards are plain characters
     };
     for (const Case& c : cases) {
         QStringList found;

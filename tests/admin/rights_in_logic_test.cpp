@@ -8,10 +8,14 @@
 #include "admin/parameters.h"
 #include "admin/permission_catalog.h"
 #include "admin/session.h"
+#include "consumption/consumption_booking.h"
+#include "consumption/consumption_lines.h"
 #include "consumption/item_categories.h"
 #include "consumption/items.h"
 #include "consumption/remarks.h"
+#include "consumption/technician_status.h"
 #include "consumption/units.h"
+#include "consumption/line_transfer.h"
 #include "data/messages.h"
 #include "data/schema_tables.h"
 #include "data/settings_file.h"
@@ -60,6 +64,11 @@ std::optional<ItemCategory> category(Database& db, const QString& code) {
         if (c.code == code)
             return c;
     return std::nullopt;
+}
+
+// The demo afternoon's two colas on room 101.
+qint64 colaLine(Database& db) {
+    return db.scalar(QStringLiteral("SELECT MIN(row_key) FROM Tlbxf WHERE fth = '101' AND xmbm = '0027'")).toLongLong();
 }
 
 std::optional<qint64> roomId(Database& db, const QString& code) {
@@ -199,6 +208,31 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"DeleteArea", kAreaRight,
          [](Shop& s) { return DeleteArea(s.db, s.session, QStringLiteral("09"), s.prompter); }},
+        {"BookConsumption", kConsumptionRight,
+         [](Shop& s) {
+             BookingRequest r;
+             r.room = QStringLiteral("101");
+             r.itemCode = QStringLiteral("0027");
+             r.price = QStringLiteral("0");
+             r.quantity = QStringLiteral("1");
+             return BookConsumption(s.db, s.session, s.prompter, r).result;
+         }},
+        {"ChangeQuantity", kConsumptionRight, [](Shop& s) { return ChangeQuantity(s.db, s.session, colaLine(s.db), 1); }},
+        {"DeleteLine", kConsumptionRight,
+         [](Shop& s) {
+             const qint64 line = colaLine(s.db);
+             const QString number = LoadLine(s.db, line)->number;
+             return DeleteLine(s.db, s.session, s.prompter, line, {number});
+         }},
+        {"TransferLine", kConsumptionRight,
+         [](Shop& s) { return TransferLine(s.db, s.session, {colaLine(s.db), QStringLiteral("1"), QStringLiteral("104")}).result; }},
+        {"MakeComplimentary", kComplimentaryRight,
+         [](Shop& s) { return MakeComplimentary(s.db, s.session, s.prompter, colaLine(s.db), [] { return std::optional<QString>(); }); }},
+        {"ChangeLineCommissions", kCommissionChangeRight,
+         [](Shop& s) {
+             const QString line = s.db.scalar(QStringLiteral("SELECT xfid FROM TJSxf WHERE jsgh = '102'")).toString();
+             return ChangeLineCommissions(s.db, s.session, line, QStringLiteral("102"), QStringLiteral("30"));
+         }},
     };
     return rows;
 }
@@ -273,9 +307,12 @@ protected:
     // Every right of the catalogue but |withheld|.
     void grantAllBut(const QString& withheld) {
         session.permissions.clear();
+        QStringList rights = DiscountAuthorityColumns();
         for (const PermissionDef& p : PermissionCatalog())
-            if (QString::fromUtf8(p.column).compare(withheld, Qt::CaseInsensitive) != 0)
-                session.permissions.grant(QString::fromUtf8(p.column));
+            rights << QString::fromUtf8(p.column);
+        for (const QString& right : rights)
+            if (right.compare(withheld, Qt::CaseInsensitive) != 0)
+                session.permissions.grant(right);
     }
 
     std::unique_ptr<test::TestDatabase> database;

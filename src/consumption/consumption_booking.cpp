@@ -112,15 +112,22 @@ QString TurnMark(TurnChoice turn) {
     return {};
 }
 
-std::vector<SellableItem> SearchSellableItems(Database& db, const QString& text, bool stockKeeping) {
+std::vector<SellableItem> SearchSellableItems(Database& db, const QString& text, bool stockKeeping,
+                                              const QString& categoryCode) {
+    const Dialect& d = db.dialect();
     const QString pattern = Dialect::containsPattern(text.trimmed());
+    // A category's code is part of every descendant's code.
+    const QString category = Dialect::containsPattern(categoryCode.trimmed());
     const auto rows = db.query(QStringLiteral("SELECT ") + kItemColumns +
                                    QStringLiteral(" FROM Xfxm x JOIN xmlb c ON c.kinid = x.xmlb "
-                                                  "WHERE COALESCE(x.xmStop, FALSE) = FALSE AND COALESCE(x.NOtVisible, '0') = '0' AND x.xmxs = TRUE AND (") +
-                                   db.dialect().likeNoCase(QStringLiteral("x.Xmbm")) + QStringLiteral(" OR ") +
-                                   db.dialect().likeNoCase(QStringLiteral("x.xmmc")) + QStringLiteral(" OR ") +
-                                   db.dialect().likeNoCase(QStringLiteral("x.Xmjp")) + QStringLiteral(") ORDER BY x.Xmbm") + db.dialect().limit(kSearchRowLimit),
-                               {pattern, pattern, pattern});
+                                                  "WHERE COALESCE(x.xmStop, FALSE) = FALSE AND COALESCE(x.NOtVisible, '0') = '0' "
+                                                  "AND x.xmxs = TRUE AND ") +
+                                   d.likeNoCase(QStringLiteral("x.xmlb")) + QStringLiteral(" AND (") +
+                                   d.likeNoCase(QStringLiteral("x.Xmbm")) + QStringLiteral(" OR ") +
+                                   d.likeNoCase(QStringLiteral("x.xmmc")) + QStringLiteral(" OR ") +
+                                   d.likeNoCase(QStringLiteral("x.Xmjp")) + QStringLiteral(") ORDER BY x.Xmbm") +
+                                   d.limit(kSearchRowLimit),
+                               {category, pattern, pattern, pattern});
     std::vector<SellableItem> items;
     items.reserve(rows.size());
     for (const Row& row : rows)

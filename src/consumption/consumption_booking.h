@@ -40,10 +40,11 @@ struct SellableItem {
     int duration = 0;        // minutes of one turn
 };
 
-// Items whose code, name or initials contain |text| (typed text, never a pattern), in code order,
-// at most 300 of them.
+// Items whose code, name or initials contain |text| (typed text, never a pattern), inside the item
+// category |categoryCode| and its sub-categories (empty: all), in code order, at most 300 of them.
 // Reads stock by a join; never writes.
-std::vector<SellableItem> SearchSellableItems(Database& db, const QString& text, bool stockKeeping);
+std::vector<SellableItem> SearchSellableItems(Database& db, const QString& text, bool stockKeeping,
+                                              const QString& categoryCode = {});
 std::optional<SellableItem> LoadSellableItem(Database& db, const QString& code);
 
 struct BookingRequest {

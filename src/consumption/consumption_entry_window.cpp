@@ -106,7 +106,7 @@ QWidget* TFzjxf::buildItemArea() {
     split->setStretchFactor(1, 1);
     split->setSizes({200, 900});
     layout->addWidget(split, 1);
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { showItems(); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { requeryItems(); });
     connect(itemView_, &QTableView::doubleClicked, this, [this] { bookSelectedItem(); });
     return pane;
 }
@@ -180,16 +180,12 @@ void TFzjxf::flushSearch() {
 }
 
 void TFzjxf::requeryItems() {
-    found_ = SearchSellableItems(db_, search_->text(), session_.parameters.stockKeeping);
+    const QString category = tree_->currentItem() ? tree_->currentItem()->data(0, Qt::UserRole).toString() : QString();
+    shown_ = SearchSellableItems(db_, search_->text(), session_.parameters.stockKeeping, category);
     showItems();
 }
 
 void TFzjxf::showItems() {
-    const QString category = tree_->currentItem() ? tree_->currentItem()->data(0, Qt::UserRole).toString() : QString();
-    shown_.clear();
-    for (const SellableItem& item : found_)
-        if (ItemInCategory(item.categoryCode, category))
-            shown_.push_back(item);
     items_->clear();
     items_->setHorizontalHeaderLabels({QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("价格"),
                                        QStringLiteral("单位"), QStringLiteral("参考库存"), QStringLiteral("服务"),

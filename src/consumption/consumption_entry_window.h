@@ -64,7 +64,6 @@ private:
     Prompter& prompter_;
     QString room_;
     QSet<QString> bookedHere_;  // numbers booked by this window, the only ones it may delete
-    std::vector<SellableItem> found_;
     std::vector<SellableItem> shown_;
     QLabel* roomLabel_;
     QLineEdit* search_;

@@ -94,11 +94,6 @@ int PreselectCategory(const std::vector<ItemCategory>& leaves, const QString& wa
     return leaves.empty() ? -1 : 0;
 }
 
-bool ItemInCategory(const QString& itemCategory, const QString& category) {
-    // A category's code is part of every descendant's code.
-    return category.isEmpty() || itemCategory.contains(category);
-}
-
 CategoryIcon IconFor(const ItemCategory& c) {
     if (c.sremark == QLatin1String("XYL") || c.sign.toInt() != 0)
         return CategoryIcon::Folder;

@@ -42,10 +42,6 @@ std::vector<ItemCategory> LoadLeafCategories(Database& db);
 // The entry to preselect in the item form: |wanted| when it is a leaf, else the first (-1: none).
 int PreselectCategory(const std::vector<ItemCategory>& leaves, const QString& wanted);
 
-// Whether an item filed under |itemCategory| lies in |category| or below it; the root (empty
-// |category|) holds every item.
-bool ItemInCategory(const QString& itemCategory, const QString& category);
-
 enum class CategoryIcon { None, Folder, Group };
 CategoryIcon IconFor(const ItemCategory& category);
 

@@ -229,6 +229,10 @@ TEST_P(BookingTest, SearchTakesTypedTextLiterallyAndShowsStock) {
     EXPECT_TRUE(names(QStringLiteral("%")).isEmpty());
     EXPECT_TRUE(names(QStringLiteral("0_0")).isEmpty());
     EXPECT_DOUBLE_EQ(SearchSellableItems(db(), QStringLiteral("0001"), true).front().stock, 10.0);
+    // The category is part of the query, so the row limit never hides a category's items.
+    const auto services = SearchSellableItems(db(), QString(), true, QStringLiteral("02"));
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services.front().code, QStringLiteral("0002"));
 }
 
 INSTANTIATE_ENGINES(BookingTest);

@@ -1,0 +1,81 @@
+#pragma once
+// The bill of a checkout group as a pure computation: pending lines in, one discount mode applied,
+// totals and the rounded amount due out. Nothing here reads or writes the database.
+
+#include "data/money.h"
+
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace qarvo {
+
+inline const QString kComplimentaryLineMark = QStringLiteral("赠");
+
+// One pending line as the checkout prices it.
+struct BillLine {
+    qint64 rowKey = 0;
+    QString number;         // Pkid
+    QString room;           // fth
+    QString itemCode;       // xmbm
+    Money listPrice;        // xsdj
+    double rate = 1;        // dzbl
+    double price = 0;       // dqdj, the current unit price
+    double quantity = 0;    // xssl
+    Money amount;           // xfje
+    QString complimentary;  // xfzs: "否" or "赠"
+    bool discountable = false;  // the item's xmzk: a whole-bill or per-item rate applies
+    bool isComplimentary() const { return complimentary == kComplimentaryLineMark; }
+};
+
+// A scheme's line for one item: a rate ("折") or a fixed price ("价").
+struct SchemeLine {
+    bool fixedPrice = false;
+    double rate = 1;
+    Money price;
+};
+
+struct ItemRate {
+    QString itemCode;
+    double rate = 1;
+    QString number;  // the line's Pkid
+};
+
+// Exactly one discount mode is in force; each recomputation starts again from the pending lines.
+struct DiscountChoice {
+    enum class Mode { Scheme, WholeBill, PerItem } mode = Mode::Scheme;
+    std::map<QString, SchemeLine> scheme;  // by item code; empty = no scheme
+    double billRate = 1;
+    std::vector<ItemRate> itemRates;
+
+    static DiscountChoice none() { return {}; }
+    static DiscountChoice byScheme(std::map<QString, SchemeLine> lines);
+    static DiscountChoice wholeBill(double rate);
+    static DiscountChoice perItem(std::vector<ItemRate> rates);
+};
+
+// Rounding of the amount due (JZYSJE): precision "0.00", "0.0" or "0"; mode "+" up, "-" cut off,
+// anything else half away from zero.
+struct AmountRounding {
+    QString precision = QStringLiteral("0.00");
+    QString mode;
+};
+
+struct BillTotals {
+    Money consumption;    // 消费总额, list prices, complimentary lines included
+    Money discount;       // 折扣优惠
+    Money complimentary;  // 赠送金额
+    Money due;            // 应收 after rounding (also 余额)
+    Money roundingOff;    // 抹零金额 = consumption - discount - complimentary - due
+    QString dueText;      // the amount due in its shortest decimal form ("130.3", "131")
+};
+
+// Reprices the lines by the choice (complimentary lines never change).
+void ApplyDiscount(std::vector<BillLine>& lines, const DiscountChoice& choice);
+// Totals from list and current unit prices; line amounts do not enter them.
+BillTotals ComputeTotals(const std::vector<BillLine>& lines, const AmountRounding& rounding);
+// Rounds an amount on its magnitude, keeping its sign.
+Money RoundAmountDue(Money amount, const AmountRounding& rounding);
+QString ShortAmountText(Money amount);
+
+}  // namespace qarvo

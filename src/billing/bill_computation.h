@@ -4,6 +4,7 @@
 
 #include "data/money.h"
 
+#include <QDateTime>
 #include <QString>
 #include <map>
 #include <vector>
@@ -25,6 +26,10 @@ struct BillLine {
     Money amount;           // xfje
     QString complimentary;  // xfzs: "否" or "赠"
     bool discountable = false;  // the item's xmzk: a whole-bill or per-item rate applies
+    // Shown in the bill grid and kept on the archived line.
+    QString itemName, itemInitials, unit, ticket, operatorNo, sourceRoom, technicians, attendant;
+    QDateTime bookedAt;
+    bool extra = false, requested = false, rotation = false, bought = false, gift = false;
     bool isComplimentary() const { return complimentary == kComplimentaryLineMark; }
 };
 

@@ -192,7 +192,9 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
         Transaction transaction(db);
         // The room may have been settled by another workstation since the window opened: a line
         // left on a freed room would be billed to the next guest.
-        const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
+        // The same row lock a settlement of the room's group takes.
+        const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?") +
+                                             db.dialect().forUpdate(),
                                          {room, kRoomOccupied});
         if (!roomRow)
             return refused(QStringLiteral("该房间号还没有发出，请重输！"));

@@ -58,7 +58,8 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
     try {
         Transaction transaction(db);
         // Both rooms and the line are read again under the write lock.
-        const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
+        const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?") +
+                                               db.dialect().forUpdate(),
                                            {target, kRoomOccupied});
         const auto current = LoadLine(db, request.rowKey);
         if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kQuantityTolerance)

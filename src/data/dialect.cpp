@@ -48,6 +48,10 @@ QString Dialect::limit(int rows) const {
     return QStringLiteral(" LIMIT %1").arg(rows);
 }
 
+QString Dialect::forUpdate() const {
+    return engine_ == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 QString Dialect::columnType(ColumnType type) const {
     const bool lite = engine_ == Engine::SQLite;
     switch (type) {

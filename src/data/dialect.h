@@ -30,6 +30,9 @@ public:
     // A bound date-time used inside date arithmetic (PostgreSQL needs its type spelled out).
     QString timeParam() const;
     QString limit(int rows) const;  // " LIMIT n"
+    // Locks the selected rows until the transaction ends (PostgreSQL); SQLite's write transaction
+    // already holds the whole database.
+    QString forUpdate() const;
     QString columnType(ColumnType type) const;
     QString beginWrite() const;
     // Text form of a date-time as stored (SQLite keeps text "yyyy-MM-dd HH:mm:ss").

@@ -29,6 +29,7 @@
 #include "staff/areas.h"
 #include "staff/employees.h"
 #include "staff/positions.h"
+#include "support/db_snapshot.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
@@ -239,18 +240,7 @@ const std::vector<Guarded>& GuardedOperations() {
 
 // Every row of every table, and the workstation's settings file.
 QStringList Snapshot(Database& db, ProgramFolder& folder) {
-    QStringList out;
-    for (const TableDef& table : schemaTables()) {
-        QStringList rows;
-        for (const Row& row : db.query(QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(table.name)))) {
-            QStringList values;
-            for (int i = 0; i < row.record().count(); ++i)
-                values << row.record().value(i).toString();
-            rows << values.join(QLatin1Char('|'));
-        }
-        rows.sort();
-        out << QString::fromUtf8(table.name) + QLatin1Char(':') + rows.join(QLatin1Char('\n'));
-    }
+    QStringList out = test::DatabaseSnapshot(db);
     QFile ini(folder.system().path());
     out << QStringLiteral("System.ini:") + (ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString());
     return out;

@@ -24,7 +24,16 @@ inline void RefuseInserts(Database& db, const QString& table, const QString& col
     }
 }
 
+// Removes what RefuseInserts installed on |table|.
+inline void AllowInserts(Database& db, const QString& table) {
+    db.exec(QStringLiteral("DROP TRIGGER test_refuse_%1").arg(table) +
+            (db.engine() == Engine::SQLite ? QString() : QStringLiteral(" ON %1").arg(table)));
+    if (db.engine() != Engine::SQLite)
+        db.exec(QStringLiteral("DROP FUNCTION test_refuse_%1()").arg(table));
+}
+
 inline void Refuse(Database& db, const QString& value) {
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS test_refused (v TEXT)"));
     db.exec(QStringLiteral("INSERT INTO test_refused (v) VALUES (?)"), {value});
 }
 

@@ -1,0 +1,392 @@
+#include "billing/settlement.h"
+
+#include "admin/parameters.h"
+#include "admin/permission_check.h"
+#include "admin/session.h"
+#include "billing/settlement_commissions.h"
+#include "data/database.h"
+#include "data/failure_log.h"
+#include "data/numbering.h"
+#include "data/pinyin.h"
+#include "data/schema_tables.h"
+#include "data/server_time.h"
+#include "frontdesk/room_board.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace qarvo {
+
+namespace {
+
+// The group changed under the bill shown; nothing of it may be settled.
+class BillChanged : public std::runtime_error {
+public:
+    BillChanged() : std::runtime_error("the group changed since the bill was computed") {}
+};
+
+// A refusal found inside the transaction, with the operator's message.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
+    QString text;
+};
+
+SettlementOutcome refused(const QString& message, SettlementFocus focus = SettlementFocus::None) {
+    SettlementOutcome outcome;
+    outcome.result = OpResult::failure(message);
+    outcome.focus = focus;
+    return outcome;
+}
+
+bool hasCustomer(const SettlementRequest& request) {
+    const QString code = request.customerCode.trimmed();
+    return !code.isEmpty() && code != QLatin1String("*");
+}
+
+Money amountOf(const SettlementRequest& request, const QString& method) {
+    Money sum;
+    for (const PaymentAmount& p : request.payments)
+        if (p.method == method)
+            sum += p.amount;
+    return sum;
+}
+
+// Cash, card, account, voucher first, then the configurable methods in their order.
+std::vector<PaymentAmount> paymentLines(const SettlementRequest& request) {
+    std::vector<PaymentAmount> out;
+    const QStringList fixed{kCashPayment, kCardPayment, kAccountPayment, kVoucherPayment};
+    for (const QString& name : fixed)
+        if (const Money amount = amountOf(request, name); amount != Money())
+            out.push_back({name, amount});
+    for (const PaymentAmount& p : request.payments)
+        if (!fixed.contains(p.method) && p.amount != Money())
+            out.push_back(p);
+    return out;
+}
+
+// The column list of a pending table for its archive, without the row key.
+QStringList archivedColumns(const char* table) {
+    QStringList columns;
+    for (const ColumnDef& c : findTable(table)->columns)
+        if (QString::fromUtf8(c.name) != QLatin1String(kRowKey))
+            columns << QString::fromUtf8(c.name);
+    return columns;
+}
+
+struct Member {
+    QString id, name;
+    Money balance;
+    bool mayOverdraw = false;
+    bool earnsPoints = false;
+    double ratio = 1;
+    QString level;
+};
+
+std::optional<Member> readMember(Database& memberDb, const QString& id) {
+    const auto row = memberDb.queryOne(QStringLiteral("SELECT h.Id, h.hyxm, h.czje, h.Ktz, h.kjf, h.hydj, z.zkbl FROM hy h "
+                                                      "JOIN zkfs z ON z.zkfsbm = h.hydj WHERE h.Id = ?"),
+                                       {id});
+    if (!row)
+        return std::nullopt;
+    Member m;
+    m.id = row->text(QStringLiteral("Id"));
+    m.name = row->text(QStringLiteral("hyxm"));
+    m.balance = row->money(QStringLiteral("czje"));
+    m.mayOverdraw = row->flag(QStringLiteral("Ktz"));
+    m.earnsPoints = row->flag(QStringLiteral("kjf"));
+    m.level = row->text(QStringLiteral("hydj"));
+    m.ratio = roundHalfAway(row->isNull(QStringLiteral("zkbl")) ? 1.0 : row->number(QStringLiteral("zkbl")), 2);
+    return m;
+}
+
+// Locks the group and checks that its rooms and pending lines are the ones on the bill.
+void verifyGroup(Database& db, const Session& session, const CheckoutState& bill) {
+    const Dialect& d = db.dialect();
+    QSet<QString> rooms;
+    for (const Row& row : db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_Status = ? AND BF_syd = ?") +
+                                       d.forUpdate(),
+                                   {bill.group, kRoomOccupied, session.workstation.areaCode}))
+        rooms.insert(row.text(QStringLiteral("BF_bm")));
+    QSet<QString> shownRooms;
+    for (const RelatedRoom& r : bill.rooms)
+        shownRooms.insert(r.code);
+    if (rooms.isEmpty() || rooms != shownRooms)
+        throw BillChanged();
+
+    std::map<qint64, std::pair<double, QString>> pending;
+    for (const Row& row : db.query(QStringLiteral("SELECT row_key, xssl, xfzs FROM Tlbxf WHERE xfhb = ?") + d.forUpdate(),
+                                   {bill.group}))
+        pending[row.integer(QStringLiteral("row_key"))] = {row.number(QStringLiteral("xssl")), row.text(QStringLiteral("xfzs"))};
+    if (pending.size() != bill.lines.size())
+        throw BillChanged();
+    for (const BillLine& line : bill.lines) {
+        const auto it = pending.find(line.rowKey);
+        if (it == pending.end() || std::abs(it->second.first - line.quantity) > 0.0005 || it->second.second != line.complimentary)
+            throw BillChanged();
+    }
+}
+
+struct Context {
+    Database& db;
+    Database& memberDb;
+    const Session& session;
+    const CheckoutState& bill;
+    const SettlementRequest& request;
+    const std::optional<Member>& member;
+    QString billNumber;
+    QDateTime at;
+    QString customerName;  // on the lines and the bill: the member shown, "无" without one
+    int points = 0;
+};
+
+void debitMember(Context& c, Money card, const ParameterRow& points) {
+    if (!c.member)
+        return;
+    // Relative and conditional: a payment made meanwhile on another workstation cannot overdraw.
+    const int changed = c.memberDb.exec(
+        QStringLiteral("UPDATE hy SET czje = (ROUND(czje * 100) - ?) / 100.0, xfze = COALESCE(xfze, 0) + ?, xfsj = ? "
+                       "WHERE Id = ? AND (Ktz = TRUE OR ? <= 0 OR ROUND(czje * 100) >= ?)"),
+        {static_cast<qlonglong>(card.cents()), card.toDouble(), c.at, c.member->id, static_cast<qlonglong>(card.cents()),
+         static_cast<qlonglong>(card.cents())});
+    if (changed != 1)
+        throw Refused(QStringLiteral("会员卡金额不足！"));
+    if (!points.flag || !c.member->earnsPoints)
+        return;
+    c.points = static_cast<int>(c.bill.totals.due.cents() / (100LL * points.intValue));
+    if (c.points == 0)
+        return;
+    c.memberDb.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) + ? WHERE Id = ?"), {c.points, c.member->id});
+    c.memberDb.exec(QStringLiteral("INSERT INTO JFmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, jfjbbc) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*')"),
+                    {c.billNumber, c.member->id, c.points, c.session.operatorNo, c.at, c.session.workstation.stationCode,
+                     QStringLiteral("结账积分"), c.at, c.at});
+}
+
+void writeBill(Context& c) {
+    const BillTotals& t = c.bill.totals;
+    const QString remark = c.bill.discountNote + QLatin1Char(';') + c.request.remark;
+    const QString station = c.session.workstation.stationCode;
+    c.db.exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, ssje, syje, mdje, "
+                             "lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, lhsp, Jzfp) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, '*', ?, ?, ?)"),
+              {c.billNumber, c.member ? c.member->id : QString(), c.customerName, PinyinSearchKey(c.customerName),
+               c.bill.room, t.consumption.toDouble(), t.discount.toDouble(), t.complimentary.toDouble(),
+               t.roundingOff.toDouble(), t.due.toDouble(), t.due.toDouble(), remark.left(255), c.at, station,
+               c.session.operatorNo, c.bill.schemeCaption, station, c.at, c.bill.group, c.bill.relatedRoomsText().left(255),
+               c.request.invoice});
+}
+
+void writePayments(Context& c) {
+    const double ratio = c.member ? c.member->ratio : 1.0;
+    const QString station = c.session.workstation.stationCode;
+    for (const PaymentAmount& p : paymentLines(c.request)) {
+        const bool stored = p.method == kCashPayment || p.method == kCardPayment;
+        const bool account = p.method == kAccountPayment;
+        c.db.exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, syd, "
+                                 "symxbm, jbsj, jbbc, FkDd, FkDdmc, Fkzs, gzCode, gzxm) "
+                                 "VALUES (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?, ?, ?, ?, ?)"),
+                  {c.billNumber, p.method, p.amount.toDouble(), c.member ? c.member->id : QString(), c.customerName,
+                   PinyinSearchKey(c.customerName), c.at, c.session.operatorNo, station, station, c.at,
+                   c.session.workstation.areaCode, c.session.workstation.areaName, stored ? QVariant(ratio) : QVariant(),
+                   account ? QVariant(c.request.customerCode.trimmed()) : QVariant(),
+                   account ? QVariant(c.request.customerName) : QVariant()});
+    }
+}
+
+void chargeAccount(Context& c, Money amount) {
+    if (amount == Money())
+        return;
+    const QString code = c.request.customerCode.trimmed();
+    c.db.exec(QStringLiteral("INSERT INTO Cus_FKls (FKlsCode, FKlsxm, FKlsfzr, FKlsgdje, FKlsfs, FKlslx, FKlssj, FKlsjbbc, "
+                             "FKlsjbsj, FKlsrj, FKlsczy, FKlsbz, FKlszdh, FKlsssje) "
+                             "VALUES (?, ?, '*', ?, ?, ?, ?, '*', ?, ?, ?, '', ?, ?)"),
+              {code, c.request.customerName, amount.toDouble(), QStringLiteral("挂单"), QStringLiteral("挂单"), c.at, c.at,
+               c.at, c.session.operatorNo, c.billNumber, amount.toDouble()});
+    if (c.db.exec(QStringLiteral("UPDATE Cus_Gz SET cusje = COALESCE(cusje, 0) + ? WHERE CusCode = ?"), {amount.toDouble(), code}) != 1)
+        throw Refused(kSettlementFailedText);
+}
+
+void archiveLines(Context& c) {
+    const QStringList columns = archivedColumns("Tlbxf");
+    // The archived line carries the bill's prices and stamps; everything else as it was pending.
+    const QStringList stamped{QStringLiteral("dzbl"), QStringLiteral("dqdj"), QStringLiteral("xfje"), QStringLiteral("JZdh"),
+                              QStringLiteral("jzsj"), QStringLiteral("jbbc"), QStringLiteral("jbsj"), QStringLiteral("khbh"),
+                              QStringLiteral("khxm"), QStringLiteral("xmjp")};
+    QStringList selected;
+    for (const QString& column : columns)
+        selected << (stamped.contains(column) ? QStringLiteral("?") : column);
+    // The bound values follow the stamped columns in table order.
+    QStringList order;
+    for (const QString& column : columns)
+        if (stamped.contains(column))
+            order << column;
+    const QString insert = QStringLiteral("INSERT INTO lbxf (%1) SELECT %2 FROM Tlbxf WHERE row_key = ?")
+                               .arg(columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")));
+    const QString memberKey = c.member ? c.member->id : QString();
+    for (const BillLine& line : c.bill.lines) {
+        Params params;
+        for (const QString& column : order) {
+            if (column == QLatin1String("dzbl")) params << line.rate;
+            else if (column == QLatin1String("dqdj")) params << line.price;
+            else if (column == QLatin1String("xfje")) params << line.amount.toDouble();
+            else if (column == QLatin1String("JZdh")) params << c.billNumber;
+            else if (column == QLatin1String("jzsj") || column == QLatin1String("jbsj")) params << c.at;
+            else if (column == QLatin1String("jbbc")) params << QStringLiteral("*");
+            else if (column == QLatin1String("khbh")) params << memberKey;
+            else if (column == QLatin1String("khxm")) params << c.customerName;
+            else if (column == QLatin1String("xmjp")) params << PinyinSearchKey(c.customerName);
+        }
+        params << line.rowKey;
+        c.db.exec(insert, params);
+        c.db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ?"), {line.rowKey});
+    }
+}
+
+void archiveTechnicianTurns(Context& c) {
+    for (const BillLine& line : c.bill.lines)
+        c.db.exec(QStringLiteral("UPDATE TJSxf SET zdh = ? WHERE xfid = ? AND Fjh = ? AND Fwbm = ?"),
+                  {c.billNumber, line.number, line.room, line.itemCode});
+}
+
+void copyTechnicianTurns(Context& c) {
+    const QStringList columns{QStringLiteral("xfid"), QStringLiteral("jsgh"), QStringLiteral("jsxm"), QStringLiteral("jsjp"),
+                              QStringLiteral("Fjh"),  QStringLiteral("Fwbm"), QStringLiteral("Fwmc"), QStringLiteral("fwjp"),
+                              QStringLiteral("Fwzt"), QStringLiteral("fwxfsj"), QStringLiteral("fwxzsj"), QStringLiteral("fwtxsj"),
+                              QStringLiteral("Jstc"), QStringLiteral("Fwdc")};
+    const QString list = columns.join(QStringLiteral(", "));
+    c.db.exec(QStringLiteral("INSERT INTO JSxf (zdh, jsjzsj, %1) SELECT zdh, ?, %1 FROM TJSxf WHERE zdh = ?").arg(list),
+              {c.at, c.billNumber});
+    c.db.exec(QStringLiteral("DELETE FROM TJSxf WHERE zdh = ?"), {c.billNumber});
+}
+
+void archiveRooms(Context& c) {
+    QStringList bfh;
+    for (const ColumnDef& column : bfhColumns())
+        bfh << QString::fromUtf8(column.name);
+    const QString list = bfh.join(QStringLiteral(", "));
+    c.db.exec(QStringLiteral("INSERT INTO JzBFH (Bf_zdh, %1) SELECT ?, %1 FROM BFH WHERE BF_zsp = ?").arg(list),
+              {c.billNumber, c.bill.group});
+    // Every room of the group, merged ones too, whatever their record's group mark says.
+    const QStringList records = archivedColumns("TBFXf");
+    for (const RelatedRoom& room : c.bill.rooms) {
+        c.db.exec(QStringLiteral("UPDATE TBFXf SET BFzdh = ? WHERE BFbm = ?"), {c.billNumber, room.code});
+        c.db.exec(QStringLiteral("INSERT INTO BFXf (%1) SELECT %1 FROM TBFXf WHERE BFbm = ?").arg(records.join(QStringLiteral(", "))),
+                  {room.code});
+    }
+}
+
+void releaseOrKeepRooms(Context& c, int cleaningMinutes, const QDateTime& queueStart) {
+    QString keptGroup;
+    for (const RelatedRoom& room : c.bill.rooms) {
+        if (room.keep) {
+            if (keptGroup.isEmpty())
+                keptGroup = room.code;
+            const QString number = ReserveConsumptionNumber(c.db);
+            c.db.exec(QStringLiteral("UPDATE TBFXf SET BFid = ?, Bfsph = ?, BFzdh = '' WHERE BFbm = ?"), {number, keptGroup, room.code});
+            c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_bm = ?"), {keptGroup, room.code});
+            continue;
+        }
+        c.db.exec(QStringLiteral("DELETE FROM TBFXf WHERE BFbm = ?"), {room.code});
+        if (cleaningMinutes != 0)
+            c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_ktr = '', Bf_Remark = '', BF_Status = ?, BF_Start = ? "
+                                     "WHERE BF_bm = ?"),
+                      {kRoomCleaning, c.at, room.code});
+        else
+            c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_ktr = '', Bf_Remark = '', BF_Status = ?, BF_Start = NULL "
+                                     "WHERE BF_bm = ?"),
+                      {kRoomFree, room.code});
+        // Technicians of the room: a bought turn ends now; a rotation service sends them to the
+        // end of the queue; the rest simply become idle.
+        c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
+                                 "WHERE bfbm = ? AND Ygfwlb = ?"),
+                  {QStringLiteral("闲"), c.at, room.code, QStringLiteral("买")});
+        c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
+                                 "WHERE bfbm = ? AND ygStatus <> ? AND yggh IN (SELECT t.jsgh FROM TJSxf t "
+                                 "JOIN Xfxm x ON x.Xmbm = t.Fwbm WHERE x.Xmlz = TRUE AND t.zdh = ?)"),
+                  {QStringLiteral("闲"), queueStart, room.code, QStringLiteral("闲"), c.billNumber});
+        c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '' WHERE bfbm = ? AND ygStatus <> ?"),
+                  {QStringLiteral("闲"), room.code, QStringLiteral("闲")});
+    }
+}
+
+}  // namespace
+
+SettlementOutcome Settle(Database& db, const Session& session, const CheckoutState& bill, const SettlementRequest& request) {
+    if (const OpResult right = RequirePermission(session, kCheckoutRight); !right)
+        return refused(right.message);
+    Money paid;
+    for (const PaymentAmount& p : request.payments)
+        paid += p.amount;
+    if (bill.totals.due > paid)
+        return refused(QStringLiteral("付款金额不足！"), SettlementFocus::Tendered);
+    Database& memberDb = request.memberDb ? *request.memberDb : db;
+    std::optional<Member> member;
+    const Money card = amountOf(request, kCardPayment);
+    if (!request.memberId.trimmed().isEmpty()) {
+        member = readMember(memberDb, request.memberId.trimmed());
+        if (!member)
+            return refused(QStringLiteral("会员不存在！"), SettlementFocus::Tendered);
+        if (!member->mayOverdraw && card > member->balance && card > Money())
+            return refused(QStringLiteral("会员卡金额不足！"), SettlementFocus::Tendered);
+    } else if (card != Money()) {
+        return refused(QStringLiteral("会员不存在！"), SettlementFocus::Tendered);
+    }
+    const Money account = amountOf(request, kAccountPayment);
+    if (account != Money() && !hasCustomer(request))
+        return refused(QStringLiteral("请选择挂账客户！"), SettlementFocus::Account);
+    const ParameterRow points = ReadParameter(db, QStringLiteral("HYJFBZ"));
+    if (member && member->earnsPoints && points.flag && points.intValue <= 0)
+        return refused(QStringLiteral("会员积分标准设置错误,不能结账！"), SettlementFocus::Tendered);
+    const int cleaningMinutes = ReadParameter(db, QStringLiteral("SYZF")).intValue;
+
+    SettlementOutcome outcome;
+    try {
+        Transaction transaction(db);
+        std::optional<Transaction> memberTransaction;
+        if (&memberDb != &db)
+            memberTransaction.emplace(memberDb);
+        verifyGroup(db, session, bill);
+        Context c{db, memberDb, session, bill, request, member, NextDayNumber(db, QStringLiteral("Zdh"), QStringLiteral("Jzzd")),
+                  ServerTime(db), member ? member->name : QStringLiteral("无")};
+        const QDateTime earliest = db.scalar(QStringLiteral("SELECT MIN(ygsj) FROM ygzl WHERE dqzt = ?"), {QStringLiteral("正常")})
+                                       .toDateTime();
+        const QDateTime queueStart = (earliest.isValid() ? earliest : c.at).addDays(-1);
+
+        debitMember(c, card, points);
+        writeBill(c);
+        writePayments(c);
+        chargeAccount(c, account);
+        archiveTechnicianTurns(c);
+        WriteBillCommissions(db, bill, {c.billNumber, c.at, session.workstation.areaCode, bill.customerClass,
+                                        ReadParameter(db, QStringLiteral("AJSTC")).flag});
+        archiveLines(c);
+        archiveRooms(c);
+        releaseOrKeepRooms(c, cleaningMinutes, queueStart);
+        copyTechnicianTurns(c);
+        transaction.commit();
+        if (memberTransaction)
+            memberTransaction->commit();
+        outcome.billNumber = c.billNumber;
+        outcome.settledAt = c.at;
+        outcome.points = c.points;
+    } catch (const BillChanged& error) {
+        LogFailure(QStringLiteral("Settle"), error);
+        SettlementOutcome changed = refused(kSettlementFailedText);
+        changed.billChanged = true;
+        return changed;
+    } catch (const Refused& error) {
+        LogFailure(QStringLiteral("Settle"), error);
+        return refused(error.text, SettlementFocus::Tendered);
+    } catch (const std::exception& error) {
+        LogFailure(QStringLiteral("Settle"), error);
+        return refused(kSettlementFailedText);
+    }
+    outcome.result = OpResult::success();
+    return outcome;
+}
+
+}  // namespace qarvo

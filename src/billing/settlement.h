@@ -1,0 +1,56 @@
+#pragma once
+// Settlement of a checkout group: payment checks, then one transaction that debits the member,
+// writes the bill, its payments, the account charge and the commissions, archives lines, rooms,
+// occupation records and technician turns, and releases or keeps each room.
+
+#include "billing/checkout.h"
+#include "data/money.h"
+#include "data/result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+namespace qarvo {
+
+class Database;
+struct Session;
+
+inline const QString kCashPayment = QStringLiteral("现金");
+inline const QString kCardPayment = QStringLiteral("储值卡");
+inline const QString kAccountPayment = QStringLiteral("挂账");
+inline const QString kVoucherPayment = QStringLiteral("代金券");
+inline const QString kSettlementFailedText = QStringLiteral("结账失败！");
+
+struct PaymentAmount {
+    QString method;  // the payment line's name
+    Money amount;
+};
+
+struct SettlementRequest {
+    std::vector<PaymentAmount> payments;  // any order; written cash, card, account, voucher, then the rest
+    QString memberId;                     // hy.Id of the swiped member; empty = walk-in guest
+    QString memberName;                   // as shown; "无" without a member
+    QString customerCode;                 // agreement customer; empty or "*" = none
+    QString customerName;
+    QString remark;                       // the remark box
+    bool invoice = false;
+    Database* memberDb = nullptr;         // the station's member database; null = the main one
+};
+
+enum class SettlementFocus { None, Tendered, Account };
+
+struct SettlementOutcome {
+    OpResult result;
+    SettlementFocus focus = SettlementFocus::None;
+    bool billChanged = false;  // another workstation changed the group: recompute and look again
+    QString billNumber;
+    QDateTime settledAt;
+    int points = 0;
+};
+
+// Settles |bill| as shown. The group is locked and re-read inside the transaction: when its rooms
+// or pending lines differ from the bill, nothing is written ("结账失败！", billChanged).
+SettlementOutcome Settle(Database& db, const Session& session, const CheckoutState& bill, const SettlementRequest& request);
+
+}  // namespace qarvo

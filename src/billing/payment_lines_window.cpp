@@ -71,6 +71,8 @@ TFfkfsmx::TFfkfsmx(Database& db, const Session& session, Prompter& prompter, QWi
     to->addWidget(toTime_);
     filters->addLayout(to, 1, 5);
     filters->addWidget(invoicedOnly_, 2, 1, 1, 3);
+    for (int column : {1, 3, 5})
+        filters->setColumnStretch(column, 1);
 
     model_ = new QStandardItemModel(0, 8, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("付款方式"), QStringLiteral("付款金额"), QStringLiteral("付款时间"),

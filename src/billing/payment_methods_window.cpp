@@ -39,7 +39,8 @@ TFfkfssz::TFfkfssz(Database& db, const Session& session, Prompter& prompter, QWi
         {QStringLiteral("付款方式"), QStringLiteral("系统内置"), QStringLiteral("状态"), QStringLiteral("不提成")});
     grid_ = MakeReadOnlyGrid(model_, this);
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(grid_);
 
     auto* buttons = new QHBoxLayout;
@@ -68,10 +69,12 @@ void TFfkfssz::reload(const QString& code) {
     for (const PaymentMethod& m : LoadPaymentMethods(db_)) {
         auto* name = ReadOnlyCell(m.name);
         name->setData(m.code, Qt::UserRole);
-        model_->appendRow({name, ReadOnlyCell(CheckMarkText(m.builtIn)), ReadOnlyCell(m.state),
-                           ReadOnlyCell(CheckMarkText(m.noCommission))});
+        QList<QStandardItem*> row{name, ReadOnlyCell(CheckMarkText(m.builtIn)), ReadOnlyCell(m.state),
+                                  ReadOnlyCell(CheckMarkText(m.noCommission))};
+        for (int column = 1; column < row.size(); ++column)
+            row[column]->setTextAlignment(Qt::AlignCenter);
+        model_->appendRow(row);
     }
-    grid_->resizeColumnsToContents();
     SelectRowByKey(grid_, code.isEmpty() ? QVariant() : QVariant(code));
 }
 

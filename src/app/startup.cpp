@@ -16,6 +16,8 @@
 #include "app/main_window.h"
 #include "app/room_board_view.h"
 #include "app/technician_board_view.h"
+#include "billing/payment_lines_window.h"
+#include "billing/payment_methods_window.h"
 #include "consumption/item_setup_window.h"
 #include "consumption/remark_window.h"
 #include "frontdesk/area_choice_window.h"
@@ -166,6 +168,10 @@ private:
             TFhygl window(members, session_, folder_, prompter_, memberLink_.db != nullptr, &window_);
             window.exec();
         });
+        window_.setAction(MainAction::PaymentDetail, [this] {
+            TFfkfsmx window(db_, session_, prompter_, &window_);
+            window.exec();
+        });
         window_.setAction(MainAction::Help, [this] {
             const QString help = folder_.filePath(QStringLiteral("Qar.chm"));
             if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
@@ -204,6 +210,11 @@ private:
         openers[HubButton::Items] = [this](QWidget* parent) {
             WidgetPrompter prompter(parent);
             TFxfxmsz window(db_, session_, folder_, prompter, parent);
+            window.exec();
+        };
+        openers[HubButton::Payments] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFfkfssz window(db_, session_, prompter, parent);
             window.exec();
         };
         openers[HubButton::Remarks] = [this](QWidget* parent) {

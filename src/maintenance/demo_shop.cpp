@@ -2,6 +2,7 @@
 
 #include "admin/operators.h"
 #include "admin/session.h"
+#include "billing/payment_methods.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/item_categories.h"
 #include "consumption/items.h"
@@ -56,7 +57,7 @@ Session demoOperator() {
     Session session;
     session.operatorNo = kSuperUser;
     session.loggedIn = true;
-    for (const QString& right : {kAreaRight, kRoomSetupRight, kItemSetupRight, kEmployeeRight})
+    for (const QString& right : {kAreaRight, kRoomSetupRight, kItemSetupRight, kEmployeeRight, kPaymentMethodRight})
         session.permissions.grant(right);
     return session;
 }
@@ -250,7 +251,19 @@ void openRooms(Database& db, Session session) {
         db.unpinClock();
 }
 
-void addMembersAndPayments(Database& db, const QDateTime& now) {
+// The shop's own methods, not built in: the checkout gives them its configurable places.
+void addPaymentMethods(Database& db, const Session& session) {
+    for (const char* name : {"微信支付", "支付宝"}) {
+        PaymentMethod method;
+        method.code = ProposePaymentMethodCode(db);
+        method.name = QString::fromUtf8(name);
+        method.noCommission = true;
+        method.recharge = 1;
+        require(AddPaymentMethod(db, session, method).result, "payment method");
+    }
+}
+
+void addMembersAndStation(Database& db, const QDateTime& now) {
     db.exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, Visible, ZkUse, jzxz, jzmr) VALUES "
                            "('0001', '银卡会员', 0.9, 'VIP', 1, TRUE, FALSE, FALSE), ('0002', '金卡会员', 0.8, 'VIP', 1, TRUE, FALSE, FALSE), "
                            "('0003', '钻石会员', 0.7, 'VIP', 1, TRUE, FALSE, FALSE)"));
@@ -268,9 +281,6 @@ void addMembersAndPayments(Database& db, const QDateTime& now) {
                 {id, QString::fromLatin1(m.card), QString::fromLatin1(m.card), name, PinyinSearchKey(name),
                  QString::fromLatin1(m.phone), QString::fromLatin1(m.level), now, m.balance, m.balance});
     }
-    db.exec(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Status, Fkjstc, FkCzxz, cjr, cjsj, jstcbl) VALUES "
-                           "('05', '微信支付', 5, TRUE, TRUE, 1, 'Admin', ?, 100), ('06', '支付宝', 6, TRUE, TRUE, 1, 'Admin', ?, 100)"),
-            {now, now});
     db.exec(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr, sybm, syqy, sy_fp, sy_jb, sy_bf, sy_Paper, Sy_fs, KF_fs) "
                            "VALUES ('001', '二楼收银台', FALSE, '0001', '00', TRUE, TRUE, FALSE, '58', 1, 1)"));
 }
@@ -288,7 +298,8 @@ OpResult LoadDemoShop(Database& db) {
         addStaff(db, session, now);
         addRooms(db, session, now);
         openRooms(db, session);
-        addMembersAndPayments(db, now);
+        addMembersAndStation(db, now);
+        addPaymentMethods(db, session);
         transaction.commit();
     } catch (const std::exception& e) {
         return OpResult::failure(QStringLiteral("载入演示数据失败！\n") + QString::fromStdString(e.what()));

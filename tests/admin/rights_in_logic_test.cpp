@@ -8,6 +8,7 @@
 #include "admin/parameters.h"
 #include "admin/permission_catalog.h"
 #include "admin/session.h"
+#include "billing/payment_methods.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/consumption_lines.h"
 #include "consumption/item_categories.h"
@@ -234,6 +235,22 @@ const std::vector<Guarded>& GuardedOperations() {
              const QString line = s.db.scalar(QStringLiteral("SELECT xfid FROM TJSxf WHERE jsgh = '102'")).toString();
              return ChangeLineCommissions(s.db, s.session, line, QStringLiteral("102"), QStringLiteral("30"));
          }},
+        // Billing
+        {"AddPaymentMethod", kPaymentMethodRight,
+         [](Shop& s) {
+             PaymentMethod m;
+             m.code = QStringLiteral("07");
+             m.name = QStringLiteral("银联");
+             return AddPaymentMethod(s.db, s.session, m).result;
+         }},
+        {"ModifyPaymentMethod", kPaymentMethodRight,
+         [](Shop& s) {
+             PaymentMethod m = *FindPaymentMethod(s.db, QStringLiteral("05"));
+             m.name = QStringLiteral("微信");
+             return ModifyPaymentMethod(s.db, s.session, m).result;
+         }},
+        {"DeletePaymentMethod", kPaymentMethodRight,
+         [](Shop& s) { return DeletePaymentMethod(s.db, s.session, s.prompter, QStringLiteral("06")); }},
     };
     return rows;
 }

@@ -1,0 +1,94 @@
+#include "billing/payment_lines_query.h"
+
+#include "admin/permission_check.h"
+#include "data/database.h"
+#include "data/failure_log.h"
+#include "data/messages.h"
+
+namespace qarvo {
+
+namespace {
+
+// Fixed identifiers only: they are spliced into the statement.
+QString timeColumn(PaymentTimeKind kind) {
+    switch (kind) {
+    case PaymentTimeKind::Handover: return QStringLiteral("jbsj");
+    case PaymentTimeKind::DailyClose: return QStringLiteral("fkrj");
+    case PaymentTimeKind::Checkout: break;
+    }
+    return QStringLiteral("Created");
+}
+
+}  // namespace
+
+const QStringList& PaymentTimeKinds() {
+    static const QStringList kinds{QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间")};
+    return kinds;
+}
+
+OpResult OpenPaymentLines(const Session& session) { return RequirePermission(session, kPaymentLinesRight); }
+
+QStringList PaymentMethodChoices(Database& db) {
+    QStringList out{kAllMethodsChoice};
+    for (const Row& row : db.query(QStringLiteral("SELECT Fkfsmc FROM Fkfs ORDER BY fkfspl, FKbm")))
+        out << row.text(QStringLiteral("Fkfsmc"));
+    return out;
+}
+
+QStringList OperatorChoices(Database& db) {
+    QStringList out{kAllOperatorsChoice};
+    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
+        out << row.text(QStringLiteral("user_bh"));
+    return out;
+}
+
+PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const PaymentLinesFilter& filter) {
+    if (OpResult right = OpenPaymentLines(session); !right)
+        return {right, {}};
+    const QString at = timeColumn(filter.timeKind);
+    QString sql = QStringLiteral("SELECT fkmc, fkje, Created, Users, syd, jbsj, jbbc, fkrj FROM Fkmx WHERE %1 >= ? AND %1 <= ?")
+                      .arg(at);
+    Params params{filter.from, filter.to};
+    if (!filter.method.isEmpty()) {
+        sql += QStringLiteral(" AND fkmc = ?");
+        params << filter.method;
+    }
+    if (filter.invoicedOnly)
+        sql += QStringLiteral(" AND Fkfp = TRUE");
+    if (!filter.operatorNo.isEmpty()) {
+        sql += QStringLiteral(" AND Users = ?");
+        params << filter.operatorNo;
+    }
+    if (const QString guest = filter.guest.trimmed(); !guest.isEmpty()) {
+        const Dialect& d = db.dialect();
+        sql += QStringLiteral(" AND (") + d.likeNoCase(QStringLiteral("Fkkhbh")) + QStringLiteral(" OR ") +
+               d.likeNoCase(QStringLiteral("Fkkhxm")) + QStringLiteral(" OR ") + d.likeNoCase(QStringLiteral("Fkxmjp")) +
+               QStringLiteral(" OR Fkkhbh IN (SELECT Id FROM hy WHERE ") + d.likeNoCase(QStringLiteral("hybh")) +
+               QStringLiteral("))");
+        const QString pattern = Dialect::containsPattern(guest);
+        params << pattern << pattern << pattern << pattern;
+    }
+    sql += QStringLiteral(" ORDER BY %1, row_key").arg(at);
+
+    PaymentLinesResult out;
+    try {
+        for (const Row& row : db.query(sql, params)) {
+            PaymentLine line;
+            line.method = row.text(QStringLiteral("fkmc"));
+            line.amount = row.money(QStringLiteral("fkje"));
+            line.paidAt = row.dateTime(QStringLiteral("Created"));
+            line.operatorNo = row.text(QStringLiteral("Users"));
+            line.station = row.text(QStringLiteral("syd"));
+            line.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
+            line.shift = row.text(QStringLiteral("jbbc"));
+            line.closedAt = row.dateTime(QStringLiteral("fkrj"));
+            out.lines.push_back(std::move(line));
+        }
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("QueryPaymentLines"), e);
+        return {OpResult::failure(kOperationFailedText), {}};
+    }
+    return out;
+}
+
+}  // namespace qarvo

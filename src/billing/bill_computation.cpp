@@ -53,6 +53,13 @@ DiscountChoice DiscountChoice::perItem(std::vector<ItemRate> rates) {
 }
 
 void ApplyDiscount(std::vector<BillLine>& lines, const DiscountChoice& choice) {
+    // Per-item rates by the number of the line they name, so its return lines follow it.
+    std::map<QString, double> itemRates;
+    for (const ItemRate& r : choice.itemRates)
+        for (const BillLine& line : lines)
+            if (line.rowKey == r.lineKey && !r.itemCode.isEmpty() && line.itemCode == r.itemCode &&
+                !line.number.contains(QLatin1Char('T')))
+                itemRates[line.number] = r.rate;
     for (BillLine& line : lines) {
         if (line.isComplimentary())
             continue;
@@ -70,11 +77,8 @@ void ApplyDiscount(std::vector<BillLine>& lines, const DiscountChoice& choice) {
                 reprice(line, choice.billRate, unitPrice(choice.billRate, line.listPrice));
             break;
         case DiscountChoice::Mode::PerItem:
-            // A return line ("N" + "T") takes its line's rate, so a full return still nets to nothing.
-            for (const ItemRate& r : choice.itemRates)
-                if (!r.itemCode.isEmpty() && !r.number.isEmpty() && r.itemCode == line.itemCode &&
-                    baseNumber(r.number) == baseNumber(line.number))
-                    reprice(line, r.rate, unitPrice(r.rate, line.listPrice));
+            if (const auto it = itemRates.find(baseNumber(line.number)); it != itemRates.end())
+                reprice(line, it->second, unitPrice(it->second, line.listPrice));
             break;
         }
     }

@@ -40,10 +40,11 @@ struct SchemeLine {
     Money price;
 };
 
+// A per-item rate for one line; a return line always takes its line's rate.
 struct ItemRate {
     QString itemCode;
     double rate = 1;
-    QString number;  // the line's Pkid
+    qint64 lineKey = 0;
 };
 
 // Exactly one discount mode is in force; each recomputation starts again from the pending lines.

@@ -1,6 +1,7 @@
 // 会员等级设置及参数设定
 #include "members/vip_levels_window.h"
 
+#include "billing/scheme_lines_window.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/prompter.h"
@@ -167,7 +168,9 @@ void DiscountHeaderPage::editLines() {
     const OpResult allowed = CheckEditDiscountLines(kind_, selection(), root_->childCount());
     if (!allowed)
         return say(allowed.message);
-    say(NotInstalledText(kind_ == DiscountKind::Vip ? QStringLiteral("设置等级折扣") : QStringLiteral("设置折扣信息")));
+    TFhydjxxsz editor(db_, session_, prompter_, kind_, selection().code, this);
+    editor.exec();
+    showLines();
 }
 
 void DiscountHeaderPage::deleteLine() {

@@ -8,6 +8,7 @@
 #include "admin/parameters.h"
 #include "admin/permission_catalog.h"
 #include "admin/session.h"
+#include "billing/discount_schemes.h"
 #include "billing/payment_methods.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/consumption_lines.h"
@@ -26,6 +27,7 @@
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
+#include "members/vip_levels.h"
 #include "staff/addresses.h"
 #include "staff/areas.h"
 #include "staff/employees.h"
@@ -69,6 +71,9 @@ std::optional<ItemCategory> category(Database& db, const QString& code) {
 }
 
 // The demo afternoon's two colas on room 101.
+// The demo silver level's line for the Chinese-medicine foot bath, made in SetUp.
+ItemNode herbalBath() { return {ItemNode::Item, QStringLiteral("0002"), QStringLiteral("中药足浴")}; }
+
 qint64 colaLine(Database& db) {
     return db.scalar(QStringLiteral("SELECT MIN(row_key) FROM Tlbxf WHERE fth = '101' AND xmbm = '0027'")).toLongLong();
 }
@@ -251,6 +256,19 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"DeletePaymentMethod", kPaymentMethodRight,
          [](Shop& s) { return DeletePaymentMethod(s.db, s.session, s.prompter, QStringLiteral("06")); }},
+        // Discount schemes
+        {"SaveSchemeLine", kDiscountSetupRight,
+         [](Shop& s) {
+             return SaveSchemeLine(s.db, s.session, QStringLiteral("0001"), herbalBath(), LineValue::Price, QStringLiteral("80"))
+                 .result;
+         }},
+        {"RemoveSchemeLine", kDiscountSetupRight,
+         [](Shop& s) {
+             const auto lines = LoadSchemeLineRows(s.db, QStringLiteral("0001"), herbalBath());
+             return RemoveSchemeLine(s.db, s.session, s.prompter, lines.front());
+         }},
+        {"RemoveNodeLines", kDiscountSetupRight,
+         [](Shop& s) { return RemoveNodeLines(s.db, s.session, s.prompter, QStringLiteral("0001"), herbalBath()); }},
     };
     return rows;
 }
@@ -283,6 +301,7 @@ protected:
         op.name = QStringLiteral("小明");
         ASSERT_TRUE(SaveOperator(db, full, op, true).result.ok);
         ASSERT_TRUE(SetDiscountRights(db, full, QStringLiteral("010"), {{QStringLiteral("0001"), QStringLiteral("八折"), {}}}).ok);
+        ASSERT_TRUE(SaveSchemeLine(db, full, QStringLiteral("0001"), herbalBath(), LineValue::Rate, QStringLiteral("0.9")).result.ok);
         ASSERT_TRUE(SaveRoomType(db, full, RoomSetupMode::Add, QStringLiteral("009"), QStringLiteral("空房型")).outcome.ok);
         ASSERT_TRUE(SaveHandTagArea(db, full, RoomSetupMode::Add, QStringLiteral("01"), QStringLiteral("A区"), true).outcome.ok);
         const CategoryResult leaf = AddChildCategory(db, full, category(db, QStringLiteral("XYLKCXM")));

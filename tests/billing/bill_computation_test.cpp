@@ -10,7 +10,9 @@ Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); 
 
 BillLine line(const char* number, const char* item, const char* price, double quantity, bool complimentary = false,
               bool discountable = true) {
+    static qint64 nextKey = 0;
     BillLine l;
+    l.rowKey = ++nextKey;
     l.number = QString::fromLatin1(number);
     l.itemCode = QString::fromLatin1(item);
     l.listPrice = yuan(price);
@@ -85,7 +87,7 @@ TEST(BillComputation, WholeBillRateRoundsEachFigureToCents) {
 TEST(BillComputation, ALineAndItsFullReturnCostNothingUnderEveryMode) {
     const std::vector<BillLine> base{line("1", "F", "98", 2), line("1T", "F", "98", -2)};
     const std::vector<DiscountChoice> choices{DiscountChoice::none(), firstScheme(), DiscountChoice::wholeBill(0.85),
-                                              DiscountChoice::perItem({{QStringLiteral("F"), 0.7, QStringLiteral("1")}})};
+                                              DiscountChoice::perItem({{QStringLiteral("F"), 0.7, base[0].rowKey}, {QStringLiteral("F"), 1, base[1].rowKey}})};
     for (const DiscountChoice& choice : choices) {
         std::vector<BillLine> lines = base;
         ApplyDiscount(lines, choice);
@@ -99,7 +101,7 @@ TEST(BillComputation, ALineAndItsFullReturnCostNothingUnderEveryMode) {
 
 TEST(BillComputation, PerItemRatesTouchOnlyTheNamedLine) {
     std::vector<BillLine> lines{line("1", "F", "100", 1), line("2", "F", "100", 1)};
-    ApplyDiscount(lines, DiscountChoice::perItem({{QStringLiteral("F"), 0.8, QStringLiteral("2")}, {QString(), 0.1, QStringLiteral("1")}}));
+    ApplyDiscount(lines, DiscountChoice::perItem({{QStringLiteral("F"), 0.8, lines[1].rowKey}, {QString(), 0.1, lines[0].rowKey}}));
     EXPECT_DOUBLE_EQ(lines[0].price, 100.0);
     EXPECT_DOUBLE_EQ(lines[1].price, 80.0);
     EXPECT_EQ(ComputeTotals(lines, {}).due, yuan("180"));

@@ -1,3 +1,4 @@
+#include "billing/scheme_lines_window.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
 #include "members/members_window.h"
@@ -7,11 +8,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace qarvo;
@@ -116,6 +119,18 @@ TEST_P(MemberWindowTest, LevelWindowShowsTheDemoLevelsAndRefusesToDeleteAUsedOne
     EXPECT_EQ(levels->tree()->topLevelItem(0)->childCount(), 3);
     expectButtonsInFull(window);
     shoot(window, QStringLiteral("member-levels"));
+
+    // "设置等级折扣" opens the per-item editor on the picked level.
+    QString chosen;
+    QTimer::singleShot(0, [&chosen] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<TFhydjxxsz*>(w); editor && editor->isVisible()) {
+                chosen = editor->schemeChoice()->currentText();
+                return editor->reject();
+            }
+    });
+    levels->editLines();
+    EXPECT_EQ(chosen, QStringLiteral("金卡会员"));
 }
 
 TEST_P(MemberWindowTest, MemberWindowSearchesOnEveryKeyAndDeletesWithTheDeleteKey) {

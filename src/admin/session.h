@@ -68,8 +68,8 @@ struct Session {
     bool loggedIn = false;
     QString currentRoom;            // room handed to check-in, consumption and checkout
     QString consumptionNumber;      // the number reserved by the last check-in or booking
-
-    QString workingTable() const { return QStringLiteral("LS") + operatorNo; }
+    // The bill being checked out lives with its checkout window (CheckoutState), never in a table
+    // shared by workstations logged in with the same operator.
 };
 
 }  // namespace qarvo

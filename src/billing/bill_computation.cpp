@@ -13,9 +13,11 @@ double unitPrice(double rate, Money listPrice) {
 }
 
 void reprice(BillLine& line, double rate, double price) {
+    const Money amount = Money::fromDouble(line.quantity * price);
+    line.repriced = line.repriced || line.rate != rate || line.price != price || line.amount != amount;
     line.rate = rate;
     line.price = price;
-    line.amount = Money::fromDouble(line.quantity * price);
+    line.amount = amount;
 }
 
 QString baseNumber(const QString& number) {

@@ -26,6 +26,7 @@ struct BillLine {
     Money amount;           // xfje
     QString complimentary;  // xfzs: "否" or "赠"
     bool discountable = false;  // the item's xmzk: a whole-bill or per-item rate applies
+    bool repriced = false;      // the discount changed rate, price or amount
     // Shown in the bill grid and kept on the archived line.
     QString itemName, itemInitials, unit, ticket, operatorNo, sourceRoom, technicians, attendant;
     QDateTime bookedAt;

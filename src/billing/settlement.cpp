@@ -211,45 +211,43 @@ void chargeAccount(Context& c, Money amount) {
 }
 
 void archiveLines(Context& c) {
+    // The bill's prices go onto the pending lines that it changed, then the group's lines (the
+    // ones verified under the lock) move to the archive with the bill's stamps.
+    for (const BillLine& line : c.bill.lines)
+        if (line.repriced)
+            c.db.exec(QStringLiteral("UPDATE Tlbxf SET dzbl = ?, dqdj = ?, xfje = ? WHERE row_key = ?"),
+                      {line.rate, line.price, line.amount.toDouble(), line.rowKey});
     const QStringList columns = archivedColumns("Tlbxf");
-    // The archived line carries the bill's prices and stamps; everything else as it was pending.
-    const QStringList stamped{QStringLiteral("dzbl"), QStringLiteral("dqdj"), QStringLiteral("xfje"), QStringLiteral("JZdh"),
-                              QStringLiteral("jzsj"), QStringLiteral("jbbc"), QStringLiteral("jbsj"), QStringLiteral("khbh"),
-                              QStringLiteral("khxm"), QStringLiteral("xmjp")};
+    const QStringList stamped{QStringLiteral("JZdh"), QStringLiteral("jzsj"), QStringLiteral("jbbc"), QStringLiteral("jbsj"),
+                              QStringLiteral("khbh"), QStringLiteral("khxm"), QStringLiteral("xmjp")};
     QStringList selected;
-    for (const QString& column : columns)
-        selected << (stamped.contains(column) ? QStringLiteral("?") : column);
-    // The bound values follow the stamped columns in table order.
-    QStringList order;
-    for (const QString& column : columns)
-        if (stamped.contains(column))
-            order << column;
-    const QString insert = QStringLiteral("INSERT INTO lbxf (%1) SELECT %2 FROM Tlbxf WHERE row_key = ?")
-                               .arg(columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")));
+    Params params;
     const QString memberKey = c.member ? c.member->id : QString();
-    for (const BillLine& line : c.bill.lines) {
-        Params params;
-        for (const QString& column : order) {
-            if (column == QLatin1String("dzbl")) params << line.rate;
-            else if (column == QLatin1String("dqdj")) params << line.price;
-            else if (column == QLatin1String("xfje")) params << line.amount.toDouble();
-            else if (column == QLatin1String("JZdh")) params << c.billNumber;
-            else if (column == QLatin1String("jzsj") || column == QLatin1String("jbsj")) params << c.at;
-            else if (column == QLatin1String("jbbc")) params << QStringLiteral("*");
-            else if (column == QLatin1String("khbh")) params << memberKey;
-            else if (column == QLatin1String("khxm")) params << c.customerName;
-            else if (column == QLatin1String("xmjp")) params << PinyinSearchKey(c.customerName);
+    for (const QString& column : columns) {
+        if (!stamped.contains(column)) {
+            selected << column;
+            continue;
         }
-        params << line.rowKey;
-        c.db.exec(insert, params);
-        c.db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ?"), {line.rowKey});
+        selected << QStringLiteral("?");
+        if (column == QLatin1String("JZdh")) params << c.billNumber;
+        else if (column == QLatin1String("jzsj") || column == QLatin1String("jbsj")) params << c.at;
+        else if (column == QLatin1String("jbbc")) params << QStringLiteral("*");
+        else if (column == QLatin1String("khbh")) params << memberKey;
+        else if (column == QLatin1String("khxm")) params << c.customerName;
+        else params << PinyinSearchKey(c.customerName);
     }
+    params << c.bill.group;
+    c.db.exec(QStringLiteral("INSERT INTO lbxf (%1) SELECT %2 FROM Tlbxf WHERE xfhb = ?")
+                  .arg(columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", "))),
+              params);
+    c.db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE xfhb = ?"), {c.bill.group});
 }
 
 void archiveTechnicianTurns(Context& c) {
-    for (const BillLine& line : c.bill.lines)
-        c.db.exec(QStringLiteral("UPDATE TJSxf SET zdh = ? WHERE xfid = ? AND Fjh = ? AND Fwbm = ?"),
-                  {c.billNumber, line.number, line.room, line.itemCode});
+    // The turns of the bill's lines: same line number, room and item.
+    c.db.exec(QStringLiteral("UPDATE TJSxf SET zdh = ? WHERE EXISTS (SELECT 1 FROM Tlbxf l WHERE l.xfhb = ? AND "
+                             "l.Pkid = TJSxf.xfid AND l.fth = TJSxf.Fjh AND l.xmbm = TJSxf.Fwbm)"),
+              {c.billNumber, c.bill.group});
 }
 
 void copyTechnicianTurns(Context& c) {
@@ -263,6 +261,21 @@ void copyTechnicianTurns(Context& c) {
     c.db.exec(QStringLiteral("DELETE FROM TJSxf WHERE zdh = ?"), {c.billNumber});
 }
 
+// "?, ?, ?" for |values|, which are bound as they are.
+QString placeholders(const QStringList& values) {
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+Params bound(const Params& first, const QStringList& values, const Params& last = {}) {
+    Params params = first;
+    for (const QString& v : values)
+        params << v;
+    return params + last;
+}
+
 void archiveRooms(Context& c) {
     QStringList bfh;
     for (const ColumnDef& column : bfhColumns())
@@ -271,46 +284,55 @@ void archiveRooms(Context& c) {
     c.db.exec(QStringLiteral("INSERT INTO JzBFH (Bf_zdh, %1) SELECT ?, %1 FROM BFH WHERE BF_zsp = ?").arg(list),
               {c.billNumber, c.bill.group});
     // Every room of the group, merged ones too, whatever their record's group mark says.
-    const QStringList records = archivedColumns("TBFXf");
-    for (const RelatedRoom& room : c.bill.rooms) {
-        c.db.exec(QStringLiteral("UPDATE TBFXf SET BFzdh = ? WHERE BFbm = ?"), {c.billNumber, room.code});
-        c.db.exec(QStringLiteral("INSERT INTO BFXf (%1) SELECT %1 FROM TBFXf WHERE BFbm = ?").arg(records.join(QStringLiteral(", "))),
-                  {room.code});
-    }
+    QStringList rooms;
+    for (const RelatedRoom& room : c.bill.rooms)
+        rooms << room.code;
+    const QString in = placeholders(rooms);
+    c.db.exec(QStringLiteral("UPDATE TBFXf SET BFzdh = ? WHERE BFbm IN (%1)").arg(in), bound({c.billNumber}, rooms));
+    c.db.exec(QStringLiteral("INSERT INTO BFXf (%1) SELECT %1 FROM TBFXf WHERE BFbm IN (%2)")
+                  .arg(archivedColumns("TBFXf").join(QStringLiteral(", ")), in),
+              bound({}, rooms));
 }
 
 void releaseOrKeepRooms(Context& c, int cleaningMinutes, const QDateTime& queueStart) {
     QString keptGroup;
+    QStringList released;
     for (const RelatedRoom& room : c.bill.rooms) {
-        if (room.keep) {
-            if (keptGroup.isEmpty())
-                keptGroup = room.code;
-            const QString number = ReserveConsumptionNumber(c.db);
-            c.db.exec(QStringLiteral("UPDATE TBFXf SET BFid = ?, Bfsph = ?, BFzdh = '' WHERE BFbm = ?"), {number, keptGroup, room.code});
-            c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_bm = ?"), {keptGroup, room.code});
+        if (!room.keep) {
+            released << room.code;
             continue;
         }
-        c.db.exec(QStringLiteral("DELETE FROM TBFXf WHERE BFbm = ?"), {room.code});
-        if (cleaningMinutes != 0)
-            c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_ktr = '', Bf_Remark = '', BF_Status = ?, BF_Start = ? "
-                                     "WHERE BF_bm = ?"),
-                      {kRoomCleaning, c.at, room.code});
-        else
-            c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_ktr = '', Bf_Remark = '', BF_Status = ?, BF_Start = NULL "
-                                     "WHERE BF_bm = ?"),
-                      {kRoomFree, room.code});
-        // Technicians of the room: a bought turn ends now; a rotation service sends them to the
-        // end of the queue; the rest simply become idle.
-        c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
-                                 "WHERE bfbm = ? AND Ygfwlb = ?"),
-                  {QStringLiteral("闲"), c.at, room.code, QStringLiteral("买")});
-        c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
-                                 "WHERE bfbm = ? AND ygStatus <> ? AND yggh IN (SELECT t.jsgh FROM TJSxf t "
-                                 "JOIN Xfxm x ON x.Xmbm = t.Fwbm WHERE x.Xmlz = TRUE AND t.zdh = ?)"),
-                  {QStringLiteral("闲"), queueStart, room.code, QStringLiteral("闲"), c.billNumber});
-        c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '' WHERE bfbm = ? AND ygStatus <> ?"),
-                  {QStringLiteral("闲"), room.code, QStringLiteral("闲")});
+        // Kept rooms form a group of their own under the first of them.
+        if (keptGroup.isEmpty())
+            keptGroup = room.code;
+        const QString number = ReserveConsumptionNumber(c.db);
+        c.db.exec(QStringLiteral("UPDATE TBFXf SET BFid = ?, Bfsph = ?, BFzdh = '' WHERE BFbm = ?"), {number, keptGroup, room.code});
+        c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_bm = ?"), {keptGroup, room.code});
     }
+    if (released.isEmpty())
+        return;
+    const QString in = placeholders(released);
+    const QString idle = QStringLiteral("闲");
+    c.db.exec(QStringLiteral("DELETE FROM TBFXf WHERE BFbm IN (%1)").arg(in), bound({}, released));
+    if (cleaningMinutes != 0)
+        c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_ktr = '', Bf_Remark = '', BF_Status = ?, BF_Start = ? "
+                                 "WHERE BF_bm IN (%1)").arg(in),
+                  bound({kRoomCleaning, c.at}, released));
+    else
+        c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_ktr = '', Bf_Remark = '', BF_Status = ?, BF_Start = NULL "
+                                 "WHERE BF_bm IN (%1)").arg(in),
+                  bound({kRoomFree}, released));
+    // Technicians of the released rooms: a bought turn ends now; a rotation service sends them to
+    // the end of the queue; the rest simply become idle.
+    c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
+                             "WHERE Ygfwlb = ? AND bfbm IN (%1)").arg(in),
+              bound({idle, c.at, QStringLiteral("买")}, released));
+    c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
+                             "WHERE ygStatus <> ? AND yggh IN (SELECT t.jsgh FROM TJSxf t JOIN Xfxm x ON x.Xmbm = t.Fwbm "
+                             "WHERE x.Xmlz = TRUE AND t.zdh = ?) AND bfbm IN (%1)").arg(in),
+              bound({idle, queueStart, idle, c.billNumber}, released));
+    c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '' WHERE ygStatus <> ? AND bfbm IN (%1)").arg(in),
+              bound({idle, idle}, released));
 }
 
 }  // namespace
@@ -338,10 +360,16 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     const Money account = amountOf(request, kAccountPayment);
     if (account != Money() && !hasCustomer(request))
         return refused(QStringLiteral("请选择挂账客户！"), SettlementFocus::Account);
-    const ParameterRow points = ReadParameter(db, QStringLiteral("HYJFBZ"));
+    const auto parameters = ReadAllParameters(db);
+    const auto parameter = [&parameters](const char* code) {
+        const auto it = parameters.find(QString::fromLatin1(code));
+        return it == parameters.end() ? ParameterRow{} : it->second;
+    };
+    const ParameterRow points = parameter("HYJFBZ");
     if (member && member->earnsPoints && points.flag && points.intValue <= 0)
         return refused(QStringLiteral("会员积分标准设置错误,不能结账！"), SettlementFocus::Tendered);
-    const int cleaningMinutes = ReadParameter(db, QStringLiteral("SYZF")).intValue;
+    const int cleaningMinutes = parameter("SYZF").intValue;
+    const bool typedCommission = parameter("AJSTC").flag;
 
     SettlementOutcome outcome;
     try {
@@ -362,7 +390,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         chargeAccount(c, account);
         archiveTechnicianTurns(c);
         WriteBillCommissions(db, bill, {c.billNumber, c.at, session.workstation.areaCode, bill.customerClass,
-                                        ReadParameter(db, QStringLiteral("AJSTC")).flag});
+                                        typedCommission});
         archiveLines(c);
         archiveRooms(c);
         releaseOrKeepRooms(c, cleaningMinutes, queueStart);

@@ -4,6 +4,8 @@
 #include "staff/commission.h"
 
 #include <QMap>
+#include <QMultiMap>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -67,13 +69,21 @@ void writeTechnicianRows(Database& db, const CheckoutState& bill, const Commissi
     // Stored commissions are summed per item, price, technician, operator, flags and list price.
     using Key = std::tuple<QString, double, QString, QString, bool, bool, bool, bool, qint64>;
     std::map<Key, CommissionRow> grouped;
+    // The bill's turns, stamped with its number just before.
+    QMultiMap<QString, Row> turns;
+    for (const Row& t : db.query(QStringLiteral("SELECT xfid, Fjh, Fwbm, jsgh, Jstc FROM TJSxf WHERE zdh = ? ORDER BY row_key"),
+                                 {stamp.billNumber}))
+        turns.insert(t.text(QStringLiteral("xfid")) + QLatin1Char('|') + t.text(QStringLiteral("Fjh")) + QLatin1Char('|') +
+                         t.text(QStringLiteral("Fwbm")),
+                     t);
     for (const BillLine& line : bill.lines) {
         if (line.number.contains(QLatin1Char('T')))
             continue;
         const TurnFlags flags = flagsOf(line);
         const double quantity = roundHalfAway(net.value(line.number), 3);
-        for (const Row& t : db.query(QStringLiteral("SELECT jsgh, Jstc FROM TJSxf WHERE xfid = ? AND Fjh = ? AND Fwbm = ? ORDER BY row_key"),
-                                     {line.number, line.room, line.itemCode})) {
+        QList<Row> lineTurns = turns.values(line.number + QLatin1Char('|') + line.room + QLatin1Char('|') + line.itemCode);
+        std::reverse(lineTurns.begin(), lineTurns.end());  // QMultiMap hands the latest first
+        for (const Row& t : lineTurns) {
             CommissionRow r;
             r.itemName = line.itemName;
             r.itemCode = line.itemCode;

@@ -126,6 +126,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
 }
 
 Database::~Database() {
+    statements_.clear();  // before the connection goes
     if (transactionDepth_ > 0) {
         QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
     }
@@ -151,34 +152,57 @@ QVariant Database::bindable(const QVariant& value) const {
     }
 }
 
+QSqlQuery& Database::prepared(const QString& sql, const Params& params) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        // Statements with generated IN lists vary; a bounded cache keeps memory flat.
+        if (statements_.size() >= 512)
+            statements_.clear();
+        auto q = std::make_unique<QSqlQuery>(db_);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            throw DbError(describe(q->lastError(), sql));
+        it = statements_.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = *it->second;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        q.bindValue(static_cast<int>(i), bindable(params[i]));
+    return q;
+}
+
+void Database::forget(const QString& sql) {
+    statements_.erase(sql);
+}
+
 int Database::exec(const QString& sql, const Params& params) {
-    QSqlQuery q(db_);
     if (params.isEmpty()) {
+        QSqlQuery q(db_);
         if (!q.exec(sql))
             throw DbError(describe(q.lastError(), sql));
-    } else {
-        if (!q.prepare(sql))
-            throw DbError(describe(q.lastError(), sql));
-        for (const QVariant& p : params)
-            q.addBindValue(bindable(p));
-        if (!q.exec())
-            throw DbError(describe(q.lastError(), sql));
+        return q.numRowsAffected();
     }
-    return q.numRowsAffected();
+    QSqlQuery& q = prepared(sql, params);
+    if (!q.exec()) {
+        const QString error = describe(q.lastError(), sql);
+        forget(sql);
+        throw DbError(error);
+    }
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
 }
 
 std::vector<Row> Database::query(const QString& sql, const Params& params) {
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(describe(q.lastError(), sql));
-    for (const QVariant& p : params)
-        q.addBindValue(bindable(p));
-    if (!q.exec())
-        throw DbError(describe(q.lastError(), sql));
+    QSqlQuery& q = prepared(sql, params);
+    if (!q.exec()) {
+        const QString error = describe(q.lastError(), sql);
+        forget(sql);
+        throw DbError(error);
+    }
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());
+    q.finish();  // releases the statement's read lock at once
     return rows;
 }
 

@@ -8,10 +8,12 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -101,6 +103,9 @@ private:
     friend class Transaction;
     Database(const ConnectionSettings& settings, QSqlDatabase db);
     QVariant bindable(const QVariant& value) const;
+    // The statement for |sql|, prepared once per connection and bound anew on every use.
+    QSqlQuery& prepared(const QString& sql, const Params& params);
+    void forget(const QString& sql);
     void begin();
     void commit();
     void rollback();
@@ -113,6 +118,7 @@ private:
     bool rollbackOnly_ = false;
     std::vector<std::function<void()>> afterCommit_;
     std::optional<QDateTime> pinnedClock_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
 };
 
 // Write transaction, rolled back unless committed. Nested transactions join the outer one; an

@@ -74,7 +74,6 @@ TEST_P(LoginTest, SuccessLoadsRightsAndWritesTheLogRow) {
     EXPECT_EQ(outcome.step, LoginStep::Done);
     EXPECT_TRUE(session.loggedIn);
     EXPECT_EQ(session.operatorNo, QStringLiteral("001"));
-    EXPECT_EQ(session.workingTable(), QStringLiteral("LS001"));
     EXPECT_TRUE(session.permissions.has(QStringLiteral("sfjz")));
     EXPECT_TRUE(session.permissions.has(QStringLiteral("kfqz")));
     EXPECT_FALSE(session.permissions.has(QStringLiteral("zjxf")));

@@ -1,0 +1,119 @@
+// Cost of settling a 10-line, 2-room bill, beside a hand-written floor (the same kind of writes as
+// plain SQL in one transaction), and of recomputing a 50-line bill.
+#include "admin/session.h"
+#include "billing/checkout.h"
+#include "billing/settlement.h"
+#include "data/database.h"
+#include "data/schema.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace qarvo;
+
+namespace {
+
+struct Shop {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    Session session;
+    int opened = 0;
+
+    Shop() {
+        ConnectionSettings settings;
+        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
+        db = Database::open(settings);
+        Schema::create(*db);
+        db->pinClock(QDateTime(QDate(2024, 3, 5), QTime(20, 0)));
+        session.operatorNo = QStringLiteral("001");
+        session.workstation.stationCode = QStringLiteral("0000");
+        session.workstation.areaCode = QStringLiteral("0000");
+        session.permissions.grant(kCheckoutRight);
+        db->exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('01', '饮品', 'XMFL')"));
+        db->exec(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmlb, xmxsj, xmzk, xmxs) VALUES ('0001', '茶', '01', 15, TRUE, TRUE)"));
+    }
+
+    // A two-room group with |lines| pending lines, written directly: only the settlement is measured.
+    QString openGroup(int lines) {
+        const QString head = QStringLiteral("R%1").arg(++opened);
+        const QString second = head + QStringLiteral("b");
+        Transaction t(*db);
+        for (const QString& room : {head, second}) {
+            db->exec(QStringLiteral("INSERT INTO BFH (BF_bm, BF_Status, BF_zsp, BF_syd) VALUES (?, 1, ?, '0000')"), {room, head});
+            db->exec(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph, BFrs) VALUES (?, ?, ?, 1)"), {room, room, head});
+        }
+        for (int i = 0; i < lines; ++i)
+            db->exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, fth, xfhb, xmbm, xmmc, xsdj, dqdj, dzbl, xssl, xfje, xfzs, Users, jbbc) "
+                                    "VALUES (?, ?, ?, '0001', '茶', 15, 15, 1, 1, 15, '否', '001', '*')"),
+                     {head + QString::number(i), i % 2 ? second : head, head});
+        t.commit();
+        return head;
+    }
+};
+
+void BM_SettleTenLineTwoRoomBill(benchmark::State& state) {
+    Shop shop;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CheckoutState bill = OpenCheckout(*shop.db, shop.session, shop.openGroup(10));
+        RecomputeBill(*shop.db, shop.session, bill, DiscountChoice::none());
+        SettlementRequest request;
+        request.payments = {{kCashPayment, bill.totals.due}};
+        state.ResumeTiming();
+        if (!Settle(*shop.db, shop.session, bill, request).result.ok)
+            state.SkipWithError("settlement refused");
+    }
+    state.counters["bills_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SettleTenLineTwoRoomBill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the same tables written with the fewest plain statements.
+void BM_SettleFloorPlainSql(benchmark::State& state) {
+    Shop shop;
+    int bill = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString group = shop.openGroup(10);
+        const QString number = QStringLiteral("F%1").arg(++bill);
+        state.ResumeTiming();
+        Database& db = *shop.db;
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Jzzd (Zdh, xfje, ysje, zsp) VALUES (?, 150, 150, ?)"), {number, group});
+        db.exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES (?, '现金', 150)"), {number});
+        db.exec(QStringLiteral("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xmbm, xmmc, xsdj, dqdj, dzbl, xssl, xfje, xfzs, Users, jbbc) "
+                               "SELECT Pkid, fth, xfhb, ?, xmbm, xmmc, xsdj, dqdj, dzbl, xssl, xfje, xfzs, Users, jbbc FROM Tlbxf WHERE xfhb = ?"),
+                {number, group});
+        db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE xfhb = ?"), {group});
+        db.exec(QStringLiteral("INSERT INTO JzBFH (Bf_zdh, BF_bm, BF_zsp) SELECT ?, BF_bm, BF_zsp FROM BFH WHERE BF_zsp = ?"), {number, group});
+        db.exec(QStringLiteral("INSERT INTO BFXf (BFid, BFbm, Bfsph, BFzdh) SELECT BFid, BFbm, Bfsph, ? FROM TBFXf WHERE Bfsph = ?"),
+                {number, group});
+        db.exec(QStringLiteral("DELETE FROM TBFXf WHERE Bfsph = ?"), {group});
+        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = 0, BF_zsp = BF_bm, BF_Start = NULL WHERE BF_zsp = ?"), {group});
+        db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = '闲' WHERE bfbm = ?"), {group});
+        t.commit();
+    }
+    state.counters["bills_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SettleFloorPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecomputeFiftyLineBill(benchmark::State& state) {
+    Shop shop;
+    const QString group = shop.openGroup(50);
+    CheckoutState bill = OpenCheckout(*shop.db, shop.session, group);
+    for (auto _ : state) {
+        RecomputeBill(*shop.db, shop.session, bill, DiscountChoice::wholeBill(0.85));
+        benchmark::DoNotOptimize(bill.totals.due);
+    }
+}
+BENCHMARK(BM_RecomputeFiftyLineBill)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -198,7 +198,8 @@ bool TFsfjz::command(int key) {
     switch (key) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: settle(); return true;
-    case Qt::Key_QuoteLeft: notice(QStringLiteral("预结单打印")); return true;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: notice(QStringLiteral("预结单打印")); return true;
     case Qt::Key_Backslash: chooseScheme(); return true;
     case Qt::Key_Asterisk: chooseBillRate(); return true;
     case Qt::Key_Slash: chooseItemRates(); return true;

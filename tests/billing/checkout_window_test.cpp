@@ -76,6 +76,19 @@ TEST_P(CheckoutWindowTest, ShowsTheBillAndAWholeBillRateChangesIt) {
     EXPECT_EQ(window.paymentEntry(PaymentPlace::Tendered)->text(), QStringLiteral("135.20"));
 }
 
+TEST_P(CheckoutWindowTest, OpensWithTheOperatorsDefaultScheme) {
+    bookFirstBill();
+    db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb, Visible, jzxz, jzmr, zkBeg, zkend) "
+                             "VALUES ('0009', '周二特惠', 'NORMAL', 1, TRUE, TRUE, '2024-03-01', '2024-03-31')"));
+    db().exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES ('001', '0009', '周二特惠')"));
+    db().exec(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('0009', 'F', '折', 0.5, 0)"));
+    TFsfjz window(db(), session, prompter, QStringLiteral("101"));
+    showActive(window);
+    EXPECT_EQ(window.schemeCaption(), QStringLiteral("周二特惠"));
+    EXPECT_EQ(window.amountText(QStringLiteral("折扣优惠：")), QStringLiteral("49.00"));
+    EXPECT_EQ(window.paymentEntry(PaymentPlace::Cash)->text(), QStringLiteral("99.00"));
+}
+
 TEST_P(CheckoutWindowTest, ASplitPaymentSettlesOnceAndCloses) {
     bookFirstBill();
     TFsfjz window(db(), session, prompter, QStringLiteral("101"));

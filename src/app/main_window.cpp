@@ -187,6 +187,7 @@ QWidget* TFmain::buildRoomArea() {
     connect(rooms_, &RoomBoardView::roomActivated, this, &TFmain::openRoom);
     handlers_[MainAction::RefreshRooms] = [this] { rooms_->rebuild(); };
     handlers_[MainAction::Consumption] = [this] { openTypedOrLastRoom(); };
+    handlers_[MainAction::Checkout] = [this] { checkoutTypedOrLastRoom(); };
     return rooms_;
 }
 

@@ -98,6 +98,9 @@ private:
     void openConsumption(const QString& room);
     void openTechnicianStatus(const QString& staffNo, const QString& state);
     void techniciansChanged(const QStringList& staffNos);
+    // "房间结账[*]" and the checkout window (main_window_checkout.cpp).
+    void checkoutTypedOrLastRoom();
+    void openCheckout(const QString& room);
     void buildStatusBar();
     void refreshEnabled();
     bool allowed(MainAction id) const;

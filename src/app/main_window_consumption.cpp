@@ -12,6 +12,7 @@ namespace qarvo {
 void TFmain::openConsumption(const QString& room) {
     TFzjxf window(db_, session_, *prompter_, room, this);
     connect(&window, &TFzjxf::techniciansBooked, this, &TFmain::techniciansChanged);
+    connect(&window, &TFzjxf::checkoutRequested, this, &TFmain::openCheckout);
     window.exec();
 }
 

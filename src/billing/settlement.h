@@ -4,6 +4,7 @@
 // occupation records and technician turns, and releases or keeps each room.
 
 #include "billing/checkout.h"
+#include "billing/payment_split.h"
 #include "data/money.h"
 #include "data/result.h"
 
@@ -21,11 +22,6 @@ inline const QString kCardPayment = QStringLiteral("储值卡");
 inline const QString kAccountPayment = QStringLiteral("挂账");
 inline const QString kVoucherPayment = QStringLiteral("代金券");
 inline const QString kSettlementFailedText = QStringLiteral("结账失败！");
-
-struct PaymentAmount {
-    QString method;  // the payment line's name
-    Money amount;
-};
 
 struct SettlementRequest {
     std::vector<PaymentAmount> payments;  // any order; written cash, card, account, voucher, then the rest

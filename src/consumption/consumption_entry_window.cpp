@@ -259,8 +259,11 @@ bool TFzjxf::command(int key) {
     case Qt::Key_F7: bookSelectedItem(); return true;
     case Qt::Key_F4: deleteLine(); return true;
     case Qt::Key_F5: transferLine(); return true;
-    case Qt::Key_F6:  // checkout, return and modification come with their own windows
-    case Qt::Key_F8:
+    case Qt::Key_F6:
+        Q_EMIT checkoutRequested(room_);
+        accept();
+        return true;
+    case Qt::Key_F8:  // return and modification come with their own windows
     case Qt::Key_F9: report(kNotInstalledText); return true;
     case Qt::Key_F3: makeComplimentary(); return true;
     case Qt::Key_F2:

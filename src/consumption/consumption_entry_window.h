@@ -33,6 +33,8 @@ public:
 Q_SIGNALS:
     // The board repaints these tiles and the other workstations hear "02" with them.
     void techniciansBooked(const QStringList& staffNos);
+    // "结账[F6]": the checkout of this room opens; the window closes once it is done.
+    void checkoutRequested(const QString& room);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -129,6 +129,7 @@ void addItems(Database& db, const Session& session, const std::map<QString, QStr
         r.duration = item.minutes;
         r.rotation = r.technician;  // timed services take part in the technicians' rotation
         r.mayGift = true;
+        r.discount = true;  // whole-bill and per-item rates apply at checkout
         require(SaveItem(db, session, ItemFormMode::Add, r).outcome, "item");
     }
 }

@@ -9,6 +9,7 @@
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
 #include "app/technician_board_view.h"
+#include "billing/checkout_window.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/consumption_entry_window.h"
 #include "consumption/technician_status_window.h"
@@ -215,4 +216,24 @@ TEST_F(MainWindowTest, AnOccupiedRoomOpensConsumptionEntryAndATileTheStatusDialo
     ASSERT_TRUE(tile);
     closeWhenShown<TFjsztgl>([](TFjsztgl* status) { EXPECT_EQ(status->windowTitle(), QStringLiteral("技师状态管理")); });
     QTest::mouseDClick(tile, Qt::LeftButton);
+}
+
+TEST_F(MainWindowTest, CheckoutOpensFromTheRoomBarKeyAndFromConsumptionEntry) {
+    window->roomBoard()->select(QStringLiteral("101"));
+    closeWhenShown<TFsfjz>([](TFsfjz* checkout) {
+        EXPECT_EQ(checkout->bill().room, QStringLiteral("101"));
+        EXPECT_EQ(checkout->billGrid()->model()->rowCount(), 2);  // the demo afternoon's lines
+    });
+    QTest::keyClick(window.get(), Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(session.currentRoom, QStringLiteral("101"));
+
+    // "结账[F6]" of consumption entry: the checkout opens over it, then both are closed.
+    QTimer::singleShot(0, [] {
+        auto* entry = qobject_cast<TFzjxf*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(entry);
+        closeWhenShown<TFsfjz>([](TFsfjz* checkout) { EXPECT_EQ(checkout->bill().room, QStringLiteral("101")); });
+        QTest::keyClick(entry, Qt::Key_F6);
+        EXPECT_FALSE(entry->isVisible());
+    });
+    window->openRoom(QStringLiteral("101"));
 }

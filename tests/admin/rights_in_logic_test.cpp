@@ -8,8 +8,10 @@
 #include "admin/parameters.h"
 #include "admin/permission_catalog.h"
 #include "admin/session.h"
+#include "billing/checkout.h"
 #include "billing/discount_schemes.h"
 #include "billing/payment_methods.h"
+#include "billing/settlement.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/consumption_lines.h"
 #include "consumption/item_categories.h"
@@ -241,6 +243,14 @@ const std::vector<Guarded>& GuardedOperations() {
              return ChangeLineCommissions(s.db, s.session, line, QStringLiteral("102"), QStringLiteral("30"));
          }},
         // Billing
+        {"Settle", kCheckoutRight,
+         [](Shop& s) {
+             CheckoutState bill = OpenCheckout(s.db, s.session, QStringLiteral("101"));
+             RecomputeBill(s.db, s.session, bill, DiscountChoice::none());
+             SettlementRequest request;
+             request.payments = {{kCashPayment, bill.totals.due}};
+             return Settle(s.db, s.session, bill, request).result;
+         }},
         {"AddPaymentMethod", kPaymentMethodRight,
          [](Shop& s) {
              PaymentMethod m;

@@ -30,6 +30,8 @@ struct Workstation {
     QString areaCode;              // bmgl.PartCode
     QString areaName;              // bmgl.Partname
     QString address;               // this computer's IPv4 address, dotted
+    bool memberNotices = false;    // System.ini DXQF: text notices to members
+    QString noticeSignature;       // System.ini DXQM
 };
 
 // The permission flags of UserQx held by the logged-in operator (column names, any case).

@@ -97,6 +97,8 @@ public:
 
         session_.parameters.stockKeeping = ReadParameter(db_, QStringLiteral("QT_KFGL")).flag;
         session_.parameters.icCards = ReadParameter(db_, QStringLiteral("ICCARD")).flag;
+        session_.workstation.memberNotices = folder_.system().flag(QStringLiteral("DXQF"), QStringLiteral("DXQF"), false);
+        session_.workstation.noticeSignature = folder_.system().text(QStringLiteral("DXQM"), QStringLiteral("DXQM"));
         window_.applyRights();
         window_.setCloseGuard([this] { return confirmExit(); });
         StartSmsSender(folder_);

@@ -10,6 +10,7 @@
 #include "data/pinyin.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
+#include "members/member_notice.h"
 #include "frontdesk/room_board.h"
 
 #include <QSet>
@@ -154,6 +155,8 @@ void debitMember(Context& c, Money card, const ParameterRow& points) {
          static_cast<qlonglong>(card.cents())});
     if (changed != 1)
         throw Refused(QStringLiteral("会员卡金额不足！"));
+    if (card != Money())
+        QueueMemberNotice(c.memberDb, c.session.workstation, c.member->id, -card, 0);
     if (!points.flag || !c.member->earnsPoints)
         return;
     c.points = static_cast<int>(c.bill.totals.due.cents() / (100LL * points.intValue));
@@ -164,6 +167,7 @@ void debitMember(Context& c, Money card, const ParameterRow& points) {
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*')"),
                     {c.billNumber, c.member->id, c.points, c.session.operatorNo, c.at, c.session.workstation.stationCode,
                      QStringLiteral("结账积分"), c.at, c.at});
+    QueueMemberNotice(c.memberDb, c.session.workstation, c.member->id, Money(), c.points);
 }
 
 void writeBill(Context& c) {

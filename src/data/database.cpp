@@ -174,6 +174,21 @@ void Database::forget(const QString& sql) {
     statements_.erase(sql);
 }
 
+bool Database::attempt(const std::function<void()>& step) {
+    if (!inTransaction())
+        throw DbError(QStringLiteral("attempt needs an open transaction"));
+    exec(QStringLiteral("SAVEPOINT qarvo_attempt"));
+    try {
+        step();
+    } catch (const std::exception&) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT qarvo_attempt"));
+        exec(QStringLiteral("RELEASE SAVEPOINT qarvo_attempt"));
+        return false;
+    }
+    exec(QStringLiteral("RELEASE SAVEPOINT qarvo_attempt"));
+    return true;
+}
+
 int Database::exec(const QString& sql, const Params& params) {
     if (params.isEmpty()) {
         QSqlQuery q(db_);

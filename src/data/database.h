@@ -88,6 +88,10 @@ public:
 
     bool inTransaction() const { return transactionDepth_ > 0; }
 
+    // Runs |step| inside the open transaction under a savepoint: when it throws, only the step is
+    // undone and false is returned; the transaction goes on.
+    bool attempt(const std::function<void()>& step);
+
     // Runs |action| after the outermost transaction commits (at once when none is open);
     // dropped when it rolls back. Used for log rows that record a committed change.
     void afterCommit(std::function<void()> action);

@@ -199,4 +199,42 @@ TEST_P(SettleTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Fkmx WHERE fkmc = '挂账' AND gzxm = '某公司'")), 1);
 }
 
+
+TEST_P(SettleTest, MemberNoticesAreQueuedAndNeverFailTheSettlement) {
+    bookFirstBill();
+    addMember();
+    db().exec(QStringLiteral("UPDATE hy SET hydh = '13900001111', hyfl = 'CZ' WHERE Id = '2403050000'"));
+    session.workstation.memberNotices = true;
+    session.workstation.noticeSignature = QStringLiteral("足浴馆");
+    SettlementRequest request;
+    request.memberId = QStringLiteral("2403050000");
+    request.payments = {{kCardPayment, yuan("100")}, {kCashPayment, yuan("30.24")}};
+
+    // An outbox that refuses the notice: the bill is settled all the same.
+    test::RefuseInserts(db(), QStringLiteral("TSendMes"), QStringLiteral("KInd"));
+    test::Refuse(db(), QStringLiteral("等待"));
+    CheckoutState bill = openBill(QStringLiteral("101"), firstScheme());
+    ASSERT_TRUE(Settle(db(), session, bill, request).result.ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TSendMes")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Jzzd")), 1);
+
+    test::AllowInserts(db(), QStringLiteral("TSendMes"));
+    db().exec(QStringLiteral("UPDATE hy SET czje = 100 WHERE Id = '2403050000'"));
+    checkIn(QStringLiteral("102"));
+    book(QStringLiteral("102"), QStringLiteral("TEA"), "2");
+    bill = openBill(QStringLiteral("102"));
+    request.payments = {{kCardPayment, yuan("30")}};
+    ASSERT_TRUE(Settle(db(), session, bill, request).result.ok);
+    const auto notices = db().query(QStringLiteral("SELECT SendTel, SendContent, KInd FROM TSendMes ORDER BY SendContent"));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].text(QStringLiteral("SendTel")), QStringLiteral("13900001111"));
+    EXPECT_EQ(notices[0].text(QStringLiteral("KInd")), QStringLiteral("等待"));
+    QStringList texts;
+    for (const Row& notice : notices)
+        texts << notice.text(QStringLiteral("SendContent"));
+    EXPECT_EQ(texts.filter(QStringLiteral("卡支付30.00元当前可用余额70.00")).size(), 1) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral(",同时获带积分3")).size(), 1);
+    EXPECT_EQ(texts.filter(QStringLiteral(";足浴馆")).size(), 2);
+}
+
 INSTANTIATE_ENGINES(SettleTest);

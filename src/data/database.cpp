@@ -170,10 +170,6 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params) {
     return q;
 }
 
-void Database::forget(const QString& sql) {
-    statements_.erase(sql);
-}
-
 bool Database::attempt(const std::function<void()>& step) {
     if (!inTransaction())
         throw DbError(QStringLiteral("attempt needs an open transaction"));
@@ -197,11 +193,10 @@ int Database::exec(const QString& sql, const Params& params) {
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql, params);
-    if (!q.exec()) {
-        const QString error = describe(q.lastError(), sql);
-        forget(sql);
-        throw DbError(error);
-    }
+    // A failed statement stays prepared: dropping it inside an aborted PostgreSQL transaction
+    // would fail too, and the next use binds and runs it afresh.
+    if (!q.exec())
+        throw DbError(describe(q.lastError(), sql));
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
@@ -209,11 +204,8 @@ int Database::exec(const QString& sql, const Params& params) {
 
 std::vector<Row> Database::query(const QString& sql, const Params& params) {
     QSqlQuery& q = prepared(sql, params);
-    if (!q.exec()) {
-        const QString error = describe(q.lastError(), sql);
-        forget(sql);
-        throw DbError(error);
-    }
+    if (!q.exec())
+        throw DbError(describe(q.lastError(), sql));
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());

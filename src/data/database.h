@@ -109,7 +109,6 @@ private:
     QVariant bindable(const QVariant& value) const;
     // The statement for |sql|, prepared once per connection and bound anew on every use.
     QSqlQuery& prepared(const QString& sql, const Params& params);
-    void forget(const QString& sql);
     void begin();
     void commit();
     void rollback();

@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "billing/settlement.h"
+#include "consumption/consumption_lines.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/money.h"
@@ -137,7 +138,7 @@ void creditCustomers(Database& db, const QString& bill) {
 void restoreLines(Database& db, const QString& bill) {
     copyRows(db, "lbxf", "Tlbxf", {}, QStringLiteral("JZdh = ?"), {bill});
     for (const Row& line : db.query(QStringLiteral("SELECT row_key, xsdj, xssl, xfzs FROM Tlbxf WHERE JZdh = ?"), {bill})) {
-        const bool free = line.text(QStringLiteral("xfzs")) == QLatin1String("赠");
+        const bool free = line.text(QStringLiteral("xfzs")) == kComplimentaryMark;
         const Money price = line.money(QStringLiteral("xsdj"));
         if (free)
             db.exec(QStringLiteral("UPDATE Tlbxf SET dzbl = 1 WHERE row_key = ?"), {line.integer(QStringLiteral("row_key"))});

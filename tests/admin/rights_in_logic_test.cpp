@@ -12,6 +12,7 @@
 #include "billing/discount_schemes.h"
 #include "billing/payment_methods.h"
 #include "billing/settlement.h"
+#include "billing/settlement_cancellation.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/consumption_lines.h"
 #include "consumption/item_categories.h"
@@ -63,6 +64,8 @@ struct Guarded {
     const char* name;
     QString right;
     std::function<OpResult(Shop&)> run;
+    // What the row works on beyond the shop, made with every right before the snapshot.
+    std::function<void(Shop&, const Session&)> prepare = {};
 };
 
 std::optional<ItemCategory> category(Database& db, const QString& code) {
@@ -251,6 +254,18 @@ const std::vector<Guarded>& GuardedOperations() {
              request.payments = {{kCashPayment, bill.totals.due}};
              return Settle(s.db, s.session, bill, request).result;
          }},
+        {"CancelSettlement", kCancelSettlementRight,
+         [](Shop& s) {
+             return CancelSettlement(s.db, s.session, s.db.scalar(QStringLiteral("SELECT Zdh FROM Jzzd")).toString());
+         },
+         [](Shop& s, const Session& full) {
+             // Room 113 of the demo afternoon, settled in cash.
+             CheckoutState bill = OpenCheckout(s.db, full, QStringLiteral("113"));
+             RecomputeBill(s.db, full, bill, DiscountChoice::none());
+             SettlementRequest request;
+             request.payments = {{kCashPayment, bill.totals.due}};
+             ASSERT_TRUE(Settle(s.db, full, bill, request).result.ok);
+         }},
         {"AddPaymentMethod", kPaymentMethodRight,
          [](Shop& s) {
              PaymentMethod m;
@@ -331,6 +346,10 @@ protected:
                                            db.scalar(QStringLiteral("SELECT dwcode FROM jldw WHERE dwmc = '箱'")).toString(),
                                            LoadRemarkTexts(db, QStringLiteral("4")).front().id, address.address.code,
                                            position.position.code});
+        full.workstation.stationCode = QStringLiteral("0000");
+        full.workstation.areaCode = QStringLiteral("0000");
+        if (row().prepare)
+            row().prepare(*shop, full);
         prompter.fallback = true;
         session.operatorNo = QStringLiteral("001");
         session.loggedIn = true;

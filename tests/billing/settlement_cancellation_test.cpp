@@ -1,0 +1,246 @@
+#include "billing/settlement_cancellation.h"
+#include "data/database.h"
+#include "data/messages.h"
+#include "settlement_fixture.h"
+#include "support/db_snapshot.h"
+#include "support/refused_writes.h"
+
+#include <functional>
+#include <thread>
+
+using namespace qarvo;
+using test::SettlementTest;
+using test::yuan;
+
+namespace {
+
+const QString kMember = QStringLiteral("2403050000");
+
+// A table the settlement writes, the columns a cancellation may leave different, and the column
+// naming the bill whose kept traces are left out.
+struct Watched {
+    const char* table;
+    QStringList ignored;
+    const char* billColumn = nullptr;
+};
+
+// The business content of the tables a settlement writes, plus the stock.
+QStringList BusinessSnapshot(Database& db, const QString& bill) {
+    const std::vector<Watched> watched = {
+        {"hy", {"xfsj"}}, {"JFmx", {}}, {"Jzzd", {}, "Zdh"}, {"Fkmx", {}, "fkZdh"}, {"Cus_FKls", {}}, {"Cus_Gz", {}},
+        {"TJSxf", {"zdh", "jsjzsj"}}, {"JSxf", {}}, {"Ygtcmx", {}}, {"lbxf", {}, "JZdh"},
+        {"Tlbxf", {"JZdh", "jzsj", "jbsj", "jbbc", "khbh", "khxm", "xmjp"}}, {"JzBFH", {}}, {"TBFXf", {"BFzdh"}},
+        {"BFXf", {}}, {"BFH", {}}, {"kcmx", {}},
+    };
+    QStringList out;
+    for (const Watched& w : watched) {
+        QStringList ignored = w.ignored;
+        for (const ColumnDef& c : findTable(w.table)->columns)
+            if (c.type == ColumnType::Identity)
+                ignored << QString::fromUtf8(c.name);
+        QString sql = QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(w.table));
+        Params params;
+        if (w.billColumn) {
+            sql += QStringLiteral(" WHERE %1 <> ?").arg(QString::fromUtf8(w.billColumn));
+            params << bill;
+        }
+        QStringList rows;
+        for (const Row& row : db.query(sql, params)) {
+            QStringList values;
+            for (int i = 0; i < row.record().count(); ++i)
+                if (!ignored.contains(row.record().fieldName(i), Qt::CaseInsensitive))
+                    values << row.record().fieldName(i).toLower() + QLatin1Char('=') + row.record().value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << QString::fromUtf8(w.table) + QLatin1Char(':') + rows.join(QLatin1Char('\n'));
+    }
+    return out;
+}
+
+}  // namespace
+
+class CancelSettlementTest : public SettlementTest {
+protected:
+    void SetUp() override {
+        SettlementTest::SetUp();
+        if (IsSkipped())
+            return;
+        session.permissions.grant(kCancelSettlementRight);
+    }
+
+    // 101: foot bath by technician 201 and two teas; 102: complimentary fruit and cigarettes; one
+    // group. A member with 100.00 on the card and an agreement customer owing 200.00.
+    void bookGroup() {
+        db().exec(QStringLiteral("INSERT INTO kcmx (kcxmbm, kcxmsl, kcxmck) VALUES ('TEA', 10, '01'), ('CIG', 5, '01')"));
+        checkIn(QStringLiteral("101"));
+        checkIn(QStringLiteral("102"));
+        book(QStringLiteral("101"), QStringLiteral("F"), "1", QStringLiteral("201"));
+        book(QStringLiteral("101"), QStringLiteral("TEA"), "2");
+        giveAway(book(QStringLiteral("102"), QStringLiteral("FRUIT")));
+        book(QStringLiteral("102"), QStringLiteral("CIG"));
+        ASSERT_TRUE(AddRoomToCheckout(db(), session, prompter, QStringLiteral("101"), QStringLiteral("102")).ok);
+        db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '银卡', 1.2, 'VIP')"));
+        db().exec(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, hydj, Status, czje, xfze, dqjf, Ktz, kjf) "
+                                 "VALUES (?, '8001', '张伟', '0001', 'KY', 100, 500, 40, FALSE, TRUE)"),
+                  {kMember});
+        if (db().exec(QStringLiteral("UPDATE xtcs SET BooValue = TRUE, Intvalue = 10 WHERE code = 'HYJFBZ'")) == 0)
+            db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
+        db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, cusje) VALUES ('C01', '某公司', 200)"));
+    }
+
+    // Settles the group at a whole-bill rate of 0.85: card 100.00, account 20.00, cash 8.80.
+    QString settleGroup() {
+        const CheckoutState bill = openBill(QStringLiteral("101"), DiscountChoice::wholeBill(0.85));
+        EXPECT_EQ(bill.totals.consumption, yuan("176"));
+        EXPECT_EQ(bill.totals.discount, yuan("19.20"));
+        EXPECT_EQ(bill.totals.complimentary, yuan("28"));
+        EXPECT_EQ(bill.totals.due, yuan("128.80"));
+        SettlementRequest request;
+        request.memberId = kMember;
+        request.customerCode = QStringLiteral("C01");
+        request.customerName = QStringLiteral("某公司");
+        request.payments = {{kCardPayment, yuan("100")}, {kAccountPayment, yuan("20")}, {kCashPayment, yuan("8.80")}};
+        const SettlementOutcome outcome = Settle(db(), session, bill, request);
+        EXPECT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
+        EXPECT_EQ(outcome.points, 12);
+        return outcome.billNumber;
+    }
+
+    void expectMemberAndCustomer(const char* balance, double spent, double points, double owed) {
+        const auto member = db().queryOne(QStringLiteral("SELECT czje, xfze, dqjf FROM hy WHERE Id = ?"), {kMember});
+        EXPECT_EQ(member->money(QStringLiteral("czje")), yuan(balance));
+        EXPECT_DOUBLE_EQ(member->number(QStringLiteral("xfze")), spent);
+        EXPECT_DOUBLE_EQ(member->number(QStringLiteral("dqjf")), points);
+        EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT cusje FROM Cus_Gz WHERE CusCode = 'C01'")).toDouble(), owed);
+    }
+
+    std::vector<Money> amounts(const QString& sql, const Params& params = {}) {
+        std::vector<Money> out;
+        for (const Row& row : db().query(sql, params))
+            out.push_back(row.money(QStringLiteral("amount")));
+        return out;
+    }
+};
+
+TEST_P(CancelSettlementTest, UndoesEveryMoneyEffectAndReopensTheGroup) {
+    bookGroup();
+    const QString bill = settleGroup();
+    expectMemberAndCustomer("0", 600, 52, 220);
+
+    const OpResult result = CancelSettlement(db(), session, bill);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, QStringLiteral("撤销成功！"));
+    expectMemberAndCustomer("100", 500, 40, 200);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JFmx")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Cus_FKls")), 0);
+
+    const std::vector<Money> lines = {yuan("-83.30"), yuan("-25.50"), yuan("-20"), Money(), Money(), yuan("20"), yuan("25.50"),
+                                      yuan("83.30")};
+    EXPECT_EQ(amounts(QStringLiteral("SELECT xfje AS amount FROM lbxf WHERE JZdh = ? ORDER BY xfje"), {bill}), lines);
+    EXPECT_EQ(amounts(QStringLiteral("SELECT xfje AS amount FROM Tlbxf ORDER BY xmbm")),
+              (std::vector<Money>{yuan("20"), yuan("98"), Money(), yuan("30")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tlbxf WHERE dzbl = 1")), 4);
+    EXPECT_EQ(amounts(QStringLiteral("SELECT fkje AS amount FROM Fkmx WHERE fkZdh = ? ORDER BY fkje"), {bill}),
+              (std::vector<Money>{yuan("-100"), yuan("-20"), yuan("-8.80"), yuan("8.80"), yuan("20"), yuan("100")}));
+    const auto negated = db().query(QStringLiteral("SELECT fkcode, Users, syd, Fkzs FROM Fkmx WHERE fkje < 0 AND fkmc = ?"),
+                                    {kCardPayment});
+    ASSERT_EQ(negated.size(), 1u);
+    EXPECT_EQ(negated[0].text(QStringLiteral("fkcode")), QStringLiteral("24-03-05 20:15:00撤单"));
+    EXPECT_DOUBLE_EQ(negated[0].number(QStringLiteral("Fkzs")), 1.2);
+    const auto header = db().queryOne(QStringLiteral("SELECT xfje, ysje, xgms FROM Jzzd WHERE Zdh = ?"), {bill});
+    EXPECT_EQ(header->money(QStringLiteral("ysje")), Money());
+    EXPECT_EQ(header->text(QStringLiteral("xgms")), QStringLiteral("001在收银点0000时间24-03-05 20:15:00撤单"));
+
+    const CheckoutState reopened = openBill(QStringLiteral("101"));
+    EXPECT_EQ(reopened.rooms.size(), 2u);
+    EXPECT_EQ(reopened.totals.discount, Money());
+    EXPECT_EQ(reopened.totals.due, yuan("148"));
+}
+
+TEST_P(CancelSettlementTest, SettlingThenCancellingLeavesTheBusinessAsBefore) {
+    bookGroup();
+    const QStringList before = BusinessSnapshot(db(), QStringLiteral("-"));
+    const QString bill = settleGroup();
+    ASSERT_NE(BusinessSnapshot(db(), bill), before);
+    ASSERT_TRUE(CancelSettlement(db(), session, bill).ok);
+    const QStringList after = BusinessSnapshot(db(), bill);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].toStdString(), before[i].toStdString());
+    // The kept traces net to nothing.
+    EXPECT_EQ(Money::fromDouble(db().scalar(QStringLiteral("SELECT SUM(xfje) FROM lbxf WHERE JZdh = ?"), {bill}).toDouble()), Money());
+    EXPECT_EQ(Money::fromDouble(db().scalar(QStringLiteral("SELECT SUM(xssl) FROM lbxf WHERE JZdh = ?"), {bill}).toDouble()), Money());
+    EXPECT_EQ(Money::fromDouble(db().scalar(QStringLiteral("SELECT SUM(fkje) FROM Fkmx WHERE fkZdh = ?"), {bill}).toDouble()), Money());
+}
+
+TEST_P(CancelSettlementTest, RefusalsChangeNothing) {
+    bookGroup();
+    const QString first = settleGroup();
+    struct Case {
+        const char* name;
+        std::function<QString(Session&)> prepare;  // the bill to cancel
+        QString message;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"no right", [&](Session& s) { s.permissions.clear(); return first; }, kNoRightText, {}},
+        {"unknown bill", [&](Session&) { return QStringLiteral("2403059999"); }, kNoBillToCancelText, {}},
+        {"handed over", [&](Session&) { db().exec(QStringLiteral("UPDATE Jzzd SET jbbc = '1'")); return first; },
+         kNoBillToCancelText, [&] { db().exec(QStringLiteral("UPDATE Jzzd SET jbbc = '*'")); }},
+        {"room gone", [&](Session&) { db().exec(QStringLiteral("UPDATE BFH SET BF_bm = '199' WHERE BF_bm = '102'")); return first; },
+         kBillRoomsMissingText, [&] { db().exec(QStringLiteral("UPDATE BFH SET BF_bm = '102' WHERE BF_bm = '199'")); }},
+        {"cancelled before", [&](Session& s) { EXPECT_TRUE(CancelSettlement(db(), s, first).ok); return first; },
+         kBillRoomsMissingText, {}},
+        {"room occupied", [&](Session&) { const QString again = settleGroup(); checkIn(QStringLiteral("102")); return again; },
+         kBillRoomsOccupiedText, {}},
+    };
+    for (const Case& c : cases) {
+        Session who = session;
+        const QString bill = c.prepare(who);
+        const QStringList before = test::DatabaseSnapshot(db());
+        EXPECT_EQ(CancelSettlement(db(), who, bill).message, c.message) << c.name;
+        EXPECT_EQ(test::DatabaseSnapshot(db()), before) << c.name;
+        if (c.undo)
+            c.undo();
+    }
+}
+
+TEST_P(CancelSettlementTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
+    bookGroup();
+    const QString bill = settleGroup();
+    struct Step { const char* table; const char* column; };
+    const Step steps[] = {{"Tlbxf", "JZdh"}, {"lbxf", "JZdh"}, {"Fkmx", "fkZdh"}, {"TJSxf", "zdh"}, {"TBFXf", "BFzdh"}};
+    test::Refuse(db(), bill);
+    const QStringList before = test::DatabaseSnapshot(db());
+    for (const Step& step : steps) {
+        const QString table = QString::fromLatin1(step.table);
+        test::RefuseInserts(db(), table, QString::fromLatin1(step.column));
+        EXPECT_EQ(CancelSettlement(db(), session, bill).message, kCancellationFailedText) << step.table;
+        EXPECT_EQ(test::DatabaseSnapshot(db()), before) << step.table;
+        test::AllowInserts(db(), table);
+    }
+    ASSERT_TRUE(CancelSettlement(db(), session, bill).ok);
+    expectMemberAndCustomer("100", 500, 40, 200);
+}
+
+TEST_P(CancelSettlementTest, TwoWorkstationsCancellingOneBillCreditOnce) {
+    bookGroup();
+    const QString bill = settleGroup();
+    std::vector<OpResult> results(2);
+    std::vector<std::thread> stations;
+    for (size_t i = 0; i < results.size(); ++i) {
+        stations.emplace_back([&, i] {
+            auto connection = testDatabase().connectAnother();
+            connection->pinClock(test::kSettlementTime);
+            results[i] = CancelSettlement(*connection, session, bill);
+        });
+    }
+    for (auto& station : stations)
+        station.join();
+    EXPECT_NE(results[0].ok, results[1].ok);
+    expectMemberAndCustomer("100", 500, 40, 200);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lbxf WHERE JZdh = ?"), {bill}), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tlbxf")), 4);
+}
+
+INSTANTIATE_ENGINES(CancelSettlementTest);

@@ -9,7 +9,6 @@
 #include "consumption/line_change_window.h"
 #include "consumption/line_transfer_window.h"
 #include "data/failure_log.h"
-#include "data/messages.h"
 #include "data/prompter.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"

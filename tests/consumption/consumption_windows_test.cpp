@@ -262,4 +262,32 @@ TEST_P(ConsumptionWindowTest, F8ReturnsPartOfTheSelectedLineAndStaysOpenOnARefus
     EXPECT_DOUBLE_EQ(quantity(), 1);
 }
 
+TEST_P(ConsumptionWindowTest, F9RepricesTheSelectedLine) {
+    BookingRequest request;
+    request.room = QStringLiteral("101");
+    request.itemCode = QStringLiteral("0021");
+    request.price = QStringLiteral("5");
+    request.quantity = QStringLiteral("2");
+    ASSERT_TRUE(BookConsumption(db(), session, prompter, request).result.ok);
+    auto window = open();
+    lines->selectRow(0);
+    whenShown<TFxfxg>([](TFxfxg* dialog) {
+        auto* price = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        if (!price || price->text() != QStringLiteral("5.00")) {
+            ADD_FAILURE() << "the price does not have the focus";
+            return dialog->reject();
+        }
+        price->clear();
+        QTest::keyClicks(price, QStringLiteral("6.5"));
+        QTest::keyClick(price, Qt::Key_F2);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.last().toStdString();
+    ASSERT_EQ(lineCount(), 1);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("6.50"));
+    EXPECT_EQ(cell(0, 6), QStringLiteral("13.00"));
+}
+
 INSTANTIATE_ENGINES(ConsumptionWindowTest);

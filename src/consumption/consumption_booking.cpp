@@ -77,26 +77,31 @@ TurnFlags flagsOf(TurnChoice turn) {
     return flags;
 }
 
-// Refusals and questions about the named technicians, in the order typed.
-std::optional<BookingOutcome> checkTechnicians(Database& db, Prompter& prompter, const QStringList& staffNos) {
+}  // namespace
+
+QStringList SplitTechnicians(const QString& typed) {
+    QStringList staffNos = typed.split(QRegularExpression(QStringLiteral("[,，\\s]+")), Qt::SkipEmptyParts);
+    staffNos.removeDuplicates();
+    return staffNos;
+}
+
+std::optional<OpResult> CheckTechnicians(Database& db, Prompter& prompter, const QStringList& staffNos,
+                                         bool refuseBoughtTurn) {
     for (const QString& staffNo : staffNos) {
         const auto row = db.queryOne(QStringLiteral("SELECT yggh, ygStatus, Ygfwlb FROM ygzl WHERE yggh = ? AND ygzw LIKE ?"),
                                      {staffNo, QStringLiteral("%JS%")});
         if (!row)
-            return refused(QStringLiteral("技师工号") + staffNo + QStringLiteral("不存在！"), BookingField::Technicians);
-        if (row->text(QStringLiteral("Ygfwlb")) == QStringLiteral("买"))
-            return refused(QStringLiteral("技师") + staffNo + QStringLiteral("买钟状态，请更换其他工作人员！"),
-                           BookingField::Technicians);
+            return OpResult::failure(QStringLiteral("技师工号") + staffNo + QStringLiteral("不存在！"));
+        if (refuseBoughtTurn && row->text(QStringLiteral("Ygfwlb")) == QStringLiteral("买"))
+            return OpResult::failure(QStringLiteral("技师") + staffNo + QStringLiteral("买钟状态，请更换其他工作人员！"));
         const QString state = row->text(QStringLiteral("ygStatus"));
         if (state == QStringLiteral("忙") && !prompter.question(QStringLiteral("该技师正在工作状态,是否继续？")))
-            return refused(QString(), BookingField::Technicians);
+            return OpResult::failure(QString());
         if (state == QStringLiteral("休") && !prompter.question(QStringLiteral("该技师正在休息状态,是否转入工作状态？")))
-            return refused(QString(), BookingField::Technicians);
+            return OpResult::failure(QString());
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 QStringList TurnChoiceCaptions() {
     return {QStringLiteral("轮钟"), QStringLiteral("点钟"), QStringLiteral("加钟"), QStringLiteral("买钟")};
@@ -170,12 +175,11 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
 
     QStringList technicians;
     if (item->technician) {
-        technicians = request.technicians.split(QRegularExpression(QStringLiteral("[,，\\s]+")), Qt::SkipEmptyParts);
-        technicians.removeDuplicates();
+        technicians = SplitTechnicians(request.technicians);
         if (station.needsTechnician && technicians.isEmpty())
             return refused(QStringLiteral("技师工号不能为空！"), BookingField::Technicians);
-        if (auto refusal = checkTechnicians(db, prompter, technicians))
-            return *refusal;
+        if (const auto refusal = CheckTechnicians(db, prompter, technicians, true))
+            return refused(refusal->message, BookingField::Technicians);
     }
     const QString salesperson = request.salesperson.trimmed();
     if (station.needsAttendant && salesperson.isEmpty())

@@ -28,6 +28,16 @@ QStringList TurnChoiceCaptions();
 // The technician's turn mark Ygfwlb: "轮", "点", "加", "买".
 QString TurnMark(TurnChoice turn);
 
+// The technician field split at commas and blanks, each number once, in the order typed.
+QStringList SplitTechnicians(const QString& typed);
+
+// Refusals and the operator's answers about the named technicians, in the order typed: each must be
+// a technician ("技师工号" + number + "不存在！"); a busy or resting one asks first. A technician in a
+// bought turn is refused only when |refuseBoughtTurn|. nullopt when all may work; an empty message
+// when the operator said No.
+std::optional<OpResult> CheckTechnicians(Database& db, Prompter& prompter, const QStringList& staffNos,
+                                         bool refuseBoughtTurn);
+
 // An item the desk may sell, as the order window's item grid shows it.
 struct SellableItem {
     QString code, name, mnemonic, categoryCode, categoryName, unit;

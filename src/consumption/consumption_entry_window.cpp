@@ -6,9 +6,9 @@
 #include "consumption/complimentary_reason_window.h"
 #include "consumption/consumption_lines.h"
 #include "consumption/item_categories.h"
+#include "consumption/line_change_window.h"
 #include "consumption/line_transfer_window.h"
 #include "data/failure_log.h"
-#include "data/messages.h"
 #include "data/prompter.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
@@ -263,8 +263,8 @@ bool TFzjxf::command(int key) {
         Q_EMIT checkoutRequested(room_);
         accept();
         return true;
-    case Qt::Key_F8:  // return and modification come with their own windows
-    case Qt::Key_F9: report(kNotInstalledText); return true;
+    case Qt::Key_F8: returnLine(); return true;
+    case Qt::Key_F9: modifyLine(); return true;
     case Qt::Key_F3: makeComplimentary(); return true;
     case Qt::Key_F2:
         roomBox_->setFocus();
@@ -371,6 +371,27 @@ void TFzjxf::transferLine() {
     TFxfzz dialog(db_, session_, prompter_, *line, this);
     dialog.exec();
     requeryLines(*key);
+}
+
+void TFzjxf::returnLine() {
+    const auto key = selectedLine();
+    const auto line = key ? LoadLine(db_, *key) : std::nullopt;
+    if (!line)
+        return;
+    TFxftd dialog(db_, session_, prompter_, *line, this);
+    dialog.exec();
+    requeryLines(*key);
+}
+
+void TFzjxf::modifyLine() {
+    const auto key = selectedLine();
+    const auto line = key ? LoadLine(db_, *key) : std::nullopt;
+    if (!line || !MayModify(*line))
+        return;
+    session_.consumptionNumber = line->number;
+    TFxfxg dialog(db_, session_, prompter_, *line, this);
+    if (dialog.exec() == QDialog::Accepted)
+        requeryLines(*key);
 }
 
 void TFzjxf::changeQuantity(int step) {

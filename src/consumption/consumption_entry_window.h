@@ -55,6 +55,8 @@ private:
     void book(const SellableItem& item);
     void deleteLine();
     void transferLine();
+    void returnLine();
+    void modifyLine();
     void changeQuantity(int step);
     void makeComplimentary();
     void switchRoom();

@@ -20,6 +20,7 @@
 #include "consumption/remarks.h"
 #include "consumption/technician_status.h"
 #include "consumption/units.h"
+#include "consumption/line_changes.h"
 #include "consumption/line_transfer.h"
 #include "data/messages.h"
 #include "data/schema_tables.h"
@@ -238,6 +239,13 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"TransferLine", kConsumptionRight,
          [](Shop& s) { return TransferLine(s.db, s.session, {colaLine(s.db), QStringLiteral("1"), QStringLiteral("104")}).result; }},
+        {"ReturnLine", kConsumptionRight,
+         [](Shop& s) { return ReturnLine(s.db, s.session, {colaLine(s.db), QStringLiteral("1"), QStringLiteral("客人不要")}).result; }},
+        {"ModifyLine", kConsumptionRight,
+         [](Shop& s) {
+             return ModifyLine(s.db, s.session, s.prompter, {colaLine(s.db), QStringLiteral("9"), {}, TurnChoice::Rotation, {}})
+                 .result;
+         }},
         {"MakeComplimentary", kComplimentaryRight,
          [](Shop& s) { return MakeComplimentary(s.db, s.session, s.prompter, colaLine(s.db), [] { return std::optional<QString>(); }); }},
         {"ChangeLineCommissions", kCommissionChangeRight,

@@ -1,6 +1,7 @@
 #include "consumption/booking_dialog_window.h"
 #include "consumption/consumption_lines.h"
 #include "consumption/consumption_entry_window.h"
+#include "consumption/line_change_window.h"
 #include "consumption/line_commission_window.h"
 #include "consumption/technician_rating_window.h"
 #include "consumption/technician_status_window.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -218,6 +220,74 @@ TEST_P(ConsumptionWindowTest, CheckoutDialogsChangeCommissionsAndRateEveryTechni
     rating.confirm();
     EXPECT_EQ(rating.result(), QDialog::Accepted);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT Fwdc FROM TJSxf WHERE jsgh = '102'")).toString(), QStringLiteral("不满意"));
+}
+
+TEST_P(ConsumptionWindowTest, F8ReturnsPartOfTheSelectedLineAndStaysOpenOnARefusal) {
+    BookingRequest request;
+    request.room = QStringLiteral("101");
+    request.itemCode = QStringLiteral("0021");
+    request.price = QStringLiteral("5");
+    request.quantity = QStringLiteral("2");
+    ASSERT_TRUE(BookConsumption(db(), session, prompter, request).result.ok);
+    db().exec(QStringLiteral("INSERT INTO bzsm (id, mc, lb) VALUES ('2403050001', '客人不要', '01')"));
+    auto window = open();
+    lines->selectRow(0);
+    bool stayedOpen = false;
+    whenShown<TFxftd>([&](TFxftd* dialog) {
+        auto* quantity = dialog->findChild<QLineEdit*>(QStringLiteral("returnQuantity"));
+        auto* reason = dialog->findChild<QComboBox*>(QStringLiteral("returnReason"));
+        if (!quantity || !reason || dialog->focusWidget() != quantity) {
+            ADD_FAILURE() << "the quantity does not have the focus";
+            return dialog->reject();
+        }
+        quantity->clear();
+        QTest::keyClicks(quantity, QStringLiteral("3"));
+        QTest::keyClick(quantity, Qt::Key_Return);  // on to the reason
+        QTest::keyClick(reason, Qt::Key_Down);      // the blank entry, then the remarks
+        QTest::keyClick(reason, Qt::Key_Return);    // confirms: more than the line holds
+        stayedOpen = dialog->isVisible();
+        quantity->clear();
+        QTest::keyClicks(quantity, QStringLiteral("1"));
+        QTest::keyClick(quantity, Qt::Key_Return);
+        QTest::keyClick(reason, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();  // never hang the test
+    });
+    QTest::keyClick(window.get(), Qt::Key_F8);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("可退的数量不足！")});
+    ASSERT_EQ(lineCount(), 2);
+    EXPECT_EQ(cell(1, 4), QStringLiteral("-1.00"));
+    EXPECT_EQ(cell(1, 6), QStringLiteral("-5.00"));
+    EXPECT_DOUBLE_EQ(quantity(), 1);
+}
+
+TEST_P(ConsumptionWindowTest, F9RepricesTheSelectedLine) {
+    BookingRequest request;
+    request.room = QStringLiteral("101");
+    request.itemCode = QStringLiteral("0021");
+    request.price = QStringLiteral("5");
+    request.quantity = QStringLiteral("2");
+    ASSERT_TRUE(BookConsumption(db(), session, prompter, request).result.ok);
+    auto window = open();
+    lines->selectRow(0);
+    whenShown<TFxfxg>([](TFxfxg* dialog) {
+        auto* price = qobject_cast<QLineEdit*>(dialog->focusWidget());
+        if (!price || price->text() != QStringLiteral("5.00")) {
+            ADD_FAILURE() << "the price does not have the focus";
+            return dialog->reject();
+        }
+        price->clear();
+        QTest::keyClicks(price, QStringLiteral("6.5"));
+        QTest::keyClick(price, Qt::Key_F2);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::keyClick(window.get(), Qt::Key_F9);
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.last().toStdString();
+    ASSERT_EQ(lineCount(), 1);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("6.50"));
+    EXPECT_EQ(cell(0, 6), QStringLiteral("13.00"));
 }
 
 INSTANTIATE_ENGINES(ConsumptionWindowTest);

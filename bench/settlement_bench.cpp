@@ -59,7 +59,7 @@ void BM_SettleTenLineTwoRoomBill(benchmark::State& state) {
         CheckoutState bill = OpenCheckout(*shop.db, shop.session, shop.openGroup(10));
         RecomputeBill(*shop.db, shop.session, bill, DiscountChoice::none());
         SettlementRequest request;
-        request.payments = {{kCashPayment, bill.totals.due}};
+        request.payments = {{kCashMethod, bill.totals.due}};
         state.ResumeTiming();
         if (!Settle(*shop.db, shop.session, bill, request).result.ok)
             state.SkipWithError("settlement refused");

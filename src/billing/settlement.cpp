@@ -59,7 +59,7 @@ Money amountOf(const SettlementRequest& request, const QString& method) {
 // Cash, card, account, voucher first, then the configurable methods in their order.
 std::vector<PaymentAmount> paymentLines(const SettlementRequest& request) {
     std::vector<PaymentAmount> out;
-    const QStringList fixed{kCashPayment, kCardPayment, kAccountPayment, kVoucherPayment};
+    const QStringList fixed{kCashMethod, kCardMethod, kAccountMethod, kVoucherMethod};
     for (const QString& name : fixed)
         if (const Money amount = amountOf(request, name); amount != Money())
             out.push_back({name, amount});
@@ -188,8 +188,8 @@ void writePayments(Context& c) {
     const double ratio = c.member ? c.member->ratio : 1.0;
     const QString station = c.session.workstation.stationCode;
     for (const PaymentAmount& p : paymentLines(c.request)) {
-        const bool stored = p.method == kCashPayment || p.method == kCardPayment;
-        const bool account = p.method == kAccountPayment;
+        const bool stored = p.method == kCashMethod || p.method == kCardMethod;
+        const bool account = p.method == kAccountMethod;
         c.db.exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, syd, "
                                  "symxbm, jbsj, jbbc, FkDd, FkDdmc, Fkzs, gzCode, gzxm) "
                                  "VALUES (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?, ?, ?, ?, ?)"),
@@ -351,7 +351,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         return refused(QStringLiteral("付款金额不足！"), SettlementFocus::Tendered);
     Database& memberDb = request.memberDb ? *request.memberDb : db;
     std::optional<Member> member;
-    const Money card = amountOf(request, kCardPayment);
+    const Money card = amountOf(request, kCardMethod);
     if (!request.memberId.trimmed().isEmpty()) {
         member = readMember(memberDb, request.memberId.trimmed());
         if (!member)
@@ -361,7 +361,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     } else if (card != Money()) {
         return refused(QStringLiteral("会员不存在！"), SettlementFocus::Tendered);
     }
-    const Money account = amountOf(request, kAccountPayment);
+    const Money account = amountOf(request, kAccountMethod);
     if (account != Money() && !hasCustomer(request))
         return refused(QStringLiteral("请选择挂账客户！"), SettlementFocus::Account);
     const auto parameters = ReadAllParameters(db);

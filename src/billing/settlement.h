@@ -17,10 +17,6 @@ namespace qarvo {
 class Database;
 struct Session;
 
-inline const QString kCashPayment = QStringLiteral("现金");
-inline const QString kCardPayment = QStringLiteral("储值卡");
-inline const QString kAccountPayment = QStringLiteral("挂账");
-inline const QString kVoucherPayment = QStringLiteral("代金券");
 inline const QString kSettlementFailedText = QStringLiteral("结账失败！");
 
 struct SettlementRequest {

@@ -114,7 +114,7 @@ void creditMembers(Database& db, Database& memberDb, const QString& bill) {
                   "the member who earned the points");
     memberDb.exec(QStringLiteral("DELETE FROM JFmx WHERE jfzdh = ?"), {bill});
     // Relative, as the debit was: a recharge made meanwhile stays.
-    for (const Row& card : db.query(QStringLiteral("SELECT Fkkhbh, fkje FROM Fkmx WHERE fkZdh = ? AND fkmc = ?"), {bill, kCardPayment})) {
+    for (const Row& card : db.query(QStringLiteral("SELECT Fkkhbh, fkje FROM Fkmx WHERE fkZdh = ? AND fkmc = ?"), {bill, kCardMethod})) {
         const Money amount = card.money(QStringLiteral("fkje"));
         expectOne(memberDb.exec(QStringLiteral("UPDATE hy SET czje = (ROUND(czje * 100) + ?) / 100.0, xfze = COALESCE(xfze, 0) - ? "
                                                "WHERE Id = ?"),

@@ -259,7 +259,7 @@ const std::vector<Guarded>& GuardedOperations() {
              CheckoutState bill = OpenCheckout(s.db, s.session, QStringLiteral("101"));
              RecomputeBill(s.db, s.session, bill, DiscountChoice::none());
              SettlementRequest request;
-             request.payments = {{kCashPayment, bill.totals.due}};
+             request.payments = {{kCashMethod, bill.totals.due}};
              return Settle(s.db, s.session, bill, request).result;
          }},
         {"CancelSettlement", kCancelSettlementRight,
@@ -271,7 +271,7 @@ const std::vector<Guarded>& GuardedOperations() {
              CheckoutState bill = OpenCheckout(s.db, full, QStringLiteral("113"));
              RecomputeBill(s.db, full, bill, DiscountChoice::none());
              SettlementRequest request;
-             request.payments = {{kCashPayment, bill.totals.due}};
+             request.payments = {{kCashMethod, bill.totals.due}};
              ASSERT_TRUE(Settle(s.db, full, bill, request).result.ok);
          }},
         {"AddPaymentMethod", kPaymentMethodRight,

@@ -100,7 +100,7 @@ protected:
         request.memberId = kMember;
         request.customerCode = QStringLiteral("C01");
         request.customerName = QStringLiteral("某公司");
-        request.payments = {{kCardPayment, yuan("100")}, {kAccountPayment, yuan("20")}, {kCashPayment, yuan("8.80")}};
+        request.payments = {{kCardMethod, yuan("100")}, {kAccountMethod, yuan("20")}, {kCashMethod, yuan("8.80")}};
         const SettlementOutcome outcome = Settle(db(), session, bill, request);
         EXPECT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
         EXPECT_EQ(outcome.points, 12);
@@ -144,7 +144,7 @@ TEST_P(CancelSettlementTest, UndoesEveryMoneyEffectAndReopensTheGroup) {
     EXPECT_EQ(amounts(QStringLiteral("SELECT fkje AS amount FROM Fkmx WHERE fkZdh = ? ORDER BY fkje"), {bill}),
               (std::vector<Money>{yuan("-100"), yuan("-20"), yuan("-8.80"), yuan("8.80"), yuan("20"), yuan("100")}));
     const auto negated = db().query(QStringLiteral("SELECT fkcode, Users, syd, Fkzs FROM Fkmx WHERE fkje < 0 AND fkmc = ?"),
-                                    {kCardPayment});
+                                    {kCardMethod});
     ASSERT_EQ(negated.size(), 1u);
     EXPECT_EQ(negated[0].text(QStringLiteral("fkcode")), QStringLiteral("24-03-05 20:15:00撤单"));
     EXPECT_DOUBLE_EQ(negated[0].number(QStringLiteral("Fkzs")), 1.2);

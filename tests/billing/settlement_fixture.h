@@ -88,7 +88,7 @@ protected:
 
     static SettlementRequest cash(Money amount) {
         SettlementRequest request;
-        request.payments = {{kCashPayment, amount}};
+        request.payments = {{kCashMethod, amount}};
         return request;
     }
 

@@ -30,13 +30,13 @@ TEST_P(SettleTest, MemberPaysByCardAndCashAndEarnsPoints) {
 
     SettlementRequest request;
     request.memberId = QStringLiteral("2403050000");
-    request.payments = {{kCardPayment, yuan("130.24")}};
+    request.payments = {{kCardMethod, yuan("130.24")}};
     EXPECT_EQ(Settle(db(), session, bill, request).result.message, QStringLiteral("会员卡金额不足！"));
-    request.payments = {{kCardPayment, yuan("100")}, {kCashPayment, yuan("30.23")}};
+    request.payments = {{kCardMethod, yuan("100")}, {kCashMethod, yuan("30.23")}};
     EXPECT_EQ(Settle(db(), session, bill, request).result.message, QStringLiteral("付款金额不足！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Jzzd")), 0);
 
-    request.payments = {{kCardPayment, yuan("100")}, {kCashPayment, yuan("30.24")}};
+    request.payments = {{kCardMethod, yuan("100")}, {kCashMethod, yuan("30.24")}};
     const SettlementOutcome outcome = Settle(db(), session, bill, request);
     ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
     EXPECT_EQ(outcome.billNumber, QStringLiteral("2403050000"));
@@ -178,7 +178,7 @@ TEST_P(SettleTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
     request.memberId = QStringLiteral("2403050000");
     request.customerCode = QStringLiteral("C01");
     request.customerName = QStringLiteral("某公司");
-    request.payments = {{kCardPayment, yuan("50")}, {kAccountPayment, yuan("30")}, {kCashPayment, yuan("50.24")}};
+    request.payments = {{kCardMethod, yuan("50")}, {kAccountMethod, yuan("30")}, {kCashMethod, yuan("50.24")}};
     struct Step { const char* table; const char* column; };
     const Step steps[] = {{"JFmx", "jfzdh"}, {"Jzzd", "Zdh"},    {"Fkmx", "fkZdh"}, {"Cus_FKls", "FKlszdh"}, {"Ygtcmx", "tczdh"},
                           {"lbxf", "JZdh"},  {"JzBFH", "Bf_zdh"}, {"BFXf", "BFzdh"}, {"JSxf", "zdh"}};
@@ -208,7 +208,7 @@ TEST_P(SettleTest, MemberNoticesAreQueuedAndNeverFailTheSettlement) {
     session.workstation.noticeSignature = QStringLiteral("足浴馆");
     SettlementRequest request;
     request.memberId = QStringLiteral("2403050000");
-    request.payments = {{kCardPayment, yuan("100")}, {kCashPayment, yuan("30.24")}};
+    request.payments = {{kCardMethod, yuan("100")}, {kCashMethod, yuan("30.24")}};
 
     // An outbox that refuses the notice: the bill is settled all the same.
     test::RefuseInserts(db(), QStringLiteral("TSendMes"), QStringLiteral("KInd"));
@@ -223,7 +223,7 @@ TEST_P(SettleTest, MemberNoticesAreQueuedAndNeverFailTheSettlement) {
     checkIn(QStringLiteral("102"));
     book(QStringLiteral("102"), QStringLiteral("TEA"), "2");
     bill = openBill(QStringLiteral("102"));
-    request.payments = {{kCardPayment, yuan("30")}};
+    request.payments = {{kCardMethod, yuan("30")}};
     ASSERT_TRUE(Settle(db(), session, bill, request).result.ok);
     const auto notices = db().query(QStringLiteral("SELECT SendTel, SendContent, KInd FROM TSendMes ORDER BY SendContent"));
     ASSERT_EQ(notices.size(), 2u);

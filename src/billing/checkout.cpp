@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "frontdesk/room_board.h"
+#include "frontdesk/room_groups.h"
 
 namespace qarvo {
 
@@ -137,18 +138,7 @@ OpResult AddRoomToCheckout(Database& db, const Session& session, Prompter& promp
     }
     try {
         Transaction transaction(db);
-        // The same row locks as a booking and a settlement take.
-        db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_zsp = ? OR BF_zsp = ? OR BF_bm = ?") + d.forUpdate(),
-                 {group, from, room.code});
-        if (heads == 1) {
-            db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_bm = ? AND BF_Status = ?"), {group, room.code, kRoomOccupied});
-            db.exec(QStringLiteral("UPDATE Tlbxf SET xfhb = ? WHERE fth = ?"), {group, room.code});
-            db.exec(QStringLiteral("UPDATE TBFXf SET Bfsph = ? WHERE BFbm = ?"), {group, room.code});
-        } else {
-            db.exec(QStringLiteral("UPDATE TBFXf SET Bfsph = ? WHERE BFbm IN (SELECT BF_bm FROM BFH WHERE BF_zsp = ?)"), {group, from});
-            db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_zsp = ? AND BF_Status = ?"), {group, from, kRoomOccupied});
-            db.exec(QStringLiteral("UPDATE Tlbxf SET xfhb = ? WHERE xfhb = ?"), {group, from});
-        }
+        MoveGroup(db, from, group);
         transaction.commit();
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("AddRoomToCheckout"), error);

@@ -1,0 +1,91 @@
+#include "frontdesk/room_groups.h"
+
+#include "admin/permission_check.h"
+#include "admin/session.h"
+#include "data/database.h"
+#include "data/failure_log.h"
+#include "data/messages.h"
+#include "frontdesk/room_board.h"
+
+#include <stdexcept>
+
+namespace qarvo {
+
+namespace {
+
+RoomChangeOutcome refused(const QString& message, RoomChangeField focus) {
+    return {OpResult::failure(message), focus};
+}
+
+// A room whose group key is empty heads its own group, as bookings treat it.
+QString groupKeyOf(const Row& room) {
+    const QString key = room.text(QStringLiteral("BF_zsp")).trimmed();
+    return key.isEmpty() ? room.text(QStringLiteral("BF_bm")).trimmed() : key;
+}
+
+}  // namespace
+
+int MoveGroup(Database& db, const QString& fromKey, const QString& toKey) {
+    // The same row locks a booking and a settlement of either group take.
+    db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_zsp = ? OR BF_zsp = ? OR BF_bm = ?") + db.dialect().forUpdate(),
+             {fromKey, toKey, toKey});
+    if (fromKey == toKey)
+        return 0;
+    if (!db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ? AND BF_zsp = ? AND BF_Status = ?"),
+                   {toKey, toKey, kRoomOccupied}))
+        throw std::runtime_error("the destination group has no open main room");
+    db.exec(QStringLiteral("UPDATE TBFXf SET Bfsph = ? WHERE BFbm IN (SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_Status = ?)"),
+            {toKey, fromKey, kRoomOccupied});
+    db.exec(QStringLiteral("UPDATE Tlbxf SET xfhb = ? WHERE fth IN (SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_Status = ?)"),
+            {toKey, fromKey, kRoomOccupied});
+    return db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_zsp = ? AND BF_Status = ?"), {toKey, fromKey, kRoomOccupied});
+}
+
+RoomChangeOutcome ChangeRoom(Database& db, const Session& session, Prompter&, const QString& from, const QString& to) {
+    if (OpResult right = RequirePermission(session, kRoomChangeRight); !right)
+        return {right, RoomChangeField::None};
+    const QString source = from.trimmed();
+    const QString target = to.trimmed();
+    if (source.isEmpty())
+        return refused(QStringLiteral("请填写原房间！"), RoomChangeField::Source);
+    if (target.isEmpty())
+        return refused(QStringLiteral("请填写目标房间！"), RoomChangeField::Target);
+    try {
+        Transaction transaction(db);
+        // Checked under the row locks, so another workstation cannot open the target or settle
+        // the source between the check and the move.
+        const QString lock = QStringLiteral("SELECT BF_bm, BF_Status, BF_Start, BF_zsp FROM BFH WHERE BF_bm = ?") +
+                             db.dialect().forUpdate();
+        const auto sourceRow = db.queryOne(lock, {source});
+        if (!sourceRow)
+            return refused(QStringLiteral("原房间不存在！"), RoomChangeField::Source);
+        if (sourceRow->integer(QStringLiteral("BF_Status")) != kRoomOccupied)
+            return refused(QStringLiteral("原房间还没有被使用！"), RoomChangeField::Source);
+        const auto targetRow = db.queryOne(lock, {target});
+        if (!targetRow)
+            return refused(QStringLiteral("目标房间不存在！"), RoomChangeField::Target);
+        if (targetRow->integer(QStringLiteral("BF_Status")) != kRoomFree)
+            return refused(QStringLiteral("目标房间正在被使用！"), RoomChangeField::Target);
+
+        const QString oldKey = groupKeyOf(*sourceRow);
+        const bool headed = oldKey == source;
+        const QString key = headed ? target : oldKey;
+        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ?, BF_zsp = ? WHERE BF_bm = ?"),
+                {kRoomOccupied, sourceRow->value(QStringLiteral("BF_Start")), key, target});
+        if (headed)
+            MoveGroup(db, source, target);  // the members follow their main room
+        db.exec(QStringLiteral("UPDATE Tlbxf SET fth = ?, xfhb = ? WHERE fth = ?"), {target, key, source});
+        db.exec(QStringLiteral("UPDATE TBFXf SET BFbm = ?, Bfsph = ? WHERE BFbm = ?"), {target, key, source});
+        db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ? WHERE Fjh = ?"), {target, source});
+        db.exec(QStringLiteral("UPDATE ygzl SET bfbm = ? WHERE bfbm = ?"), {target, source});
+        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = NULL, BF_zsp = BF_bm WHERE BF_bm = ?"),
+                {kRoomFree, source});
+        transaction.commit();
+    } catch (const std::exception& error) {
+        LogFailure(QStringLiteral("ChangeRoom"), error);
+        return refused(kOperationFailedText, RoomChangeField::None);
+    }
+    return {OpResult::success(), RoomChangeField::None};
+}
+
+}  // namespace qarvo

@@ -28,6 +28,7 @@
 #include "frontdesk/check_in.h"
 #include "frontdesk/hand_tag_areas.h"
 #include "frontdesk/room_batch.h"
+#include "frontdesk/room_groups.h"
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
@@ -127,6 +128,8 @@ const std::vector<Guarded>& GuardedOperations() {
              r.room = QStringLiteral("102");
              return CheckIn(s.db, s.session, s.prompter, r).result;
          }},
+        {"ChangeRoom", kRoomChangeRight,
+         [](Shop& s) { return ChangeRoom(s.db, s.session, s.prompter, QStringLiteral("101"), QStringLiteral("102")).result; }},
         {"SaveRoom", kRoomSetupRight,
          [](Shop& s) {
              RoomRecord r;

@@ -41,7 +41,7 @@ int MoveGroup(Database& db, const QString& fromKey, const QString& toKey) {
     return db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_zsp = ? AND BF_Status = ?"), {toKey, fromKey, kRoomOccupied});
 }
 
-RoomChangeOutcome ChangeRoom(Database& db, const Session& session, Prompter&, const QString& from, const QString& to) {
+RoomChangeOutcome ChangeRoom(Database& db, const Session& session, const QString& from, const QString& to) {
     if (OpResult right = RequirePermission(session, kRoomChangeRight); !right)
         return {right, RoomChangeField::None};
     const QString source = from.trimmed();

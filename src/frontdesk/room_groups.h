@@ -9,7 +9,6 @@
 namespace qarvo {
 
 class Database;
-class Prompter;
 struct Session;
 
 // "更换房间[/]".
@@ -31,7 +30,7 @@ struct RoomChangeOutcome {
 // Needs the room-change right. Moves the occupation record, pending lines, technician rows and
 // busy technicians of |from| to the free room |to| and frees |from|, in one transaction. When
 // |from| headed its group, the group follows to |to|.
-RoomChangeOutcome ChangeRoom(Database& db, const Session& session, Prompter& prompter, const QString& from,
+RoomChangeOutcome ChangeRoom(Database& db, const Session& session, const QString& from,
                              const QString& to);
 
 }  // namespace qarvo

@@ -129,7 +129,7 @@ const std::vector<Guarded>& GuardedOperations() {
              return CheckIn(s.db, s.session, s.prompter, r).result;
          }},
         {"ChangeRoom", kRoomChangeRight,
-         [](Shop& s) { return ChangeRoom(s.db, s.session, s.prompter, QStringLiteral("101"), QStringLiteral("102")).result; }},
+         [](Shop& s) { return ChangeRoom(s.db, s.session, QStringLiteral("101"), QStringLiteral("102")).result; }},
         {"SaveRoom", kRoomSetupRight,
          [](Shop& s) {
              RoomRecord r;

@@ -21,7 +21,7 @@ protected:
     }
 
     RoomChangeOutcome change(const char* from, const char* to) {
-        return ChangeRoom(db(), session, prompter, QString::fromLatin1(from), QString::fromLatin1(to));
+        return ChangeRoom(db(), session, QString::fromLatin1(from), QString::fromLatin1(to));
     }
 
     // Rooms 101 and 102 open, each with a line, 102 merged into 101's group.

@@ -98,9 +98,9 @@ TFwtd::TFwtd(Database& db, const Session& session, Prompter& prompter, QWidget* 
                 {QStringLiteral("关闭"), [this] { reject(); }}});
     // The visible half of the rights; the logic checks them again.
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button->text() == QLatin1String("补打账单"))
+        if (button->text() == QStringLiteral("补打账单"))
             button->setEnabled(session.permissions.has(kReprintBillRight));
-        else if (button->text() == QLatin1String("撤销结账"))
+        else if (button->text() == QStringLiteral("撤销结账"))
             button->setEnabled(session.permissions.has(kCancelSettlementRight));
     }
 

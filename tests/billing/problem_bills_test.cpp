@@ -153,6 +153,14 @@ TEST_P(ProblemBillsTest, WindowCancelsABillPaidTwoWaysAndShowsThePairedPayments)
             cancel = button;
     ASSERT_TRUE(cancel);
     ASSERT_TRUE(cancel->isEnabled());
+    {
+        Session reprintOnly = session;
+        reprintOnly.permissions = Permissions();
+        reprintOnly.permissions.grant(kReprintBillRight);
+        TFwtd limited(db(), reprintOnly, prompter);
+        for (QPushButton* button : limited.findChildren<QPushButton*>())
+            EXPECT_EQ(button->isEnabled(), button->text() != QStringLiteral("撤销结账")) << button->text().toStdString();
+    }
     QTest::mouseClick(cancel, Qt::LeftButton);
 
     EXPECT_EQ(prompter.shown, (QStringList{QStringLiteral("真的要撤销账单") + late + QStringLiteral("吗？"),

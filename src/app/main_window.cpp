@@ -188,6 +188,7 @@ QWidget* TFmain::buildRoomArea() {
     handlers_[MainAction::RefreshRooms] = [this] { rooms_->rebuild(); };
     handlers_[MainAction::Consumption] = [this] { openTypedOrLastRoom(); };
     handlers_[MainAction::Checkout] = [this] { checkoutTypedOrLastRoom(); };
+    handlers_[MainAction::BillHandling] = [this] { openBillHandling(); };
     return rooms_;
 }
 

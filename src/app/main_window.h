@@ -101,6 +101,7 @@ private:
     // "房间结账[*]" and the checkout window (main_window_checkout.cpp).
     void checkoutTypedOrLastRoom();
     void openCheckout(const QString& room);
+    void openBillHandling();  // "账单处理[F12]"
     void buildStatusBar();
     void refreshEnabled();
     bool allowed(MainAction id) const;

@@ -1,4 +1,4 @@
-// TFmain: "房间结账[*]" and the checkout window's notices to the boards and the other workstations.
+// TFmain: "房间结账[*]", "账单处理[F12]" and the checkout window's notices to the boards and the other workstations.
 #include "app/main_window.h"
 
 #include "admin/station_link.h"
@@ -6,6 +6,7 @@
 #include "app/technician_board_view.h"
 #include "billing/checkout_desk.h"
 #include "billing/checkout_window.h"
+#include "billing/problem_bills_window.h"
 #include "data/failure_log.h"
 
 #include <QLineEdit>
@@ -50,6 +51,18 @@ void TFmain::openCheckout(const QString& room) {
         if (link_) {
             link_->sendRoomsChanged(text);
             link_->sendTechniciansChanged(QString());
+        }
+    });
+    window.exec();
+}
+
+void TFmain::openBillHandling() {
+    TFwtd window(db_, session_, *prompter_, this);
+    connect(&window, &TFwtd::billCancelled, this, [this](const QStringList& rooms) {
+        try {
+            roomsChanged(rooms);
+        } catch (const std::exception& error) {
+            LogFailure(QStringLiteral("openBillHandling"), error);
         }
     });
     window.exec();

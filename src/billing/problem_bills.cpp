@@ -1,0 +1,165 @@
+#include "billing/problem_bills.h"
+
+#include "admin/permission_check.h"
+#include "admin/session.h"
+#include "billing/settlement_cancellation.h"
+#include "data/database.h"
+#include "data/failure_log.h"
+#include "data/messages.h"
+#include "data/prompter.h"
+
+namespace qarvo {
+
+namespace {
+
+ProblemBill billFrom(const Row& row) {
+    ProblemBill b;
+    b.number = row.text(QStringLiteral("Zdh"));
+    b.guest = row.text(QStringLiteral("zdkhxm"));
+    b.room = row.text(QStringLiteral("zdfth"));
+    b.consumption = row.money(QStringLiteral("xfje"));
+    b.discount = row.money(QStringLiteral("yhje"));
+    b.complimentary = row.money(QStringLiteral("zsje"));
+    b.roundingOff = row.money(QStringLiteral("mlje"));
+    b.due = row.money(QStringLiteral("ysje"));
+    b.settledAt = row.dateTime(QStringLiteral("jzsj"));
+    b.operatorNo = row.text(QStringLiteral("Users"));
+    b.discountNote = row.text(QStringLiteral("ZKms"));
+    b.station = row.text(QStringLiteral("jzd"));
+    b.relatedRooms = row.text(QStringLiteral("lhsp"));
+    return b;
+}
+
+ProblemBillLine lineFrom(const Row& row) {
+    ProblemBillLine l;
+    l.room = row.text(QStringLiteral("fth"));
+    l.bill = row.text(QStringLiteral("JZdh"));
+    l.ticket = row.text(QStringLiteral("sjdh"));
+    l.category = row.text(QStringLiteral("lbmc"));
+    l.item = row.text(QStringLiteral("xmmc"));
+    l.listPrice = row.money(QStringLiteral("xsdj"));
+    l.rate = row.number(QStringLiteral("dzbl"));
+    l.price = row.money(QStringLiteral("dqdj"));
+    l.unit = row.text(QStringLiteral("xsdw"));
+    l.quantity = row.number(QStringLiteral("xssl"));
+    l.amount = row.money(QStringLiteral("xfje"));
+    l.operatorNo = row.text(QStringLiteral("Users"));
+    l.bookedAt = row.dateTime(QStringLiteral("xfsj"));
+    l.extraTurn = row.flag(QStringLiteral("xfjb"));
+    l.requested = row.flag(QStringLiteral("xfdz"));
+    l.technicians = row.text(QStringLiteral("jsgh"));
+    l.complimentary = row.text(QStringLiteral("xfzs"));
+    l.guest = row.text(QStringLiteral("khxm"));
+    l.attendant = row.text(QStringLiteral("fwygh"));
+    l.transferTag = row.text(QStringLiteral("zdsp"));
+    l.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
+    l.shift = row.text(QStringLiteral("jbbc"));
+    l.settledAt = row.dateTime(QStringLiteral("jzsj"));
+    l.closedAt = row.dateTime(QStringLiteral("rjxf"));
+    return l;
+}
+
+PaymentLine paymentFrom(const Row& row) {
+    PaymentLine p;
+    p.method = row.text(QStringLiteral("fkmc"));
+    p.amount = row.money(QStringLiteral("fkje"));
+    p.paidAt = row.dateTime(QStringLiteral("Created"));
+    p.operatorNo = row.text(QStringLiteral("Users"));
+    p.station = row.text(QStringLiteral("syd"));
+    p.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
+    p.shift = row.text(QStringLiteral("jbbc"));
+    p.closedAt = row.dateTime(QStringLiteral("fkrj"));
+    return p;
+}
+
+}  // namespace
+
+OpResult OpenProblemBills(const Session& session) {
+    if (session.permissions.has(kBillHandlingRight))
+        return OpResult::success();
+    return RequirePermission(session, kReprintBillRight);
+}
+
+ProblemBillsResult SearchProblemBills(Database& db, const Session& session, const ProblemBillFilter& filter) {
+    if (OpResult right = OpenProblemBills(session); !right)
+        return {right, {}};
+    const Dialect& d = db.dialect();
+    QString sql = QStringLiteral("SELECT * FROM Jzzd WHERE jzsj <= ? AND jzsj >= ? AND jbbc = '*'");
+    Params params{filter.to, filter.from};
+    if (const QString room = filter.room.trimmed(); !room.isEmpty()) {
+        sql += QStringLiteral(" AND (") + d.likeNoCase(QStringLiteral("zdfth")) + QStringLiteral(" OR ") +
+               d.likeNoCase(QStringLiteral("lhsp")) + QStringLiteral(")");
+        params << Dialect::containsPattern(room) << Dialect::containsPattern(room);
+    }
+    if (const QString number = filter.billNumber.trimmed(); !number.isEmpty()) {
+        sql += QStringLiteral(" AND ") + d.likeNoCase(QStringLiteral("Zdh"));
+        params << Dialect::containsPattern(number);
+    }
+    sql += QStringLiteral(" ORDER BY jzsj, Zdh");
+    ProblemBillsResult out;
+    try {
+        for (const Row& row : db.query(sql, params))
+            out.bills.push_back(billFrom(row));
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("SearchProblemBills"), e);
+        return {OpResult::failure(kOperationFailedText), {}};
+    }
+    return out;
+}
+
+ProblemBillDetail LoadProblemBill(Database& db, const Session& session, const QString& bill) {
+    if (OpResult right = OpenProblemBills(session); !right)
+        return {right, {}, {}};
+    ProblemBillDetail out;
+    try {
+        for (const Row& row : db.query(QStringLiteral("SELECT * FROM lbxf WHERE JZdh = ? ORDER BY row_key"), {bill}))
+            out.lines.push_back(lineFrom(row));
+        for (const Row& row : db.query(QStringLiteral("SELECT * FROM Fkmx WHERE fkZdh = ? ORDER BY row_key"), {bill}))
+            out.payments.push_back(paymentFrom(row));
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("LoadProblemBill"), e);
+        return {OpResult::failure(kOperationFailedText), {}, {}};
+    }
+    return out;
+}
+
+QString ProblemBillLinesCaption(const QString& bill) {
+    return QStringLiteral("以下显示 [") + bill + QStringLiteral("] 账单的消费明细");
+}
+
+QString ProblemBillPaymentsCaption(const QString& bill) {
+    return QStringLiteral("以下显示 [") + bill + QStringLiteral("] 账单的付款明细");
+}
+
+ProblemBillCancellation CancelProblemBill(Database& db, const Session& session, Prompter& prompter, const QString& bill,
+                                          Database* memberDb) {
+    if (OpResult right = RequirePermission(session, kCancelSettlementRight); !right)
+        return {right, {}, false};
+    if (bill.trimmed().isEmpty())
+        return {OpResult::failure(kNoBillToCancelText), {}, false};
+    if (!prompter.question(QStringLiteral("真的要撤销账单") + bill + QStringLiteral("吗？")))
+        return {OpResult::failure(QString()), {}, false};
+    ProblemBillCancellation out;
+    out.asked = true;
+    try {
+        // Read before the cancellation deletes them.
+        for (const Row& row : db.query(QStringLiteral("SELECT DISTINCT BF_bm FROM JzBFH WHERE Bf_zdh = ? ORDER BY BF_bm"), {bill}))
+            out.rooms << row.text(QStringLiteral("BF_bm"));
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("CancelProblemBill"), e);
+        out.result = OpResult::failure(kCancellationFailedText);
+        return out;
+    }
+    out.result = CancelSettlement(db, session, bill, memberDb);
+    if (!out.result)
+        out.rooms.clear();
+    return out;
+}
+
+OpResult ReprintProblemBill(const Session& session) {
+    if (OpResult right = RequirePermission(session, kReprintBillRight); !right)
+        return right;
+    return OpResult::failure(kNotInstalledText);
+}
+
+}  // namespace qarvo

@@ -1,0 +1,105 @@
+#pragma once
+// "问题单处理": the settled bills not yet handed over, their lines and payments, and taking one
+// back through the settlement cancellation.
+
+#include "billing/payment_lines_query.h"
+#include "data/money.h"
+#include "data/result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qarvo {
+
+class Database;
+class Prompter;
+struct Session;
+
+inline const QString kReprintBillRight = QStringLiteral("bdsfd");
+inline const QString kBillHandlingRight = QStringLiteral("bdqxd");
+
+struct ProblemBillFilter {
+    QDateTime from;  // 结账起始时间, inclusive
+    QDateTime to;    // 结账截至时间, inclusive
+    QString billNumber;  // Zdh contains it
+    QString room;        // zdfth or lhsp contains it
+};
+
+struct ProblemBill {
+    QString number;        // Zdh
+    QString guest;         // zdkhxm
+    QString room;          // zdfth
+    Money consumption;     // xfje
+    Money discount;        // yhje
+    Money complimentary;   // zsje
+    Money roundingOff;     // mlje
+    Money due;             // ysje
+    QDateTime settledAt;   // jzsj
+    QString operatorNo;    // Users
+    QString discountNote;  // ZKms
+    QString station;       // jzd
+    QString relatedRooms;  // lhsp
+};
+
+struct ProblemBillsResult {
+    OpResult result;
+    std::vector<ProblemBill> bills;
+};
+
+// One archived line (lbxf) as the line grid shows it.
+struct ProblemBillLine {
+    QString room, bill, ticket, category, item;  // fth, JZdh, sjdh, lbmc, xmmc
+    Money listPrice;                             // xsdj
+    double rate = 1;                             // dzbl
+    Money price;                                 // dqdj
+    QString unit;                                // xsdw
+    double quantity = 0;                         // xssl
+    Money amount;                                // xfje
+    QString operatorNo;                          // Users
+    QDateTime bookedAt;                          // xfsj
+    bool extraTurn = false;                      // xfjb
+    bool requested = false;                      // xfdz
+    QString technicians;                         // jsgh
+    QString complimentary;                       // xfzs
+    QString guest;                               // khxm
+    QString attendant;                           // fwygh
+    QString transferTag;                         // zdsp
+    QDateTime handedOverAt;                      // jbsj
+    QString shift;                               // jbbc
+    QDateTime settledAt;                         // jzsj
+    QDateTime closedAt;                          // rjxf
+};
+
+struct ProblemBillDetail {
+    OpResult result;
+    std::vector<ProblemBillLine> lines;
+    std::vector<PaymentLine> payments;
+};
+
+struct ProblemBillCancellation {
+    OpResult result;
+    QStringList rooms;  // the bill's rooms, for the board and the other workstations
+    bool asked = false; // false when refused before the question or answered No
+};
+
+// Opens with "补打收费单" or the second bill-handling right; otherwise "没有可操作的权限！".
+OpResult OpenProblemBills(const Session& session);
+
+// "查找": bills settled in the span whose shift mark is still "*", by settlement time.
+ProblemBillsResult SearchProblemBills(Database& db, const Session& session, const ProblemBillFilter& filter);
+
+// The lines and payments of |bill| for the two detail grids.
+ProblemBillDetail LoadProblemBill(Database& db, const Session& session, const QString& bill);
+QString ProblemBillLinesCaption(const QString& bill);
+QString ProblemBillPaymentsCaption(const QString& bill);
+
+// "撤销结账": asks, then cancels; the result carries the message to show.
+ProblemBillCancellation CancelProblemBill(Database& db, const Session& session, Prompter& prompter, const QString& bill,
+                                          Database* memberDb = nullptr);
+
+// "补打账单": refused without "补打收费单"; the receipt is not part of this build yet.
+OpResult ReprintProblemBill(const Session& session);
+
+}  // namespace qarvo

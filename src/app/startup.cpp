@@ -20,6 +20,7 @@
 #include "billing/payment_methods_window.h"
 #include "consumption/item_setup_window.h"
 #include "consumption/remark_window.h"
+#include "consumption/sales_detail_window.h"
 #include "frontdesk/area_choice_window.h"
 #include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
@@ -168,6 +169,10 @@ private:
             // A station linked to a remote member database keeps its members there.
             Database& members = memberLink_.db ? *memberLink_.db : db_;
             TFhygl window(members, session_, folder_, prompter_, memberLink_.db != nullptr, &window_);
+            window.exec();
+        });
+        window_.setAction(MainAction::SalesDetail, [this] {
+            TFxfmxcx window(db_, session_, prompter_, &window_);
             window.exec();
         });
         window_.setAction(MainAction::PaymentDetail, [this] {

@@ -30,7 +30,22 @@ ProblemBill billFrom(const Row& row) {
     return b;
 }
 
-ProblemBillLine lineFrom(const Row& row) {
+PaymentLine paymentFrom(const Row& row) {
+    PaymentLine p;
+    p.method = row.text(QStringLiteral("fkmc"));
+    p.amount = row.money(QStringLiteral("fkje"));
+    p.paidAt = row.dateTime(QStringLiteral("Created"));
+    p.operatorNo = row.text(QStringLiteral("Users"));
+    p.station = row.text(QStringLiteral("syd"));
+    p.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
+    p.shift = row.text(QStringLiteral("jbbc"));
+    p.closedAt = row.dateTime(QStringLiteral("fkrj"));
+    return p;
+}
+
+}  // namespace
+
+ProblemBillLine ProblemBillLineFrom(const Row& row) {
     ProblemBillLine l;
     l.room = row.text(QStringLiteral("fth"));
     l.bill = row.text(QStringLiteral("JZdh"));
@@ -58,21 +73,6 @@ ProblemBillLine lineFrom(const Row& row) {
     l.closedAt = row.dateTime(QStringLiteral("rjxf"));
     return l;
 }
-
-PaymentLine paymentFrom(const Row& row) {
-    PaymentLine p;
-    p.method = row.text(QStringLiteral("fkmc"));
-    p.amount = row.money(QStringLiteral("fkje"));
-    p.paidAt = row.dateTime(QStringLiteral("Created"));
-    p.operatorNo = row.text(QStringLiteral("Users"));
-    p.station = row.text(QStringLiteral("syd"));
-    p.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
-    p.shift = row.text(QStringLiteral("jbbc"));
-    p.closedAt = row.dateTime(QStringLiteral("fkrj"));
-    return p;
-}
-
-}  // namespace
 
 OpResult OpenProblemBills(const Session& session) {
     if (session.permissions.has(kBillHandlingRight))
@@ -113,7 +113,7 @@ ProblemBillDetail LoadProblemBill(Database& db, const Session& session, const QS
     ProblemBillDetail out;
     try {
         for (const Row& row : db.query(QStringLiteral("SELECT * FROM lbxf WHERE JZdh = ? ORDER BY row_key"), {bill}))
-            out.lines.push_back(lineFrom(row));
+            out.lines.push_back(ProblemBillLineFrom(row));
         for (const Row& row : db.query(QStringLiteral("SELECT * FROM Fkmx WHERE fkZdh = ? ORDER BY row_key"), {bill}))
             out.payments.push_back(paymentFrom(row));
     } catch (const DbError& e) {

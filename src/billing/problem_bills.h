@@ -15,6 +15,7 @@ namespace qarvo {
 
 class Database;
 class Prompter;
+class Row;
 struct Session;
 
 inline const QString kReprintBillRight = QStringLiteral("bdsfd");
@@ -71,6 +72,9 @@ struct ProblemBillLine {
     QDateTime settledAt;                         // jzsj
     QDateTime closedAt;                          // rjxf
 };
+
+// Reads one line row of lbxf or Tlbxf; the sales detail lists the same columns.
+ProblemBillLine ProblemBillLineFrom(const Row& row);
 
 struct ProblemBillDetail {
     OpResult result;

@@ -4,6 +4,7 @@
 #include "billing/settlement_cancellation.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "ui/bill_line_grid.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 
@@ -34,8 +35,6 @@ QStandardItem* amountCell(const QString& text) {
 }
 
 QStandardItem* amountCell(Money amount) { return amountCell(amount.toString()); }
-
-QString numberText(double value) { return QString::number(value, 'f', 2); }
 
 QTableView* grid(QStandardItemModel* model, const char* name, QWidget* parent) {
     QTableView* view = MakeReadOnlyGrid(model, parent);
@@ -109,9 +108,7 @@ TFwtd::TFwtd(Database& db, const Session& session, Prompter& prompter, QWidget* 
                                               "结账时间", "操作员", "折扣", "收银点", "相关手牌"}));
     billGrid_ = grid(bills_, "bills", this);
     lines_ = new QStandardItemModel(0, 24, this);
-    lines_->setHorizontalHeaderLabels(labels({"房间", "账单号", "手工单号", "项目类别", "项目名称", "惠前价", "折扣率", "惠后价",
-                                              "单位", "数量", "金额", "加单员", "加单时间", "加钟", "点钟", "技师工号", "赠送",
-                                              "客户姓名", "服务工号", "转单手牌", "交班时间", "交班班次", "结账时间", "日结时间"}));
+    lines_->setHorizontalHeaderLabels(BillLineGridLabels());
     lineGrid_ = grid(lines_, "lines", this);
     payments_ = new QStandardItemModel(0, 8, this);
     payments_->setHorizontalHeaderLabels(
@@ -204,14 +201,7 @@ void TFwtd::showBill() {
     if (!detail.result && isVisible())
         prompter_.info(detail.result.message);
     for (const ProblemBillLine& l : detail.lines)
-        lines_->appendRow({ReadOnlyCell(l.room), ReadOnlyCell(l.bill), ReadOnlyCell(l.ticket), ReadOnlyCell(l.category),
-                           ReadOnlyCell(l.item), amountCell(l.listPrice), amountCell(numberText(l.rate)), amountCell(l.price),
-                           ReadOnlyCell(l.unit), amountCell(numberText(l.quantity)), amountCell(l.amount),
-                           ReadOnlyCell(l.operatorNo), ReadOnlyCell(timeText(l.bookedAt)), ReadOnlyCell(CheckMarkText(l.extraTurn)),
-                           ReadOnlyCell(CheckMarkText(l.requested)), ReadOnlyCell(l.technicians), ReadOnlyCell(l.complimentary),
-                           ReadOnlyCell(l.guest), ReadOnlyCell(l.attendant), ReadOnlyCell(l.transferTag),
-                           ReadOnlyCell(timeText(l.handedOverAt)), ReadOnlyCell(l.shift), ReadOnlyCell(timeText(l.settledAt)),
-                           ReadOnlyCell(timeText(l.closedAt))});
+        lines_->appendRow(BillLineGridRow(l));
     for (const PaymentLine& p : detail.payments)
         payments_->appendRow({ReadOnlyCell(p.method), amountCell(p.amount), ReadOnlyCell(timeText(p.paidAt)),
                               ReadOnlyCell(p.operatorNo), ReadOnlyCell(p.station), ReadOnlyCell(timeText(p.handedOverAt)),

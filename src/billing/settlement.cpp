@@ -6,12 +6,14 @@
 #include "billing/settlement_commissions.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/lock_pause.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
 #include "members/member_notice.h"
 #include "frontdesk/room_board.h"
+#include "shifts/shift_lock.h"
 
 #include <QSet>
 #include <algorithm>
@@ -381,7 +383,9 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         std::optional<Transaction> memberTransaction;
         if (&memberDb != &db)
             memberTransaction.emplace(memberDb);
+        TakeShiftLockShared(db);
         verifyGroup(db, session, bill);
+        PauseAfterLock("Settle");
         Context c{db, memberDb, session, bill, request, member, NextDayNumber(db, QStringLiteral("Zdh"), QStringLiteral("Jzzd")),
                   ServerTime(db), member ? member->name : QStringLiteral("无")};
         const QDateTime earliest = db.scalar(QStringLiteral("SELECT MIN(ygsj) FROM ygzl WHERE dqzt = ?"), {QStringLiteral("正常")})

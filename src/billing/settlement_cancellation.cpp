@@ -6,11 +6,13 @@
 #include "consumption/consumption_lines.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/lock_pause.h"
 #include "data/money.h"
 #include "data/operation_log.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
 #include "frontdesk/room_board.h"
+#include "shifts/shift_lock.h"
 
 #include <map>
 #include <optional>
@@ -189,7 +191,9 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
         std::optional<Transaction> memberTransaction;
         if (&members != &db)
             memberTransaction.emplace(members);
+        TakeShiftLockShared(db);
         const int rooms = claimBill(db, bill);
+        PauseAfterLock("CancelSettlement");
         const QString stamp = ServerTime(db).toString(QStringLiteral("yy-MM-dd HH:mm:ss"));
         const QString note = session.operatorNo + QStringLiteral("在收银点") + session.workstation.stationCode +
                              QStringLiteral("时间") + stamp + QStringLiteral("撤单");

@@ -76,6 +76,10 @@ int claimBill(Database& db, const QString& bill) {
     const auto header = db.queryOne(QStringLiteral("SELECT jbbc FROM Jzzd WHERE Zdh = ?") + db.dialect().forUpdate(), {bill});
     if (!header || header->text(QStringLiteral("jbbc")) != QLatin1String("*"))
         throw Refused(kNoBillToCancelText);
+    // The bill's rooms are locked too (in room-code order), so a check-in of one of them waits.
+    db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm IN (SELECT BF_bm FROM JzBFH WHERE Bf_zdh = ?) "
+                            "ORDER BY BF_bm") + db.dialect().forUpdate(),
+             {bill});
     const auto rooms = db.query(QStringLiteral("SELECT j.BF_bm, b.BF_bm AS present, b.BF_Status FROM JzBFH j "
                                                "LEFT JOIN BFH b ON b.BF_bm = j.BF_bm WHERE j.Bf_zdh = ?"),
                                 {bill});

@@ -7,7 +7,6 @@
 #include "consumption/sales_detail.h"
 #include "bench_shop.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 using namespace qarvo;
@@ -143,11 +142,3 @@ void BM_SalesDetailOfADay(benchmark::State& state) {
 BENCHMARK(BM_SalesDetailOfADay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include "data/schema.h"
 #include "bench_shop.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -74,11 +73,3 @@ void BM_RecomputeFiftyLineBill(benchmark::State& state) {
 BENCHMARK(BM_RecomputeFiftyLineBill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -33,6 +33,7 @@
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
 #include "members/vip_levels.h"
+#include "shifts/handover.h"
 #include "staff/addresses.h"
 #include "staff/areas.h"
 #include "staff/employees.h"
@@ -305,6 +306,14 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"RemoveNodeLines", kDiscountSetupRight,
          [](Shop& s) { return RemoveNodeLines(s.db, s.session, s.prompter, QStringLiteral("0001"), herbalBath()); }},
+        // Shifts: the handover stands even when no printer takes its report.
+        {"HandOver", QStringLiteral("czy_jb"),
+         [](Shop& s) {
+             s.session.workstation.mayHandOver = true;
+             const HandoverOutcome out = HandOver(s.db, s.session, s.prompter, OpenShiftPeriod(s.db, s.session.operatorNo),
+                                                  QStringLiteral("100"), {});
+             return out.handedOver ? OpResult::success() : out.result;
+         }},
     };
     return rows;
 }

@@ -5,6 +5,10 @@
 #include "shifts/shift_history.h"
 #include "shift_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 using namespace qarvo;
 using test::rowsOf;
 
@@ -98,6 +102,32 @@ TEST_P(HandoverReportTest, WithoutRoomsTheAverageIsTheTotal) {
     addBill({"2403050001", "001", "18:00:00", 40, 0, 0, 0.5, 39.5, {{"现金", 39.5}}, 0});
     const PreviewOutcome preview = PreviewHandover(db(), session, period(), {});
     EXPECT_EQ(rowsOf(preview.report.data, QStringLiteral("totals")), (Rows{{"40.00", "40.00"}}));
+}
+
+// Every field a default template prints is one the report fills, in all four widths.
+TEST_P(HandoverReportTest, TheDefaultTemplatesPrintOnlyWhatTheReportFills) {
+    addShiftOf001();
+    const PreviewOutcome preview = PreviewHandover(db(), session, period(), QStringLiteral("250"));
+    ASSERT_TRUE(preview.result.ok);
+    const ReportData& data = preview.report.data;
+    const QDir folder(QStringLiteral(QARVO_TEST_DATA_DIR "/../../resources/Report"));
+    for (const char* paper : {"", "58", "76", "80"}) {
+        QFile file(folder.filePath(TemplateNameForPaper(kHandoverTemplate, QString::fromLatin1(paper)) + QStringLiteral(".html")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        const QRegularExpression field(QStringLiteral("\\{\\{([^}]+)\\}\\}"));
+        int fields = 0;
+        for (const QRegularExpressionMatch& match : field.globalMatch(text)) {
+            ++fields;
+            const QString name = match.captured(1);
+            const QStringList parts = name.split(QLatin1Char('.'));
+            const bool known = parts.size() == 1 ? data.variables.count(name) > 0
+                                                 : data.datasets.count(parts[0]) > 0 &&
+                                                       data.datasets.at(parts[0]).columns.contains(parts[1]);
+            EXPECT_TRUE(known) << paper << " " << name.toStdString();
+        }
+        EXPECT_GT(fields, 30) << paper;
+    }
 }
 
 INSTANTIATE_ENGINES(HandoverReportTest);

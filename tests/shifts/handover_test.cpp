@@ -2,6 +2,7 @@
 // leaves nothing stamped or recorded.
 
 #include "data/messages.h"
+#include "data/schema.h"
 #include "shifts/handover.h"
 #include "shifts/shift_history.h"
 #include "shift_fixture.h"
@@ -174,6 +175,16 @@ TEST_P(HandoverTest, ReprintTakesTheNewestShiftAndHistoryListsByEnd) {
     Session noRight = session;
     noRight.permissions.clear();
     EXPECT_EQ(FindShifts(db(), noRight, test::at("00:00:00"), test::kShiftEnd, {}).result.message, kNoRightText);
+}
+
+TEST_P(HandoverTest, AnOlderDatabaseGetsTheCashCountTableAtStart) {
+    db().exec(QStringLiteral("DROP TABLE Hbxj"));
+    Schema::createMissingOwnTables(db());
+    Schema::createMissingOwnTables(db());  // a second start finds it there
+    addShiftOf001();
+    const HandoverOutcome outcome = handOver(QStringLiteral("248"));
+    ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Hbxj WHERE Hbid = ? AND xjce = 0"), {outcome.shiftId}), 1);
 }
 
 INSTANTIATE_ENGINES(HandoverTest);

@@ -327,7 +327,7 @@ int RunQarvo(QApplication& app) {
         return 1;
     }
     try {
-        Schema::createMissingOwnTables(*db);
+        Schema::createMissingOwnParts(*db);
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("创建数据表"), e);
         prompter.info(QStringLiteral("数据库连接失败！\n") + QString::fromStdString(e.what()));

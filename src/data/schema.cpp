@@ -69,12 +69,17 @@ void create(Database& db) {
     transaction.commit();
 }
 
-void createMissingOwnTables(Database& db) {
+void createMissingOwnParts(Database& db) {
     static const char* const ownTables[] = {"QT_ResetCode", "Hbxj"};
+    // Indexes the handover needs so that it never reads the archive of handed-over shifts.
+    static const std::pair<const char*, const char*> ownIndexes[] = {{"JzBFH", "Bf_jbbc"}};
     Transaction transaction(db);
     for (const char* name : ownTables)
         if (!db.tableExists(QString::fromUtf8(name)))
             createTable(db, *findTable(name));
+    for (const auto& [table, columns] : ownIndexes)
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(indexName("ix", *findTable(table), columns), QString::fromUtf8(table), QString::fromUtf8(columns)));
     transaction.commit();
 }
 

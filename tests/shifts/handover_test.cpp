@@ -179,8 +179,9 @@ TEST_P(HandoverTest, ReprintTakesTheNewestShiftAndHistoryListsByEnd) {
 
 TEST_P(HandoverTest, AnOlderDatabaseGetsTheCashCountTableAtStart) {
     db().exec(QStringLiteral("DROP TABLE Hbxj"));
-    Schema::createMissingOwnTables(db());
-    Schema::createMissingOwnTables(db());  // a second start finds it there
+    db().exec(QStringLiteral("DROP INDEX ix_jzbfh_bf_jbbc"));
+    Schema::createMissingOwnParts(db());
+    Schema::createMissingOwnParts(db());  // a second start finds it there
     addShiftOf001();
     const HandoverOutcome outcome = handOver(QStringLiteral("248"));
     ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();

@@ -66,17 +66,19 @@ TFczyjb::TFczyjb(Database& db, const Session& session, Prompter& prompter, const
     layout->addLayout(buttons);
 }
 
-int TFczyjb::exec() {
+bool TFczyjb::start() {
     const HandoverOpening opening = OpenHandover(db_, session_);
     if (!opening.result) {
         prompter_.info(opening.result.message);
-        return Rejected;
+        return false;
     }
     period_ = opening.period;
     refresh();
     cashCounted_->setFocus();
-    return QDialog::exec();
+    return true;
 }
+
+int TFczyjb::exec() { return start() ? QDialog::exec() : Rejected; }
 
 HandoverPrinter TFczyjb::printer() const { return {printerName_, false}; }
 

@@ -22,6 +22,7 @@ public:
     TFczyjb(Database& db, const Session& session, Prompter& prompter, const QString& printerName, QWidget* parent = nullptr);
     // Refuses to open without the handover right; reads the period when it opens.
     int exec() override;
+    bool start();  // what exec does before showing: the right, the period, the preview
 
     void refresh();       // preview and cash count for the typed 实交现金
     void confirm();       // "确认交班[F2]"

@@ -86,14 +86,16 @@ TFjblscx::TFjblscx(Database& db, const Session& session, Prompter& prompter, con
     layout->addWidget(progress_);
 }
 
-int TFjblscx::exec() {
+bool TFjblscx::start() {
     if (const OpResult right = OpenShiftHistory(session_); !right) {
         prompter_.info(right.message);
-        return Rejected;
+        return false;
     }
     search();
-    return QDialog::exec();
+    return true;
 }
+
+int TFjblscx::exec() { return start() ? QDialog::exec() : Rejected; }
 
 void TFjblscx::search() {
     model_->removeRows(0, model_->rowCount());

@@ -26,6 +26,7 @@ public:
     TFjblscx(Database& db, const Session& session, Prompter& prompter, const QString& printerName, QWidget* parent = nullptr);
     // Refuses to open without the right "交班历史".
     int exec() override;
+    bool start();  // what exec does before showing: the right and the first search
 
     void search();             // "查找"
     void showShift(int row);   // a click on a grid row

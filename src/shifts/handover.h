@@ -72,7 +72,7 @@ struct HandoverOutcome {
 HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompter, const ShiftPeriod& period,
                          const QString& cashCounted, const HandoverPrinter& printer);
 
-// The print job of a recorded shift with |status|; used by the reprint and the history.
+// The print job of a recorded shift with |status|; its callers (reprint, history) check the right.
 OpResult PrintRecordedShift(Database& db, const Session& session, const QString& shiftId, const QString& status,
                             const HandoverPrinter& printer);
 

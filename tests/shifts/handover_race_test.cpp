@@ -2,61 +2,15 @@
 // one workstation right after it took its lock.
 
 #include "billing/settlement_fixture.h"
-#include "data/lock_pause.h"
 #include "shifts/handover.h"
 #include "shift_fixture.h"
+#include "support/forced_race.h"
 
-#include <condition_variable>
-#include <thread>
+#include <string>
 
 using namespace qarvo;
 
 namespace {
-
-// Holds the first workstation that reaches |operation|'s pause until release().
-class PauseGate {
-public:
-    explicit PauseGate(const char* operation) : operation_(operation) {
-        SetLockPauseHook([this](const char* name) {
-            if (operation_ != name)
-                return;
-            std::unique_lock lock(mutex_);
-            if (reached_)
-                return;
-            reached_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-        });
-    }
-    ~PauseGate() { SetLockPauseHook({}); }
-    void waitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return reached_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::string operation_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
-};
-
-// Runs |first| until it is held at its pause, then |second|, then lets both finish.
-void race(const char* firstOperation, const std::function<void()>& first, const std::function<void()>& second) {
-    PauseGate gate(firstOperation);
-    std::thread a(first);
-    gate.waitUntilHeld();
-    std::thread b(second);
-    gate.release();
-    a.join();
-    b.join();
-}
 
 class HandoverRaceTest : public test::SettlementTest {
 protected:
@@ -122,9 +76,9 @@ TEST_P(HandoverRaceTest, ASettlementAndItsOperatorsHandoverNeverSplitABill) {
         };
         const auto handOver = [&] { handedOver = handOverElsewhere(session, period); };
         if (std::string(held) == "Settle")
-            race("Settle", settle, handOver);
+            test::RunForcedRace("Settle", settle, handOver);
         else
-            race("HandOver", handOver, settle);
+            test::RunForcedRace("HandOver", handOver, settle);
         ASSERT_TRUE(settled.result.ok) << settled.result.message.toStdString();
         ASSERT_TRUE(handedOver.handedOver) << handedOver.result.message.toStdString();
 
@@ -139,7 +93,8 @@ TEST_P(HandoverRaceTest, ASettlementAndItsOperatorsHandoverNeverSplitABill) {
 TEST_P(HandoverRaceTest, OneOperatorHandsOverOnceAndTwoOperatorsGetTheirOwnShifts) {
     const ShiftPeriod period = OpenShiftPeriod(db(), session.operatorNo);
     HandoverOutcome first, second;
-    race("HandOver", [&] { first = handOverElsewhere(session, period); }, [&] { second = handOverElsewhere(session, period); });
+    test::RunForcedRace("HandOver", [&] { first = handOverElsewhere(session, period); },
+                        [&] { second = handOverElsewhere(session, period); });
     EXPECT_NE(first.handedOver, second.handedOver);
     EXPECT_EQ((first.handedOver ? second : first).result.message, kRepeatedHandoverText);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM hbgl")), 1);
@@ -149,7 +104,8 @@ TEST_P(HandoverRaceTest, OneOperatorHandsOverOnceAndTwoOperatorsGetTheirOwnShift
     setClock(now.addSecs(60));
     const ShiftPeriod mine = OpenShiftPeriod(db(), session.operatorNo);
     const ShiftPeriod theirs = OpenShiftPeriod(db(), other.operatorNo);
-    race("HandOver", [&] { first = handOverElsewhere(session, mine); }, [&] { second = handOverElsewhere(other, theirs); });
+    test::RunForcedRace("HandOver", [&] { first = handOverElsewhere(session, mine); },
+                        [&] { second = handOverElsewhere(other, theirs); });
     ASSERT_TRUE(first.handedOver && second.handedOver) << first.result.message.toStdString() << second.result.message.toStdString();
     EXPECT_NE(first.shiftId, second.shiftId);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT Hbid) FROM hbgl")), 3);

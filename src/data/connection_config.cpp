@@ -97,7 +97,8 @@ std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& sett
     if (settings.engine == Engine::SQLite)
         MakeOwnerOnlyFolder(QFileInfo(settings.sqliteFile).absolutePath());
     auto db = Database::open(settings);
-    Schema::createIfEmpty(*db);
+    if (!Schema::createIfEmpty(*db))
+        Schema::createIfMissing(*db, "Cus_Gzed");
     if (settings.engine == Engine::SQLite) {
         // The file holds the reset-code key and the password hashes; its journal copies pages.
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})

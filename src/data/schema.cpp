@@ -45,21 +45,40 @@ QString createTableSql(const Database& db, const TableDef& table, const QString&
              asName.isEmpty() ? QString::fromUtf8(table.name) : asName, columns.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+void createTable(Database& db, const TableDef& table) {
+    db.exec(createTableSql(db, table));
+    for (const char* key : table.uniqueKeys)
+        db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                    .arg(indexName("uq", table, key), QString::fromUtf8(table.name), QString::fromUtf8(key)));
+    for (const char* index : table.indexes)
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                    .arg(indexName("ix", table, index), QString::fromUtf8(table.name), QString::fromUtf8(index)));
+}
+
+}  // namespace
+
 void create(Database& db) {
     Transaction transaction(db);
-    for (const TableDef& table : schemaTables()) {
-        db.exec(createTableSql(db, table));
-        for (const char* key : table.uniqueKeys)
-            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                        .arg(indexName("uq", table, key), QString::fromUtf8(table.name), QString::fromUtf8(key)));
-        for (const char* index : table.indexes)
-            db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                        .arg(indexName("ix", table, index), QString::fromUtf8(table.name), QString::fromUtf8(index)));
-    }
+    for (const TableDef& table : schemaTables())
+        createTable(db, table);
     for (const SeedRow& row : schemaSeedRows())
         insertSeedRow(db, row);
     db.exec(QStringLiteral("UPDATE ver SET verDate = ?"), {ServerTime(db)});
     transaction.commit();
+}
+
+bool createIfMissing(Database& db, const char* table) {
+    const TableDef* def = findTable(table);
+    if (!def)
+        throw DbError(QStringLiteral("unknown table %1").arg(QString::fromUtf8(table)));
+    if (db.tableExists(QString::fromUtf8(def->name)))
+        return false;
+    Transaction transaction(db);
+    createTable(db, *def);
+    transaction.commit();
+    return true;
 }
 
 bool createIfEmpty(Database& db) {

@@ -21,6 +21,10 @@ void create(Database& db);
 // Creates the schema when the database has no version table yet; true when it did.
 bool createIfEmpty(Database& db);
 
+// Creates one of our own small tables that a database made by an older build lacks (the
+// version stays "5.1"); true when it did.
+bool createIfMissing(Database& db, const char* table);
+
 // The CREATE TABLE statement of |table| for this engine, under |asName| when given (the
 // operator's private working bill uses the columns of Tlbxf).
 QString createTableSql(const Database& db, const TableDef& table, const QString& asName = {}, bool temporary = false);

@@ -2,6 +2,7 @@
 // rows and footer sums, the filters, the drill-down, the chart points and the prints.
 
 #include "admin/session.h"
+#include "consumption/sales_detail.h"
 #include "data/database.h"
 #include "data/messages.h"
 #include "staff/commission_statistics.h"

@@ -5,7 +5,6 @@
 #include "data/schema.h"
 #include "staff/commission_statistics.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -76,11 +75,3 @@ void BM_EmployeeSummary(benchmark::State& state) {
 BENCHMARK(BM_EmployeeSummary)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -114,10 +114,10 @@ TFxykhgl::TFxykhgl(Database& db, const Session& session, ProgramFolder& folder, 
                 {QStringLiteral("我要付款"), [this] { pay(); }},
                 {QStringLiteral("关闭"), [this] { reject(); }}});
     for (QPushButton* b : findChildren<QPushButton*>()) {
-        if (b->text() == QLatin1String("签订协议")) signButton_ = b;
-        else if (b->text() == QLatin1String("协议修改")) changeButton_ = b;
-        else if (b->text() == QLatin1String("协议删除")) deleteButton_ = b;
-        else if (b->text() == QLatin1String("我要付款")) payButton_ = b;
+        if (b->text() == QStringLiteral("签订协议")) signButton_ = b;
+        else if (b->text() == QStringLiteral("协议修改")) changeButton_ = b;
+        else if (b->text() == QStringLiteral("协议删除")) deleteButton_ = b;
+        else if (b->text() == QStringLiteral("我要付款")) payButton_ = b;
     }
     // The visible half of the rights; the operations check them again.
     signButton_->setEnabled(session_.permissions.has(kSignAgreementRight));

@@ -195,13 +195,14 @@ void TFygtctj::drawChart() {
         chart->addSeries(bars);
         auto* axisX = new QBarCategoryAxis(chart);
         axisX->append(labels);
+        axisX->setLabelsAngle(-40);
         chart->addAxis(axisX, Qt::AlignBottom);
         bars->attachAxis(axisX);
         auto* axisY = new QValueAxis(chart);
         chart->addAxis(axisY, Qt::AlignLeft);
         bars->attachAxis(axisY);
     }
-    chart->legend()->setVisible(kind == 1);
+    chart->legend()->setVisible(false);  // every point carries its own label
     QChart* old = chart_->chart();
     chart_->setChart(chart);
     delete old;

@@ -233,8 +233,10 @@ QWidget* TFygtctj::buildPage(int page, QLayout* extraFields, bool withPrint) {
 
     auto* layout = new QVBoxLayout(widget);
     layout->addLayout(common);
-    if (extraFields)
-        layout->addLayout(extraFields);
+    if (auto* grid = qobject_cast<QGridLayout*>(extraFields)) {
+        grid->setColumnStretch(6, 1);  // the fields keep their size, the rest of the row stays free
+        layout->addLayout(grid);
+    }
     layout->addLayout(buttons);
     footers_[page] = new QLabel(widget);
     footers_[page]->setObjectName(QStringLiteral("footer"));

@@ -36,7 +36,7 @@ void answerSelection(const QString& search, const QStringList& codes) {
             return;
         }
         auto* field = selection->findChild<QLineEdit*>(QStringLiteral("search"));
-        QTest::keyClicks(field, search);
+        field->setText(search);  // typed Chinese arrives as text
         if (!codes.isEmpty())
             QTimer::singleShot(0, [codes] {
                 auto* verification = qobject_cast<TFsfgdyz*>(QApplication::activeModalWidget());

@@ -3,13 +3,10 @@
 
 #include "billing/agreements.h"
 #include "data/database.h"
-#include "data/lock_pause.h"
 #include "support/db_snapshot.h"
+#include "support/forced_race.h"
 #include "support/signed_in_test.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace qarvo;
 
@@ -129,34 +126,14 @@ TEST_P(AgreementTest, TwoStationsChargingAtOnceKeepTheLimit) {
             const QString code = QStringLiteral("R%1%2").arg(QString::fromLatin1(c.limit)).arg(first);
             add(code, QString::fromLatin1(c.limit));
             ASSERT_TRUE(charge(db(), code, yuan("400")).ok);
-            std::unique_ptr<Database> stations[] = {testDatabase().connectAnother(), testDatabase().connectAnother()};
-            std::mutex m;
-            std::condition_variable cv;
-            bool held = false, released = false;
-            SetLockPauseHook([&](const char* operation) {
-                std::unique_lock lock(m);
-                if (held || std::string(operation) != "ChargeAgreement")
-                    return;
-                held = true;
-                cv.notify_all();
-                cv.wait(lock, [&] { return released; });
-            });
             OpResult results[2];
-            std::thread one([&] { results[first] = charge(*stations[first], code, yuan("60"), QStringLiteral("B%1").arg(first)); });
-            {
-                std::unique_lock lock(m);
-                cv.wait(lock, [&] { return held; });
-            }
-            std::thread two([&] { results[1 - first] = charge(*stations[1 - first], code, yuan("60"), QStringLiteral("C")); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let station two reach the lock
-            {
-                std::lock_guard lock(m);
-                released = true;
-            }
-            cv.notify_all();
-            one.join();
-            two.join();
-            SetLockPauseHook({});
+            const auto chargeOn = [&](int station) {
+                return [&, station] {
+                    auto connection = testDatabase().connectAnother();
+                    results[station] = charge(*connection, code, yuan("60"), QStringLiteral("B%1").arg(station));
+                };
+            };
+            test::RunForcedRace("ChargeAgreement", chargeOn(first), chargeOn(1 - first));
             EXPECT_TRUE(results[first].ok);
             EXPECT_EQ(int(!results[0].ok) + int(!results[1].ok), c.refused);
             EXPECT_EQ(outstanding(code).toString(), QString::fromLatin1(c.outstanding));
@@ -194,37 +171,17 @@ TEST_P(AgreementTest, EntryRefusalsWriteNothing) {
 
 // A number signed on another workstation between the check and the insert.
 TEST_P(AgreementTest, ConcurrentDuplicateNumberIsRefusedByItsKey) {
-    auto other = testDatabase().connectAnother();
     AgreementEntry e;
     e.code = QStringLiteral("XY05");
     e.name = QStringLiteral("某公司");
-    std::mutex m;
-    std::condition_variable cv;
-    bool held = false, released = false;
-    SetLockPauseHook([&](const char* operation) {
-        std::unique_lock lock(m);
-        if (held || std::string(operation) != "AddAgreement")
-            return;
-        held = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return released; });
-    });
     AgreementSaveOutcome first, second;
-    std::thread one([&] { first = AddAgreement(*other, session, e); });
-    {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return held; });
-    }
-    std::thread two([&] { second = AddAgreement(db(), session, e); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    {
-        std::lock_guard lock(m);
-        released = true;
-    }
-    cv.notify_all();
-    one.join();
-    two.join();
-    SetLockPauseHook({});
+    const auto addOn = [&](AgreementSaveOutcome& out) {
+        return [&] {
+            auto connection = testDatabase().connectAnother();
+            out = AddAgreement(*connection, session, e);
+        };
+    };
+    test::RunForcedRace("AddAgreement", addOn(first), addOn(second));
     EXPECT_TRUE(first.result.ok);
     EXPECT_EQ(second.result.message, QStringLiteral("协议编号已存在！"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Cus_Gz WHERE CusCode = 'XY05'")).toInt(), 1);

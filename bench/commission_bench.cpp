@@ -55,7 +55,11 @@ Shop& shop() {
     return instance;
 }
 
-CommissionPeriod period(int days) { return {kMonthStart.addDays(10), kMonthStart.addDays(10 + days).addSecs(-1), {}}; }
+// One day in the middle of the month, or the whole month.
+CommissionPeriod period(int days) {
+    const QDateTime from = days == 1 ? kMonthStart.addDays(10) : kMonthStart;
+    return {from, from.addDays(days).addSecs(-1), {}};
+}
 
 void BM_CommissionSummary(benchmark::State& state) {
     Shop& s = shop();

@@ -107,17 +107,17 @@ CommissionSummary QueryCommissionSummary(Database& db, const Session& session, c
     addType(filter.type, where, params);
     addEquals(QStringLiteral("tcgh"), filter.technician, kAllTechniciansChoice, where, params);
     addEquals(QStringLiteral("tcgh"), filter.attendant, kAllAttendantsChoice, where, params);
-    const QString grouped = QStringLiteral("SELECT SUM(tcxmsl) AS sl, tcgh, tcxm, tcygjp, tczl, syd, SUM(tcje) AS je FROM Ygtcmx "
-                                           "WHERE 1 = 1") +
-                            where + QStringLiteral(" GROUP BY tcgh, tcxm, tcygjp, tczl, syd");
-    for (const Row& row : db.query(grouped + QStringLiteral(" ORDER BY tcgh, tcxm, tcygjp, tczl, syd"), params))
+    // The footer sums ride along as window totals over the groups: one pass over the lines.
+    const QString sql = QStringLiteral("SELECT SUM(tcxmsl) AS sl, tcgh, tcxm, tcygjp, tczl, syd, SUM(tcje) AS je, "
+                                       "SUM(SUM(tcxmsl)) OVER () AS total_sl, SUM(SUM(tcje)) OVER () AS total_je "
+                                       "FROM Ygtcmx WHERE 1 = 1") +
+                        where + QStringLiteral(" GROUP BY tcgh, tcxm, tcygjp, tczl, syd ORDER BY tcgh, tcxm, tcygjp, tczl, syd");
+    for (const Row& row : db.query(sql, params)) {
         out.rows.push_back({row.text(QStringLiteral("tcgh")), row.text(QStringLiteral("tcxm")), row.text(QStringLiteral("tcygjp")),
                             row.text(QStringLiteral("tczl")), row.text(QStringLiteral("syd")), row.number(QStringLiteral("sl")),
                             row.money(QStringLiteral("je"))});
-    if (const auto sums = db.queryOne(QStringLiteral("SELECT SUM(sl) AS sl, SUM(je) AS je FROM (") + grouped + QStringLiteral(") t"),
-                                      params)) {
-        out.quantity = sums->number(QStringLiteral("sl"));
-        out.amount = sums->money(QStringLiteral("je"));
+        out.quantity = row.number(QStringLiteral("total_sl"));
+        out.amount = row.money(QStringLiteral("total_je"));
     }
     return out;
 }
@@ -253,34 +253,39 @@ EmployeeCommissions QueryEmployeeCommissions(Database& db, const Session& sessio
                        "0 AS sktc FROM Ygtcmx WHERE tczl = ?") + lines +
         QStringLiteral(" UNION ALL SELECT tcgh, tcxm, 0, 0, 0, 0, 0, tcxmsl, tcje, 0, 0 FROM Ygtcmx WHERE tczl = ?") + lines +
         QStringLiteral(" UNION ALL SELECT ygdm, ygxm, 0, 0, 0, 0, 0, 0, 0, 1, sktcje FROM Card_Tcmx WHERE sktcd IN (?, ?)") + cards;
-    const QString sums = QStringLiteral(
-        "SUM(dz) AS dz, SUM(jz) AS jz, SUM(lz) AS lz, SUM(mz) AS mz, SUM(dz + lz + jz + mz) AS zz, SUM(zlje) AS zlje, "
-        "SUM(spsl) AS spsl, SUM(spje) AS spje, SUM(skl) AS skl, SUM(sktc) AS sktc, SUM(zlje + spje + sktc) AS zje");
-    const auto read = [](const Row& row) {
+    // Each sum per employee, and the same over all employees as a window total (prefix "total_").
+    const std::pair<const char*, const char*> columns[] = {
+        {"dz", "dz"},     {"jz", "jz"},     {"lz", "lz"},   {"mz", "mz"},   {"dz + lz + jz + mz", "zz"},
+        {"zlje", "zlje"}, {"spsl", "spsl"}, {"spje", "spje"}, {"skl", "skl"}, {"sktc", "sktc"}, {"zlje + spje + sktc", "zje"}};
+    QStringList sums;
+    for (const auto& [expression, alias] : columns)
+        sums << QStringLiteral("SUM(%1) AS %2, SUM(SUM(%1)) OVER () AS total_%2")
+                    .arg(QString::fromLatin1(expression), QString::fromLatin1(alias));
+    const auto read = [](const Row& row, const QString& prefix) {
+        const auto name = [&prefix](const char* alias) { return prefix + QString::fromLatin1(alias); };
         EmployeeCommissionRow r;
-        r.requested = row.number(QStringLiteral("dz"));
-        r.extra = row.number(QStringLiteral("jz"));
-        r.rotation = row.number(QStringLiteral("lz"));
-        r.bought = row.number(QStringLiteral("mz"));
-        r.turns = row.number(QStringLiteral("zz"));
-        r.technicianAmount = row.money(QStringLiteral("zlje"));
-        r.serviceQuantity = row.number(QStringLiteral("spsl"));
-        r.serviceAmount = row.money(QStringLiteral("spje"));
-        r.cardCount = row.number(QStringLiteral("skl"));
-        r.cardAmount = row.money(QStringLiteral("sktc"));
-        r.total = row.money(QStringLiteral("zje"));
+        r.requested = row.number(name("dz"));
+        r.extra = row.number(name("jz"));
+        r.rotation = row.number(name("lz"));
+        r.bought = row.number(name("mz"));
+        r.turns = row.number(name("zz"));
+        r.technicianAmount = row.money(name("zlje"));
+        r.serviceQuantity = row.number(name("spsl"));
+        r.serviceAmount = row.money(name("spje"));
+        r.cardCount = row.number(name("skl"));
+        r.cardAmount = row.money(name("sktc"));
+        r.total = row.money(name("zje"));
         return r;
     };
-    for (const Row& row : db.query(QStringLiteral("SELECT gh, xm, ") + sums + QStringLiteral(" FROM (") + sources +
-                                       QStringLiteral(") s GROUP BY gh, xm ORDER BY gh, xm"),
+    for (const Row& row : db.query(QStringLiteral("SELECT gh, xm, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                                       sources + QStringLiteral(") s GROUP BY gh, xm ORDER BY gh, xm"),
                                    all)) {
-        EmployeeCommissionRow r = read(row);
+        EmployeeCommissionRow r = read(row, QString());
         r.staffNo = row.text(QStringLiteral("gh"));
         r.name = row.text(QStringLiteral("xm"));
         out.rows.push_back(r);
+        out.sums = read(row, QStringLiteral("total_"));
     }
-    if (const auto total = db.queryOne(QStringLiteral("SELECT ") + sums + QStringLiteral(" FROM (") + sources + QStringLiteral(") s"), all))
-        out.sums = read(*total);
     return out;
 }
 

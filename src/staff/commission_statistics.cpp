@@ -147,11 +147,16 @@ CommissionDetail QueryCommissionDetail(Database& db, const Session& session, con
         params << Dialect::containsPattern(item) << Dialect::containsPattern(item) << Dialect::containsPattern(item);
     }
     // A group with several turn flags counts its quantity under each of them.
+    // The footer sums ride along as window totals over the groups.
     const QString grouped = QStringLiteral(
         "SELECT tczdh, tcxmmc, tcxmbm, tcxmjp, SUM(tcxmsl) AS sl, tcxmdj, tcgh, tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, "
         "SUM(tcje) AS je, tcczy, CASE WHEN Tcjz = TRUE THEN SUM(tcxmsl) ELSE 0 END AS jz, "
         "CASE WHEN Tclz = TRUE THEN SUM(tcxmsl) ELSE 0 END AS lz, CASE WHEN Tcdz = TRUE THEN SUM(tcxmsl) ELSE 0 END AS dz, "
-        "CASE WHEN Tcmz = TRUE THEN SUM(tcxmsl) ELSE 0 END AS mz FROM Ygtcmx, Xfxm WHERE 1 = 1") +
+        "CASE WHEN Tcmz = TRUE THEN SUM(tcxmsl) ELSE 0 END AS mz, SUM(SUM(tcje)) OVER () AS total_je, "
+        "SUM(tcxmdj) OVER () AS total_dj, SUM(CASE WHEN Tcdz = TRUE THEN SUM(tcxmsl) ELSE 0 END) OVER () AS total_dz, "
+        "SUM(CASE WHEN Tcjz = TRUE THEN SUM(tcxmsl) ELSE 0 END) OVER () AS total_jz, "
+        "SUM(CASE WHEN Tclz = TRUE THEN SUM(tcxmsl) ELSE 0 END) OVER () AS total_lz, "
+        "SUM(CASE WHEN Tcmz = TRUE THEN SUM(tcxmsl) ELSE 0 END) OVER () AS total_mz FROM Ygtcmx, Xfxm WHERE 1 = 1") +
                             where + QStringLiteral(" GROUP BY tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmdj, tcgh, tcxm, tcygjp, tczl, tcrjsj, "
                                                    "tcjzsj, tcjbsj, syd, tcczy, Tcjz, Tclz, Tcdz, Tcmz");
     try {
@@ -178,17 +183,12 @@ CommissionDetail QueryCommissionDetail(Database& db, const Session& session, con
             r.requested = row.number(QStringLiteral("dz"));
             r.bought = row.number(QStringLiteral("mz"));
             out.rows.push_back(r);
-        }
-        if (const auto sums = db.queryOne(QStringLiteral("SELECT SUM(je) AS je, SUM(tcxmdj) AS dj, SUM(dz) AS dz, SUM(jz) AS jz, "
-                                                         "SUM(lz) AS lz, SUM(mz) AS mz FROM (") +
-                                              grouped + QStringLiteral(") t"),
-                                          params)) {
-            out.amount = sums->money(QStringLiteral("je"));
-            out.price = sums->money(QStringLiteral("dj"));
-            out.requested = sums->number(QStringLiteral("dz"));
-            out.extra = sums->number(QStringLiteral("jz"));
-            out.rotation = sums->number(QStringLiteral("lz"));
-            out.bought = sums->number(QStringLiteral("mz"));
+            out.amount = row.money(QStringLiteral("total_je"));
+            out.price = row.money(QStringLiteral("total_dj"));
+            out.requested = row.number(QStringLiteral("total_dz"));
+            out.extra = row.number(QStringLiteral("total_jz"));
+            out.rotation = row.number(QStringLiteral("total_lz"));
+            out.bought = row.number(QStringLiteral("total_mz"));
         }
     } catch (const DbError& error) {
         LogFailure(QStringLiteral("QueryCommissionDetail"), error);
@@ -309,21 +309,21 @@ RatingSummary QueryRatings(Database& db, const Session& session, const QDateTime
     // Every technician served in the period is listed; other rating texts count nowhere.
     const QString grouped = QStringLiteral(
         "SELECT jsgh, jsxm, SUM(CASE WHEN Fwdc = ? THEN 1 ELSE 0 END) AS dc1, SUM(CASE WHEN Fwdc = ? THEN 1 ELSE 0 END) AS dc2, "
-        "SUM(CASE WHEN Fwdc = ? THEN 1 ELSE 0 END) AS dc3 FROM JSxf WHERE jsjzsj <= ? AND jsjzsj >= ? GROUP BY jsgh, jsxm");
-    const Params params{QStringLiteral("满意"), QStringLiteral("基本满意"), QStringLiteral("不满意"), to, from};
+        "SUM(CASE WHEN Fwdc = ? THEN 1 ELSE 0 END) AS dc3, SUM(SUM(CASE WHEN Fwdc = ? THEN 1 ELSE 0 END)) OVER () AS total_dc1, "
+        "SUM(SUM(CASE WHEN Fwdc = ? THEN 1 ELSE 0 END)) OVER () AS total_dc2, "
+        "SUM(SUM(CASE WHEN Fwdc = ? THEN 1 ELSE 0 END)) OVER () AS total_dc3 FROM JSxf WHERE jsjzsj <= ? AND jsjzsj >= ? "
+        "GROUP BY jsgh, jsxm");
+    const QString ratings[] = {QStringLiteral("满意"), QStringLiteral("基本满意"), QStringLiteral("不满意")};
+    const Params params{ratings[0], ratings[1], ratings[2], ratings[0], ratings[1], ratings[2], to, from};
     int rank = 0;
     for (const Row& row : db.query(grouped + QStringLiteral(" ORDER BY jsgh, jsxm"), params)) {
         RatingRow r{++rank, row.text(QStringLiteral("jsgh")), row.text(QStringLiteral("jsxm")),
                     static_cast<int>(row.integer(QStringLiteral("dc1"))), static_cast<int>(row.integer(QStringLiteral("dc2"))),
                     static_cast<int>(row.integer(QStringLiteral("dc3")))};
         out.rows.push_back(r);
-    }
-    if (const auto sums = db.queryOne(QStringLiteral("SELECT SUM(dc1) AS dc1, SUM(dc2) AS dc2, SUM(dc3) AS dc3 FROM (") + grouped +
-                                          QStringLiteral(") t"),
-                                      params)) {
-        out.satisfied = static_cast<int>(sums->integer(QStringLiteral("dc1")));
-        out.fair = static_cast<int>(sums->integer(QStringLiteral("dc2")));
-        out.unsatisfied = static_cast<int>(sums->integer(QStringLiteral("dc3")));
+        out.satisfied = static_cast<int>(row.integer(QStringLiteral("total_dc1")));
+        out.fair = static_cast<int>(row.integer(QStringLiteral("total_dc2")));
+        out.unsatisfied = static_cast<int>(row.integer(QStringLiteral("total_dc3")));
     }
     return out;
 }

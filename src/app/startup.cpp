@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/room_board_view.h"
 #include "app/technician_board_view.h"
+#include "billing/agreements_window.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
 #include "consumption/item_setup_window.h"
@@ -30,6 +31,7 @@
 #include "shifts/shift_history_window.h"
 #include "staff/area_window.h"
 #include "staff/commission_settings_window.h"
+#include "staff/commission_statistics_window.h"
 #include "staff/employee_window.h"
 #include "data/connection_config.h"
 #include "data/failure_log.h"
@@ -172,6 +174,14 @@ private:
             // A station linked to a remote member database keeps its members there.
             Database& members = memberLink_.db ? *memberLink_.db : db_;
             TFhygl window(members, session_, folder_, prompter_, memberLink_.db != nullptr, &window_);
+            window.setAgreementOpener([this, &window] {
+                TFxykhgl agreements(db_, session_, folder_, prompter_, &window);
+                agreements.exec();
+            });
+            window.exec();
+        });
+        window_.setAction(MainAction::Commissions, [this] {
+            TFygtctj window(db_, session_, folder_, prompter_, &window_);
             window.exec();
         });
         window_.setAction(MainAction::SalesDetail, [this] {

@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "billing/agreements.h"
 #include "billing/settlement.h"
 #include "consumption/consumption_lines.h"
 #include "data/database.h"
@@ -129,17 +130,6 @@ void creditMembers(Database& db, Database& memberDb, const QString& bill) {
     }
 }
 
-void creditCustomers(Database& db, const QString& bill) {
-    const QString charge = QStringLiteral("挂单");
-    for (const Row& row : db.query(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls WHERE FKlszdh = ? AND FKlsfs = ? "
-                                                  "AND FKlslx = ?"),
-                                   {bill, charge, charge}))
-        expectOne(db.exec(QStringLiteral("UPDATE Cus_Gz SET cusje = COALESCE(cusje, 0) - ? WHERE CusCode = ?"),
-                          {row.number(QStringLiteral("FKlsgdje")), row.text(QStringLiteral("FKlsCode"))}),
-                  "the charged customer");
-    db.exec(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlszdh = ?"), {bill});
-}
-
 // The lines go back as booked: list price at rate 1; complimentary ones stay free.
 void restoreLines(Database& db, const QString& bill) {
     copyRows(db, "lbxf", "Tlbxf", {}, QStringLiteral("JZdh = ?"), {bill});
@@ -204,7 +194,7 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
         restoreRooms(db, bill, rooms);
         db.exec(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
         creditMembers(db, members, bill);
-        creditCustomers(db, bill);
+        ReverseAgreementCharges(db, bill);
         restoreLines(db, bill);
         negatePayments(db, session, bill, stamp);
         zeroHeader(db, bill, note);

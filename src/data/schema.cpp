@@ -70,7 +70,7 @@ void create(Database& db) {
 }
 
 void createMissingOwnParts(Database& db) {
-    static const char* const ownTables[] = {"QT_ResetCode", "Hbxj"};
+    static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed"};
     // Indexes the handover needs so that it never reads the archive of handed-over shifts.
     static const std::pair<const char*, const char*> ownIndexes[] = {{"JzBFH", "Bf_jbbc"}};
     Transaction transaction(db);

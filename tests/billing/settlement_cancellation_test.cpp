@@ -90,7 +90,7 @@ protected:
                   {kMember});
         if (db().exec(QStringLiteral("UPDATE xtcs SET BooValue = TRUE, Intvalue = 10 WHERE code = 'HYJFBZ'")) == 0)
             db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
-        db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, cusje) VALUES ('C01', '某公司', 200)"));
+        db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C01', '某公司', '有效', 200)"));
     }
 
     // Settles the group at a whole-bill rate of 0.85: card 100.00, account 20.00, cash 8.80.

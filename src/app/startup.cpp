@@ -1,4 +1,6 @@
 #include "app/startup.h"
+#include "maintenance/initialisation_window.h"
+#include "maintenance/restore.h"
 
 #include "admin/input_method_window.h"
 #include "admin/login_window.h"
@@ -125,6 +127,11 @@ private:
         window_.setAction(MainAction::Parameters, [this] {
             if (QAction* hub = window_.action(MainAction::SettingsHub); hub && hub->isEnabled())
                 hub->trigger();
+        });
+        window_.setAction(MainAction::Initialisation, [this] {
+            WidgetPrompter prompter(&window_);
+            TFxtcsh window(db_, folder_, session_, prompter, &window_);
+            window.exec();
         });
         window_.setAction(MainAction::ScreenLock, [this] {
             TFxtsp lock(db_, session_, nullptr, &window_);
@@ -306,6 +313,8 @@ int RunQarvo(QApplication& app) {
         }
         return 1;
     }
+    if (db->engine() == Engine::SQLite)
+        RemoveRestoreLeftovers(db->settings().sqliteFile);
     if (const OpResult version = CheckSchemaVersion(*db); !version) {
         prompter.info(version.message);
         return 1;

@@ -32,6 +32,7 @@
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
+#include "maintenance/initialisation.h"
 #include "members/vip_levels.h"
 #include "staff/addresses.h"
 #include "staff/areas.h"
@@ -108,6 +109,12 @@ OperatorDraft newOperator() {
 const std::vector<Guarded>& GuardedOperations() {
     static const std::vector<Guarded> rows = {
         // Operators and parameters
+        {"InitialiseSystem", QStringLiteral("xtcsh"),
+         [](Shop& s) {
+             s.session.workstation.mayInitialise = true;
+             return InitialiseSystem(s.db, s.session, {QStringLiteral("会员基础资料"), QStringLiteral("项目资料")}, s.prompter,
+                                     [] { return true; });
+         }},
         {"SaveOperator", kOperatorSetupRight,
          [](Shop& s) { return SaveOperator(s.db, s.session, newOperator(), true).result; }},
         {"DeleteOperator", kOperatorSetupRight,

@@ -6,6 +6,7 @@
 #include "data/settings_file.h"
 #include "upgrade/upgrade_progress_window.h"
 #include "upgrade/upgrade_runner.h"
+#include "ui/qt_translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -110,6 +111,7 @@ int runQuiet(const std::optional<ConnectionSettings>& settings, const Options& o
 }
 
 int runWithWindow(QApplication& app, const std::optional<ConnectionSettings>& settings, const Options& options) {
+    InstallQtChineseTranslation(app);
     UpgradeProgressWindow window;
     window.show();
     UpgradeOutcome outcome{UpgradeStatus::ConnectionFailed, QStringLiteral("数据库连接失败！")};

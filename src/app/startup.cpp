@@ -1,6 +1,4 @@
 #include "app/startup.h"
-#include "maintenance/initialisation_window.h"
-#include "maintenance/restore.h"
 
 #include "admin/input_method_window.h"
 #include "admin/login_window.h"
@@ -26,6 +24,8 @@
 #include "frontdesk/area_choice_window.h"
 #include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
+#include "maintenance/initialisation_window.h"
+#include "maintenance/restore.h"
 #include "members/members_window.h"
 #include "members/vip_levels_window.h"
 #include "staff/area_window.h"
@@ -247,6 +247,11 @@ private:
             window_.applyRights();  // the IC-card item follows the saved parameter
         };
         TFxtsz hub(session_, std::move(openers), &window_);
+        QObject::connect(hub.initialisationAction(), &QAction::triggered, &hub, [this, &hub] {
+            WidgetPrompter prompter(&hub);
+            TFxtcsh window(db_, folder_, session_, prompter, &hub);
+            window.exec();
+        });
         hub.exec();
     }
 

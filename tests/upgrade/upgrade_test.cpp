@@ -156,6 +156,28 @@ TEST_P(UpgradeTest, AFailingStepRollsBackWholeAndTheRerunFinishes) {
     expectCurrentSchema(up);
 }
 
+TEST_P(UpgradeTest, AnUpgradeKilledMidwayIsFinishedByTheNextRun) {
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the child process opens the file";
+    auto old = emptyDatabase();
+    Database& up = old->db();
+    test::CreateVersion10(up);
+    test::FillVersion10(up);
+    // Paced, so the kill lands inside the chain with a step's transaction open.
+    QProcess update;
+    update.start(QStringLiteral(QARVO_UPDATE_PROGRAM), {QStringLiteral("--quiet"), QStringLiteral("--pace"), QStringLiteral("300"),
+                                                         QStringLiteral("--sqlite"), up.settings().sqliteFile});
+    ASSERT_TRUE(update.waitForStarted());
+    update.waitForFinished(1500);
+    update.kill();
+    update.waitForFinished();
+    const QString reached = version(up);
+    EXPECT_TRUE(reached == QLatin1String("1.0") || StepFrom(reached)) << reached.toStdString();  // a step boundary
+    ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
+    expectCurrentSchema(up);
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT CZfs FROM hycz")).toString(), QStringLiteral("现金"));
+}
+
 TEST_P(UpgradeTest, AFailureIgnoredStatementLeavesItsStepGoing) {
     auto old = emptyDatabase();
     Database& up = old->db();

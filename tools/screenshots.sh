@@ -3,7 +3,8 @@
 # login window, the demo shop's main window after logging in as Admin, a drink booked on room 104,
 # its checkout with a whole-bill rate and a split payment, the board after settling, the side panel
 # of running turns, the shift handover with 50.00 counted, the exit dialog; then leaves with a backup.
-# Needs xvfb, xdotool and imagemagick. Usage: tools/screenshots.sh [OUTDIR]
+# Then the upgrade program on an older copy of the shop.
+# Needs xvfb, xdotool, imagemagick and sqlite3. Usage: tools/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
@@ -42,6 +43,19 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   xdotool key --clearmodifiers F3
   sleep 3
   kill "$pid" 2>/dev/null || true
+'
+# The upgrade program on a copy of the shop taken back one version: its progress window (paced so it
+# can be seen) and its closing message.
+sqlite3 "$folder/database/Qar.dat" "VACUUM INTO '$folder/old.dat'"
+sqlite3 "$folder/old.dat" "UPDATE ver SET ver1 = '5.0'; DROP TABLE BFYD; DROP TABLE BFYDRoom;"
+xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+  set -eu
+  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+  build/bin/Update --sqlite "$QARVO_SHOT_FOLDER/old.dat" --pace 4000 & pid=$!
+  shot 8-update-progress 2
+  shot 9-update-done 4
+  xdotool key --clearmodifiers Return
+  wait "$pid"
 '
 ls "$folder/autobak" 2>/dev/null | sed "s/^/backup: /" || echo "no backup folder"
 echo "screenshots in $out"

@@ -1,6 +1,8 @@
 // 系统参数设置
 #include "admin/parameters_window.h"
 
+#include "maintenance/data_maintenance_window.h"
+
 #include "data/settings_file.h"
 #include "ui/prompt_windows.h"
 
@@ -64,6 +66,7 @@ TFxtcssz::TFxtcssz(Database& db, ProgramFolder& folder, Session& session, Prompt
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     pages_->addTab(buildCommonPage(), QStringLiteral("系统常用参数设置"));
+    pages_->addTab(new DataMaintenancePage(db_, folder_, session_, *prompter_, {}, this), QStringLiteral("系统数据维护"));
     layout->addWidget(pages_, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -25,6 +25,8 @@
 #include "frontdesk/area_choice_window.h"
 #include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
+#include "maintenance/initialisation_window.h"
+#include "maintenance/restore.h"
 #include "members/members_window.h"
 #include "members/vip_levels_window.h"
 #include "shifts/handover_window.h"
@@ -130,6 +132,11 @@ private:
         window_.setAction(MainAction::Parameters, [this] {
             if (QAction* hub = window_.action(MainAction::SettingsHub); hub && hub->isEnabled())
                 hub->trigger();
+        });
+        window_.setAction(MainAction::Initialisation, [this] {
+            WidgetPrompter prompter(&window_);
+            TFxtcsh window(db_, folder_, session_, prompter, &window_);
+            window.exec();
         });
         window_.setAction(MainAction::ScreenLock, [this] {
             TFxtsp lock(db_, session_, nullptr, &window_);
@@ -266,6 +273,11 @@ private:
             window_.applyRights();  // the IC-card item follows the saved parameter
         };
         TFxtsz hub(session_, std::move(openers), &window_);
+        QObject::connect(hub.initialisationAction(), &QAction::triggered, &hub, [this, &hub] {
+            WidgetPrompter prompter(&hub);
+            TFxtcsh window(db_, folder_, session_, prompter, &hub);
+            window.exec();
+        });
         hub.exec();
     }
 
@@ -332,6 +344,8 @@ int RunQarvo(QApplication& app) {
         }
         return 1;
     }
+    if (db->engine() == Engine::SQLite)
+        RemoveRestoreLeftovers(db->settings().sqliteFile);
     if (const OpResult version = CheckSchemaVersion(*db); !version) {
         prompter.info(version.message);
         return 1;

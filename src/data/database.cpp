@@ -148,6 +148,26 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
     return result;
 }
 
+void Database::close() {
+    if (transactionDepth_ > 0)
+        throw DbError(QStringLiteral("close inside a transaction"));
+    statements_.clear();
+    db_.close();
+}
+
+void Database::reopen() {
+    if (db_.isOpen())
+        return;
+    if (!db_.open())
+        throw DbError(db_.lastError().text());
+    if (engine() == Engine::SQLite) {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    } else {
+        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
+}
+
 Database::~Database() {
     statements_.clear();  // before the connection goes
     if (transactionDepth_ > 0) {

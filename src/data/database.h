@@ -103,6 +103,12 @@ public:
 
     QSqlDatabase& handle() { return db_; }
 
+    // A restore swaps the file under the connection: close() lets go of it (no transaction may be
+    // open), reopen() connects again with the same settings. Throws DbError when it cannot.
+    void close();
+    void reopen();
+    bool isOpen() const { return db_.isOpen(); }
+
 private:
     friend class Transaction;
     Database(const ConnectionSettings& settings, QSqlDatabase db);

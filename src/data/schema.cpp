@@ -7,8 +7,6 @@
 
 namespace qarvo::Schema {
 
-namespace {
-
 QString columnSql(const Dialect& dialect, const ColumnDef& column) {
     QString sql = QString::fromUtf8(column.name) + QLatin1Char(' ') + dialect.columnType(column.type);
     if (column.defaultSql)
@@ -17,6 +15,8 @@ QString columnSql(const Dialect& dialect, const ColumnDef& column) {
         sql += QStringLiteral(" DEFAULT FALSE");
     return sql;
 }
+
+namespace {
 
 QString indexName(const char* prefix, const TableDef& table, const char* columns) {
     return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix), QString::fromUtf8(table.name).toLower(),
@@ -36,6 +36,23 @@ void insertSeedRow(Database& db, const SeedRow& row) {
 
 }  // namespace
 
+void insertSeedRows(Database& db, const std::function<bool(const char* table)>& wanted) {
+    for (const SeedRow& row : schemaSeedRows())
+        if (!wanted || wanted(row.table))
+            insertSeedRow(db, row);
+}
+
+QStringList keyStatements(const TableDef& table) {
+    QStringList statements;
+    for (const char* key : table.uniqueKeys)
+        statements << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(indexName("uq", table, key), QString::fromUtf8(table.name), QString::fromUtf8(key));
+    for (const char* index : table.indexes)
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(indexName("ix", table, index), QString::fromUtf8(table.name), QString::fromUtf8(index));
+    return statements;
+}
+
 QString createTableSql(const Database& db, const TableDef& table, const QString& asName, bool temporary) {
     QStringList columns;
     for (const ColumnDef& column : table.columns)
@@ -49,12 +66,8 @@ namespace {
 
 void createTable(Database& db, const TableDef& table) {
     db.exec(createTableSql(db, table));
-    for (const char* key : table.uniqueKeys)
-        db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                    .arg(indexName("uq", table, key), QString::fromUtf8(table.name), QString::fromUtf8(key)));
-    for (const char* index : table.indexes)
-        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                    .arg(indexName("ix", table, index), QString::fromUtf8(table.name), QString::fromUtf8(index)));
+    for (const QString& statement : keyStatements(table))
+        db.exec(statement);
 }
 
 }  // namespace
@@ -63,8 +76,7 @@ void create(Database& db) {
     Transaction transaction(db);
     for (const TableDef& table : schemaTables())
         createTable(db, table);
-    for (const SeedRow& row : schemaSeedRows())
-        insertSeedRow(db, row);
+    insertSeedRows(db);
     db.exec(QStringLiteral("UPDATE ver SET verDate = ?"), {ServerTime(db)});
     transaction.commit();
 }

@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qarvo {
 
 class Database;
+class Dialect;
 
 inline const QString kSchemaVersion = QStringLiteral("5.1");
 
@@ -27,6 +29,15 @@ bool createIfEmpty(Database& db);
 // The CREATE TABLE statement of |table| for this engine, under |asName| when given (the
 // operator's private working bill uses the columns of Tlbxf).
 QString createTableSql(const Database& db, const TableDef& table, const QString& asName = {}, bool temporary = false);
+
+// One column of a CREATE TABLE or ADD COLUMN for this engine, with its default.
+QString columnSql(const Dialect& dialect, const ColumnDef& column);
+
+// The unique keys and indexes of |table|, each created only when missing.
+QStringList keyStatements(const TableDef& table);
+
+// The built-in rows, of the tables |wanted| accepts (all when empty).
+void insertSeedRows(Database& db, const std::function<bool(const char* table)>& wanted = {});
 
 // Columns of a table in order, without the hidden row key: the list to copy rows with
 // ("INSERT INTO lbxf (<list>) SELECT <list> FROM Tlbxf ...").

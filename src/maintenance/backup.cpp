@@ -4,6 +4,10 @@
 #include "data/settings_file.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -58,6 +62,57 @@ std::optional<QString> dumpPostgres(Database& db, const QString& target) {
 
 }  // namespace
 
+CopyCheck InspectSqliteCopy(const QString& file) {
+    CopyCheck check;
+    if (!QFileInfo(file).isFile()) {
+        check.problem = QStringLiteral("没有找到数据库文件！");
+        return check;
+    }
+    const QString name = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        copy.setDatabaseName(file);
+        copy.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!copy.open()) {
+            check.problem = QStringLiteral("不是足疗数据库文件！");
+        } else {
+            QSqlQuery query(copy);
+            // A file from elsewhere must not run functions its schema names.
+            query.exec(QStringLiteral("PRAGMA trusted_schema=OFF"));
+            if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next() ||
+                query.value(0).toString() != QLatin1String("ok"))
+                check.problem = QStringLiteral("不是足疗数据库文件或文件已损坏！");
+            else if (!query.exec(QStringLiteral("SELECT ver1 FROM ver")) || !query.next())
+                check.problem = QStringLiteral("不是足疗数据库文件！");
+            else
+                check.version = query.value(0).toString().trimmed();
+        }
+        copy.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return check;
+}
+
+CopyCheck InspectDump(const QString& file) {
+    CopyCheck check;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    if (tool.isEmpty()) {
+        check.problem = QStringLiteral("未找到 pg_restore！");
+        return check;
+    }
+    QProcess list;
+    list.start(tool, {QStringLiteral("--list"), file});
+    if (!list.waitForFinished(10 * 60 * 1000) || list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0) {
+        check.problem = QStringLiteral("不是足疗数据库备份文件！");
+        return check;
+    }
+    const QString entries = QString::fromUtf8(list.readAllStandardOutput());
+    static const QRegularExpression verTable(QStringLiteral(" TABLE DATA \\S+ ver "));
+    if (!entries.contains(verTable))
+        check.problem = QStringLiteral("不是足疗数据库备份文件！");
+    return check;
+}
+
 QString BackupFolder(ProgramFolder& folder) {
     QString path = folder.system().text(QStringLiteral("Dbpth"), QStringLiteral("Dbpath1"), folder.defaultBackupFolder()).trimmed();
     if (path.isEmpty())
@@ -71,25 +126,31 @@ QString BackupStamp(const QDateTime& localNow) {
     return QStringLiteral("BAK") + localNow.toString(QStringLiteral("yyyy_MM_dd hh_mm_ss"));
 }
 
+BackupOutcome WriteCheckedCopy(Database& db, const QString& target) {
+    if (!QDir().mkpath(target))
+        return failed(QStringLiteral("无法创建备份目录：") + target);
+    const bool embedded = db.engine() == Engine::SQLite;
+    const QString file = QDir(target).filePath(embedded ? QStringLiteral("Qar.dat") : QStringLiteral("Qar.dump"));
+    if (const auto error = embedded ? copySqlite(db, file) : dumpPostgres(db, file))
+        return {kBackupFailed, target, *error};
+    if (const CopyCheck check = embedded ? InspectSqliteCopy(file) : InspectDump(file); check.problem)
+        return {kBackupFailed, target, *check.problem};
+    return {kBackupDone, target, {}};
+}
+
 BackupOutcome BackupDatabase(Database& db, ProgramFolder& folder, const QDateTime& localNow) {
     const QString root = BackupFolder(folder);
     if (!QDir().mkpath(root))
         return failed(QStringLiteral("无法创建备份目录：") + root);
-    const bool embedded = db.engine() == Engine::SQLite;
-    if (embedded) {
+    if (db.engine() == Engine::SQLite) {
         const QDir databaseDir = QFileInfo(db.settings().sqliteFile).absoluteDir();
         if (!databaseDir.exists() || databaseDir.isEmpty())
             return {kBackupNoDatabase, {}, QStringLiteral("没有找到数据库！")};
     }
-    const QString target = QDir(root).filePath(BackupStamp(localNow));
-    if (!QDir().mkpath(target))
-        return failed(QStringLiteral("无法创建备份目录：") + target);
-    const auto error = embedded ? copySqlite(db, QDir(target).filePath(QStringLiteral("Qar.dat")))
-                                : dumpPostgres(db, QDir(target).filePath(QStringLiteral("Qar.dump")));
-    if (error)
-        return {kBackupFailed, target, *error};
-    PruneBackups(ownBackupRoot(folder));
-    return {kBackupDone, target, {}};
+    const BackupOutcome outcome = WriteCheckedCopy(db, QDir(root).filePath(BackupStamp(localNow)));
+    if (outcome.code == kBackupDone)
+        PruneBackups(ownBackupRoot(folder));
+    return outcome;
 }
 
 int PruneBackups(const QString& backupRoot, int keep) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace qarvo {
 
@@ -26,8 +27,22 @@ QString BackupFolder(ProgramFolder& folder);
 // "BAK" + local time "yyyy_MM_dd hh_mm_ss".
 QString BackupStamp(const QDateTime& localNow);
 
+// A consistent copy of the live database into |target| (created), done only once the copy is
+// checked: Qar.dat (SQLite) or Qar.dump (PostgreSQL).
+BackupOutcome WriteCheckedCopy(Database& db, const QString& target);
+
 // A consistent copy of the live database (SQLite VACUUM INTO; PostgreSQL pg_dump), then pruning.
 BackupOutcome BackupDatabase(Database& db, ProgramFolder& folder, const QDateTime& localNow);
+
+// What a copy of the database holds, checked without changing it.
+struct CopyCheck {
+    std::optional<QString> problem;  // why it is no usable database; nullopt when it is
+    QString version;                 // ver1 trimmed (SQLite files only)
+};
+// Opened read-only with its schema's functions untrusted: integrity "ok" and a ver table.
+CopyCheck InspectSqliteCopy(const QString& file);
+// A server dump pg_restore can list, holding the ver table.
+CopyCheck InspectDump(const QString& file);
 
 // Deletes the oldest entries whose names contain "BAK" (by last-write time) until |keep| remain;
 // returns how many were deleted.

@@ -47,8 +47,9 @@ TEST_P(ParametersWindowTest, BoxesExcludeEachOtherAndSaveWritesWhatIsShown) {
     ProgramFolder folder(dir.path());
     TFxtcssz window(db(), folder, session, &prompter);
     window.show();
-    EXPECT_EQ(window.pages()->count(), 1);
+    EXPECT_EQ(window.pages()->count(), 2);
     EXPECT_EQ(window.pages()->tabText(0), QStringLiteral("系统常用参数设置"));
+    EXPECT_EQ(window.pages()->tabText(1), QStringLiteral("系统数据维护"));
 
     auto* halfUp = byText<QCheckBox>(window, QStringLiteral("四舍五入"));
     auto* cutOff = byText<QCheckBox>(window, QStringLiteral("直接舍去"));

@@ -33,6 +33,7 @@
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
+#include "maintenance/initialisation.h"
 #include "members/vip_levels.h"
 #include "shifts/handover.h"
 #include "staff/addresses.h"
@@ -117,6 +118,12 @@ AgreementEntry agreement(const QString& code) {
 const std::vector<Guarded>& GuardedOperations() {
     static const std::vector<Guarded> rows = {
         // Operators and parameters
+        {"InitialiseSystem", QStringLiteral("xtcsh"),
+         [](Shop& s) {
+             s.session.workstation.mayInitialise = true;
+             return InitialiseSystem(s.db, s.session, {QStringLiteral("会员基础资料"), QStringLiteral("项目资料")}, s.prompter,
+                                     [] { return true; });
+         }},
         {"SaveOperator", kOperatorSetupRight,
          [](Shop& s) { return SaveOperator(s.db, s.session, newOperator(), true).result; }},
         {"DeleteOperator", kOperatorSetupRight,

@@ -1,0 +1,39 @@
+#pragma once
+// "数据恢复": puts a backup in place of the live database. The chosen file is checked before
+// anything is touched, brought to the current version by the upgrade program on a copy, and only
+// then swapped in; any failure leaves the live database as it was.
+
+#include "data/result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace qarvo {
+
+class Database;
+class ProgramFolder;
+struct Session;
+
+struct RestoreRequest {
+    QString chosenFile;     // from the open-file dialog
+    QString updateProgram;  // the Update executable beside the program
+    QDateTime localNow;     // stamp of the safety backup
+};
+
+struct RestoreOutcome {
+    OpResult result;
+    bool endProgram = false;  // after success: "软件退出后重新进入！", then the program ends
+};
+
+// Where a restore may be made to fail, for tests: called with the phase's name; throwing there
+// counts as that phase failing.
+void SetRestoreFaultHook(std::function<void(const QString& phase)> hook);
+
+// Station flag sy_bf. SQLite only; on a server database the restore is refused.
+RestoreOutcome RestoreDatabase(Database& live, ProgramFolder& folder, const Session& session, const RestoreRequest& request);
+
+// Temporaries a restore that was cut off left beside the database file.
+void RemoveRestoreLeftovers(const QString& databaseFile);
+
+}  // namespace qarvo

@@ -1,0 +1,210 @@
+#include "upgrade/upgrade_runner.h"
+
+#include "data/failure_log.h"
+#include "data/schema.h"
+
+#include <QSet>
+
+namespace qarvo::upgrade {
+
+namespace {
+
+// The current schema's definition wins over the step's own wording, so a chain ends exactly where
+// a new database starts; the step's wording only describes columns the schema no longer has.
+ColumnDef resolved(const char* table, const ColumnDef& column) {
+    if (const TableDef* def = findTable(table))
+        for (const ColumnDef& current : def->columns)
+            if (QString::fromUtf8(current.name).compare(QString::fromUtf8(column.name), Qt::CaseInsensitive) == 0)
+                return current;
+    return column;
+}
+
+bool hasRowKey(const TableDef* def) {
+    if (!def)
+        return false;
+    for (const ColumnDef& column : def->columns)
+        if (QString::fromUtf8(column.name) == QLatin1String(kRowKey))
+            return true;
+    return false;
+}
+
+QString readVersionInside(Database& db) {
+    const auto row = db.queryOne(QStringLiteral("SELECT ver1 FROM ver") + db.dialect().limit(1));
+    return row ? row->text(QStringLiteral("ver1")) : QString();
+}
+
+bool newerThanCurrent(const QString& version) {
+    return QString::compare(version, kSchemaVersion, Qt::CaseSensitive) > 0;
+}
+
+UpgradeOutcome refused(const QString& version) {
+    if (newerThanCurrent(version))
+        return {UpgradeStatus::NewerVersion, QStringLiteral("数据库版本") + version + QStringLiteral(",请升级软件！"), version, 0, {}};
+    return {UpgradeStatus::UnknownVersion, QStringLiteral("数据库版本") + version + QStringLiteral(",无法升级！"), version, 0, {}};
+}
+
+void runAction(Database& db, const Action& action) {
+    if (action.kind == ActionKind::Callback) {
+        action.callback(db);
+        return;
+    }
+    if (action.kind == ActionKind::Exec) {
+        db.exec(action.sql, action.params);
+        return;
+    }
+    for (const QString& statement : RenderAction(db.dialect(), action)) {
+        if (action.failureIgnored)
+            db.attempt([&] { db.exec(statement); });
+        else
+            db.exec(statement);
+    }
+}
+
+}  // namespace
+
+std::optional<QString> ReadVersion(Database& db) {
+    if (!db.tableExists(QStringLiteral("ver")))
+        return std::nullopt;
+    return readVersionInside(db);
+}
+
+bool KnownVersion(const QString& version) { return version == kSchemaVersion || StepFrom(version) != nullptr; }
+
+QStringList RenderAction(const Dialect& dialect, const Action& action) {
+    const QString table = QString::fromUtf8(action.table ? action.table : "");
+    QStringList statements;
+    switch (action.kind) {
+    case ActionKind::AddColumn:
+        // One column per statement: SQLite adds one at a time.
+        for (const ColumnDef& column : action.columns)
+            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                              .arg(table, Schema::columnSql(dialect, resolved(action.table, column)));
+        break;
+    case ActionKind::CreateTable: {
+        QStringList columns;
+        for (const ColumnDef& column : action.columns)
+            columns << Schema::columnSql(dialect, resolved(action.table, column));
+        // A line table gets its hidden row key when it is made: it cannot be added later.
+        if (hasRowKey(findTable(action.table)))
+            columns << Schema::columnSql(dialect, ColumnDef{kRowKey, ColumnType::Identity});
+        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+        break;
+    }
+    case ActionKind::DropColumn:
+        for (const ColumnDef& column : action.columns)
+            statements << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, QString::fromUtf8(column.name));
+        break;
+    case ActionKind::DropTable:
+        statements << QStringLiteral("DROP TABLE %1").arg(table);
+        break;
+    case ActionKind::Widen:
+        // SQLite text has no length to widen.
+        if (dialect.engine() == Engine::PostgreSQL)
+            for (const ColumnDef& column : action.columns)
+                statements << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                                  .arg(table, QString::fromUtf8(column.name),
+                                       dialect.columnType(resolved(action.table, column).type));
+        break;
+    case ActionKind::Exec:
+        statements << action.sql;
+        break;
+    case ActionKind::Callback:
+        break;
+    }
+    return statements;
+}
+
+UpgradeOutcome RunUpgrade(Database& db, const ProgressFn& progress, const QString& stopAfter) {
+    std::optional<QString> start;
+    try {
+        start = ReadVersion(db);
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("升级读取版本"), e);
+        return {UpgradeStatus::UnknownVersion, QStringLiteral("数据库版本,无法升级！"), {}, 0, e.text()};
+    }
+    if (!start || !KnownVersion(*start))
+        return refused(start.value_or(QString()));
+
+    const int total = StepsLeftFrom(*start);
+    UpgradeOutcome outcome{UpgradeStatus::Done, QStringLiteral("升级成功！"), *start, 0, {}};
+    for (;;) {
+        QString target;
+        try {
+            Transaction transaction(db);
+            // Two upgraders never interleave: the second waits, then sees the version moved on.
+            if (db.engine() == Engine::PostgreSQL)
+                db.exec(QStringLiteral("LOCK TABLE ver IN ACCESS EXCLUSIVE MODE"));
+            const QString version = readVersionInside(db);
+            if (!stopAfter.isEmpty() && version == stopAfter)
+                return outcome;
+            if (version == kSchemaVersion)
+                break;
+            const Step* step = StepFrom(version);
+            if (!step)
+                return refused(version);
+            target = step->to;
+            if (progress)
+                progress(outcome.stepsRun + 1, total, target);
+            for (const Action& action : step->actions) {
+                if (action.failureIgnored && action.kind != ActionKind::AddColumn)
+                    db.attempt([&] { runAction(db, action); });
+                else
+                    runAction(db, action);
+            }
+            if (StepHook())
+                StepHook()(*step);
+            db.exec(QStringLiteral("UPDATE ver SET ver1 = ?"), {target});
+            transaction.commit();
+            ++outcome.stepsRun;
+            outcome.version = target;
+        } catch (const std::exception& e) {
+            LogFailure(QStringLiteral("向V") + target + QStringLiteral("升级"), e);
+            outcome.status = UpgradeStatus::StepFailed;
+            outcome.message = QStringLiteral("向V") + target + QStringLiteral("升级时失败！");
+            outcome.detail = QString::fromStdString(e.what());
+            return outcome;
+        }
+    }
+    try {
+        const QStringList skipped = FinishSchema(db);
+        if (!skipped.isEmpty())
+            outcome.detail = skipped.join(QLatin1Char('\n'));
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("升级补建表和索引"), e);
+        outcome.status = UpgradeStatus::FinishFailed;
+        outcome.message = QStringLiteral("向V") + kSchemaVersion + QStringLiteral("升级时失败！");
+        outcome.detail = QString::fromStdString(e.what());
+    }
+    return outcome;
+}
+
+QStringList FinishSchema(Database& db) {
+    QStringList skipped;
+    Transaction transaction(db);
+    QSet<QString> created;
+    for (const TableDef& table : schemaTables()) {
+        const QString name = QString::fromUtf8(table.name);
+        if (!db.tableExists(name)) {
+            db.exec(Schema::createTableSql(db, table));
+            created.insert(name.toLower());
+            continue;
+        }
+        QSet<QString> present;
+        for (const QString& column : db.columnNames(name))
+            present.insert(column.toLower());
+        for (const ColumnDef& column : table.columns)
+            if (!present.contains(QString::fromUtf8(column.name).toLower()) && column.type != ColumnType::Identity)
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, Schema::columnSql(db.dialect(), column)));
+    }
+    Schema::insertSeedRows(db, [&](const char* table) { return created.contains(QString::fromUtf8(table).toLower()); });
+    for (const TableDef& table : schemaTables())
+        for (const QString& statement : Schema::keyStatements(table))
+            if (!db.attempt([&] { db.exec(statement); })) {
+                LogFailure(QStringLiteral("升级建立索引"), DbError(statement));
+                skipped << statement;
+            }
+    transaction.commit();
+    return skipped;
+}
+
+}  // namespace qarvo::upgrade

@@ -1,0 +1,256 @@
+#include "data/schema.h"
+#include "support/test_db.h"
+#include "upgrade/old_database.h"
+#include "upgrade/schema_compare.h"
+#include "upgrade/upgrade_runner.h"
+
+#include <QProcess>
+
+using namespace qarvo;
+using namespace qarvo::upgrade;
+
+namespace {
+
+class UpgradeTest : public test::EngineTest {
+protected:
+    // An empty database of this engine, without the current schema.
+    std::unique_ptr<test::TestDatabase> emptyDatabase() { return std::make_unique<test::TestDatabase>(GetParam(), false); }
+
+    QString version(Database& db) { return ReadVersion(db).value_or(QStringLiteral("<none>")); }
+
+    // Same tables, columns (names and kinds) and indexes as a new database of the current version.
+    void expectCurrentSchema(Database& upgraded) {
+        Database& fresh = db();
+        ASSERT_EQ(test::TablesOf(upgraded), test::TablesOf(fresh));
+        for (const QString& table : test::TablesOf(fresh))
+            EXPECT_EQ(test::ColumnKindsOf(upgraded, table), test::ColumnKindsOf(fresh, table)) << table.toStdString();
+        EXPECT_EQ(test::IndexesOf(upgraded), test::IndexesOf(fresh));
+        // Twins keep one column order, so rows move between them by position-free lists and as a whole.
+        for (const auto& [pending, archive] : {std::pair{"Tlbxf", "lbxf"}, {"TJSxf", "JSxf"}, {"TBFXf", "BFXf"}})
+            EXPECT_EQ(upgraded.columnNames(QString::fromUtf8(pending)), upgraded.columnNames(QString::fromUtf8(archive))) << pending;
+    }
+};
+
+TEST_P(UpgradeTest, TheWholeChainEndsAtTheCurrentSchemaKeepingEveryRow) {
+    auto old = emptyDatabase();
+    Database& up = old->db();
+    test::CreateVersion10(up);
+    test::FillVersion10(up);
+    std::vector<QString> targets;
+    const UpgradeOutcome outcome = RunUpgrade(up, [&](int k, int n, const QString& target) {
+        EXPECT_EQ(k, int(targets.size()) + 1);
+        EXPECT_EQ(n, 41);
+        targets.push_back(target);
+    });
+    ASSERT_EQ(outcome.status, UpgradeStatus::Done) << outcome.message.toStdString() << outcome.detail.toStdString();
+    EXPECT_EQ(outcome.message, QStringLiteral("升级成功！"));
+    EXPECT_EQ(outcome.stepsRun, 41);
+    EXPECT_EQ(targets.back(), QStringLiteral("5.1"));
+    EXPECT_EQ(version(up), QStringLiteral("5.1"));
+    expectCurrentSchema(up);
+
+    // Rows kept, transforms applied.
+    const auto flag = [&](const char* column, const char* user) {
+        return up.queryOne(QStringLiteral("SELECT %1 FROM UserQx WHERE Usercode = ?").arg(QString::fromUtf8(column)),
+                           {QString::fromUtf8(user)})->flag(QString::fromUtf8(column));
+    };
+    for (const char* column : {"qt_rj", "czy_jb", "jbcx", "gdfk", "hyphtj", "yyzhtj", "schy", "jfcj", "Sfzkfa", "KFQZ", "Dtfx"}) {
+        EXPECT_TRUE(flag(column, "Admin")) << column;
+        EXPECT_FALSE(flag(column, "002")) << column;
+    }
+    EXPECT_TRUE(flag("zjxf", "002"));  // an old right stays
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT ygStatus FROM ygzl WHERE yggh = '001'")).toString(), QStringLiteral("忙"));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT ygStatus FROM ygzl WHERE yggh = '002'")).toString(), QStringLiteral("闲"));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT ygsj FROM ygzl WHERE yggh = '001'")).toString().left(10), QStringLiteral("2024-01-02"));
+    EXPECT_DOUBLE_EQ(up.scalar(QStringLiteral("SELECT Fkzs FROM Fkmx WHERE Fkkhbh = 'M1'")).toDouble(), 0.8);
+    EXPECT_TRUE(up.scalar(QStringLiteral("SELECT Fkzs FROM Fkmx WHERE Fkkhbh = '0000000000'")).isNull());
+    EXPECT_EQ(up.query(QStringLiteral("SELECT 1 FROM Fkmx WHERE jbbc = '*'")).size(), 2u);
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT CZfs FROM hycz")).toString(), QStringLiteral("现金"));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT Czjbbc FROM hycz")).toString(), QStringLiteral("*"));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT xfPk FROM TLbxf")).toString(), QStringLiteral("P1"));
+    EXPECT_TRUE(up.scalar(QStringLiteral("SELECT xfPk FROM lbxf")).isNull());
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT xfld FROM lbxf")).toInt(), 1);
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT Partname FROM bmgl WHERE PartCode = '0000'")).toString(), QStringLiteral("默认部门"));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT count(*) FROM bmgl")).toInt(), 2);
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT zkfsmc FROM zkfs WHERE zkfsbm = '0000'")).toString(), QStringLiteral("普通客户"));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT bzmc FROM Bzlb WHERE bzbm = '4'")).toString(), QStringLiteral("消费退单备注"));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT xmmc FROM xfxm WHERE xmbm = '0001'")).toString(), QStringLiteral("足浴"));
+    EXPECT_FALSE(up.scalar(QStringLiteral("SELECT verDate FROM ver")).isNull());
+}
+
+TEST_P(UpgradeTest, ServicesOfASettledBillTakeItsTimeAndPositionsAreNumberedInIdOrder) {
+    auto old = emptyDatabase();
+    Database& up = old->db();
+    test::CreateVersion10(up);
+    test::FillVersion10(up);
+    ASSERT_EQ(RunUpgrade(up, {}, QStringLiteral("3.9")).status, UpgradeStatus::Done);
+    for (const auto& [id, sign] : {std::pair{4, "1"}, {7, "1"}, {5, "1"}, {6, "0"}})
+        up.exec(QStringLiteral("INSERT INTO Zwjb (id, kinid, sign) VALUES (?, ?, ?)"),
+                {id, QStringLiteral("K%1").arg(id), QString::fromUtf8(sign)});
+    ASSERT_EQ(RunUpgrade(up, {}, QStringLiteral("4.6")).status, UpgradeStatus::Done);
+    up.exec(QStringLiteral("INSERT INTO JSxf (xfid, zdh, jsgh) VALUES ('X1', 'B1', '001'), ('X2', 'B9', '001')"));
+    ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
+
+    QStringList numbers;
+    for (const Row& row : up.query(QStringLiteral("SELECT id, Zwlx FROM Zwjb WHERE id IN (4, 5, 6, 7) ORDER BY id")))
+        numbers << row.text(QStringLiteral("Zwlx"));
+    EXPECT_EQ(numbers, (QStringList{"0003", "0004", "", "0005"}));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT Zwlx FROM Zwjb WHERE kinid = 'JS'")).toString(), QStringLiteral("0000"));
+
+    const auto settled = up.queryOne(QStringLiteral("SELECT Fwdc, jsjzsj FROM JSxf WHERE xfid = 'X1'"));
+    EXPECT_EQ(settled->text(QStringLiteral("Fwdc")), QStringLiteral("满意"));
+    EXPECT_EQ(settled->dateTime(QStringLiteral("jsjzsj")), QDateTime(QDate(2024, 1, 5), QTime(20, 30)));
+    const auto open = up.queryOne(QStringLiteral("SELECT Fwdc, jsjzsj FROM JSxf WHERE xfid = 'X2'"));
+    EXPECT_TRUE(open->isNull(QStringLiteral("Fwdc")));
+    EXPECT_TRUE(open->isNull(QStringLiteral("jsjzsj")));
+}
+
+// Start version → steps run; each start is reached by a partial chain, as an interrupted run leaves it.
+TEST_P(UpgradeTest, ARunResumesFromTheVersionTheLastOneReached) {
+    struct Case {
+        const char* stop;
+        const char* written;  // ver1 as stored, when it differs
+        int steps;
+    };
+    for (const Case& c : {Case{"1.1", nullptr, 40}, {"2.4", nullptr, 27}, {"3.9", nullptr, 12}, {"4.9", "4.9 ", 2}}) {
+        auto old = emptyDatabase();
+        Database& up = old->db();
+        test::CreateVersion10(up);
+        test::FillVersion10(up);
+        ASSERT_EQ(RunUpgrade(up, {}, QString::fromUtf8(c.stop)).status, UpgradeStatus::Done);
+        ASSERT_EQ(version(up), QString::fromUtf8(c.stop));
+        if (c.written)
+            up.exec(QStringLiteral("UPDATE ver SET ver1 = ?"), {QString::fromUtf8(c.written)});
+        const UpgradeOutcome rest = RunUpgrade(up);
+        ASSERT_EQ(rest.status, UpgradeStatus::Done) << c.stop;
+        EXPECT_EQ(rest.stepsRun, c.steps) << c.stop;
+        expectCurrentSchema(up);
+    }
+}
+
+TEST_P(UpgradeTest, AFailingStepRollsBackWholeAndTheRerunFinishes) {
+    auto old = emptyDatabase();
+    Database& up = old->db();
+    test::CreateVersion10(up);
+    test::FillVersion10(up);
+    for (const char* target : {"1.1", "4.3"}) {
+        SetStepHook([&](const Step& step) {
+            if (step.to == QString::fromUtf8(target))
+                throw DbError(QStringLiteral("cut off"));
+        });
+        const UpgradeOutcome failed = RunUpgrade(up);
+        SetStepHook({});
+        EXPECT_EQ(failed.status, UpgradeStatus::StepFailed);
+        EXPECT_EQ(failed.message, QStringLiteral("向V%1升级时失败！").arg(QString::fromUtf8(target)));
+        const Step* pending = StepFrom(version(up));  // still where the failed step starts
+        ASSERT_NE(pending, nullptr);
+        EXPECT_EQ(pending->to, QString::fromUtf8(target));
+        if (QString::fromUtf8(target) == QLatin1String("1.1")) {
+            EXPECT_FALSE(up.columnNames(QStringLiteral("UserQx")).contains(QStringLiteral("qt_rj"), Qt::CaseInsensitive));
+            ASSERT_EQ(RunUpgrade(up, {}, QStringLiteral("4.2")).status, UpgradeStatus::Done);
+        }
+    }
+    // Nothing of the failed steps stayed: 1.1's flags and 4.3's columns are missing until the rerun.
+    EXPECT_FALSE(up.columnNames(QStringLiteral("Fkmx")).contains(QStringLiteral("Fkzs"), Qt::CaseInsensitive));
+    ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
+    expectCurrentSchema(up);
+}
+
+TEST_P(UpgradeTest, AnUpgradeKilledMidwayIsFinishedByTheNextRun) {
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the child process opens the file";
+    auto old = emptyDatabase();
+    Database& up = old->db();
+    test::CreateVersion10(up);
+    test::FillVersion10(up);
+    // Paced, so the kill lands inside the chain with a step's transaction open.
+    QProcess update;
+    update.start(QStringLiteral(QARVO_UPDATE_PROGRAM), {QStringLiteral("--quiet"), QStringLiteral("--pace"), QStringLiteral("300"),
+                                                         QStringLiteral("--sqlite"), up.settings().sqliteFile});
+    ASSERT_TRUE(update.waitForStarted());
+    update.waitForFinished(1500);
+    update.kill();
+    update.waitForFinished();
+    const QString reached = version(up);
+    EXPECT_TRUE(reached == QLatin1String("1.0") || StepFrom(reached)) << reached.toStdString();  // a step boundary
+    ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
+    expectCurrentSchema(up);
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT CZfs FROM hycz")).toString(), QStringLiteral("现金"));
+}
+
+TEST_P(UpgradeTest, AFailureIgnoredStatementLeavesItsStepGoing) {
+    auto old = emptyDatabase();
+    Database& up = old->db();
+    test::CreateVersion10(up);
+    test::FillVersion10(up);
+    ASSERT_EQ(RunUpgrade(up, {}, QStringLiteral("1.6")).status, UpgradeStatus::Done);
+    // Someone added one of the next step's flags by hand: its ADD fails, the step goes on.
+    up.exec(QStringLiteral("ALTER TABLE UserQx ADD COLUMN scxy BOOLEAN DEFAULT FALSE"));
+    const UpgradeOutcome outcome = RunUpgrade(up);
+    ASSERT_EQ(outcome.status, UpgradeStatus::Done) << outcome.detail.toStdString();
+    EXPECT_TRUE(up.queryOne(QStringLiteral("SELECT scxy, gdfk FROM UserQx WHERE Usercode = 'Admin'"))->flag(QStringLiteral("gdfk")));
+    expectCurrentSchema(up);
+}
+
+// ver1 → outcome; nothing changes in any of them.
+TEST_P(UpgradeTest, VersionsTheChainCannotTakeAreRefusedUntouched) {
+    struct Case {
+        const char* ver;  // nullptr: no ver table
+        UpgradeStatus status;
+        const char* message;
+        int steps;
+    };
+    for (const Case& c : {Case{"5.1", UpgradeStatus::Done, "升级成功！", 0},
+                          {"5.2", UpgradeStatus::NewerVersion, "数据库版本5.2,请升级软件！", 0},
+                          {"5.10", UpgradeStatus::NewerVersion, "数据库版本5.10,请升级软件！", 0},
+                          {"0.9", UpgradeStatus::UnknownVersion, "数据库版本0.9,无法升级！", 0},
+                          {nullptr, UpgradeStatus::UnknownVersion, "数据库版本,无法升级！", 0}}) {
+        auto target = c.ver && QString::fromUtf8(c.ver) == kSchemaVersion ? std::make_unique<test::TestDatabase>(GetParam())
+                                                                          : emptyDatabase();
+        Database& up = target->db();
+        if (c.ver && QString::fromUtf8(c.ver) != kSchemaVersion) {
+            test::CreateVersion10(up, QString::fromUtf8(c.ver));
+        } else if (!c.ver) {
+            up.exec(QStringLiteral("CREATE TABLE other (a INTEGER)"));
+        }
+        const QStringList tablesBefore = test::TablesOf(up);
+        const QStringList indexesBefore = test::IndexesOf(up);
+        const UpgradeOutcome outcome = RunUpgrade(up);
+        EXPECT_EQ(outcome.status, c.status) << (c.ver ? c.ver : "none");
+        EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(outcome.stepsRun, c.steps);
+        EXPECT_EQ(test::TablesOf(up), tablesBefore);
+        EXPECT_EQ(test::IndexesOf(up), indexesBefore);
+    }
+}
+
+INSTANTIATE_ENGINES(UpgradeTest);
+
+// The program itself: exit code and message per outcome, no window.
+TEST(UpdateProgram, QuietRunsReportOnStderrWithAnExitCodePerOutcome) {
+    struct Case {
+        const char* ver;  // nullptr: no file at all
+        int exitCode;
+        const char* message;
+    };
+    for (const Case& c : {Case{"1.0", 0, "升级成功！"}, {"5.2", 3, ",请升级软件！"}, {"0.9", 4, ",无法升级！"},
+                          {nullptr, 2, "数据库连接失败！"}}) {
+        test::TestDatabase scratch(Engine::SQLite, false);
+        const QString file = scratch.folder() + QStringLiteral("/old.dat");
+        if (c.ver) {
+            ConnectionSettings settings;
+            settings.sqliteFile = file;
+            auto db = Database::open(settings);
+            test::CreateVersion10(*db, QString::fromUtf8(c.ver));
+        }
+        QProcess update;
+        update.start(QStringLiteral(QARVO_UPDATE_PROGRAM), {QStringLiteral("--quiet"), QStringLiteral("--sqlite"), file,
+                                                             QStringLiteral("--folder"), scratch.folder()});
+        ASSERT_TRUE(update.waitForFinished(120000));
+        EXPECT_EQ(update.exitCode(), c.exitCode) << (c.ver ? c.ver : "none");
+        EXPECT_TRUE(QString::fromLocal8Bit(update.readAllStandardError()).contains(QString::fromUtf8(c.message)))
+            << (c.ver ? c.ver : "none");
+    }
+}
+
+}  // namespace

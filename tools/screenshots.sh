@@ -2,8 +2,8 @@
 # Walks through start-up as a person would under a virtual X display and saves screenshots:
 # login window, the demo shop's main window after logging in as Admin, a drink booked on room 104,
 # its checkout with a whole-bill rate and a split payment, the board after settling, the side panel
-# of running turns, the exit dialog; then leaves with a backup.
-# Needs xvfb, xdotool and imagemagick. Usage: tools/screenshots.sh [OUTDIR]
+# of running turns, the exit dialog; then leaves with a backup; last, the demo shop's receipts.
+# Needs xvfb, xdotool, imagemagick and poppler-utils. Usage: tools/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
@@ -38,5 +38,8 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   sleep 3
   kill "$pid" 2>/dev/null || true
 '
+# The demo shop's checkout receipt on 58 mm and 80 mm paper, as PNG pages (needs poppler-utils).
+QARVO_RECEIPT_OUT=$(realpath "$out") QT_QPA_PLATFORM=offscreen build/tests/billing_tests --gtest_filter='ReceiptPages.*' >/dev/null
+for pdf in "$out"/receipt-*mm.pdf; do pdftoppm -png -r 200 -singlefile "$pdf" "${pdf%.pdf}"; done
 ls "$folder/autobak" 2>/dev/null | sed "s/^/backup: /" || echo "no backup folder"
 echo "screenshots in $out"

@@ -56,7 +56,7 @@ TEST(ReceiptPages, DemoShopCheckoutOnNarrowAndWidePaper) {
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
         text.waitForFinished(60000);
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
         EXPECT_TRUE(printed.contains(outcome.billNumber)) << printed.toStdString();
         EXPECT_TRUE(printed.contains(bill.totals.due.toString())) << printed.toStdString();
     }

@@ -76,7 +76,8 @@ protected:
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        // The extractor may give a radical's code point for its ideograph (⾜ for 足).
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     }
 
     RecordingReportOutput output;

@@ -1,4 +1,5 @@
 #include "billing/cash_drawer.h"
+#include "billing/checkout_desk.h"
 #include "billing/problem_bills.h"
 #include "billing/receipts.h"
 #include "data/database.h"
@@ -12,6 +13,7 @@
 
 using namespace qarvo;
 using test::ReceiptsTest;
+using test::kSettlementTime;
 using test::yuan;
 
 namespace {
@@ -81,7 +83,7 @@ TEST_P(ReceiptsTest, SettledReceiptCarriesLinesPaymentsStationMemberAndVariables
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines.at(QStringLiteral("足浴")), row("sph=101,xmmc=足浴,xsdw=钟,sl=1.00,ys=98.00,sf=86.24,dqdj=86.24,xsdj=98.00"));
     EXPECT_EQ(lines.at(QStringLiteral("茶")), row("sph=101,xmmc=茶,xsdw=壶,sl=2.00,ys=30.00,sf=24.00,dqdj=12.00,xsdj=15.00"));
-    EXPECT_EQ(lines.at(QStringLiteral("果盘")), row("sph=101,xmmc=果盘,xsdw=份,sl=1.00,ys=28.00,sf=0.00,dqdj=0.00,xsdj=28.00"));
+    EXPECT_EQ(lines.at(QStringLiteral("果盘(赠)")), row("sph=101,xmmc=果盘(赠),xsdw=份,sl=1.00,ys=28.00,sf=0.00,dqdj=0.00,xsdj=28.00"));
     EXPECT_EQ(lines.at(QStringLiteral("香烟")), row("sph=101,xmmc=香烟,xsdw=包,sl=1.00,ys=20.00,sf=20.00,dqdj=20.00,xsdj=20.00"));
 
     const ReportDataset& payments = job.data.datasets.at(kPayments);

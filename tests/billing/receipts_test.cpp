@@ -1,5 +1,6 @@
 #include "billing/cash_drawer.h"
 #include "billing/checkout_desk.h"
+#include "billing/checkout_window.h"
 #include "billing/problem_bills.h"
 #include "billing/receipts.h"
 #include "data/database.h"
@@ -7,9 +8,12 @@
 #include "receipts_fixture.h"
 #include "ui/report_renderer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace qarvo;
 using test::ReceiptsTest;
@@ -276,6 +280,35 @@ TEST_P(ReceiptsTest, ReceiptRendersToPdfAndAMissingTemplateIsNamed) {
     EXPECT_TRUE(wrong.message.contains(QStringLiteral("结帐单76.html"))) << wrong.message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Jzzd WHERE Zdh = ?"), {s.outcome.billNumber}), 1);
     InstallReportOutput(&output);
+}
+
+TEST_P(ReceiptsTest, CheckoutWindowPrintsThePreBillAndTheReceiptAfterSettling) {
+    bookFirstBill();
+    TFsfjz window(db(), session, prompter, QStringLiteral("101"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_QuoteLeft);
+    ASSERT_EQ(output.jobs.size(), 1u);
+    EXPECT_EQ(var(output.jobs[0], "类型"), QStringLiteral("预结单"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);  // "钱箱[Del]" is greyed without 开钱箱
+    EXPECT_TRUE(drawer.sent.empty());
+
+    QTest::keyClick(&window, Qt::Key_F10);
+    QTest::keyClicks(window.paymentEntry(PaymentPlace::Tendered), QStringLiteral("150"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_TRUE(window.settled());
+    ASSERT_EQ(output.jobs.size(), 2u);
+    const ReportJob& receipt = output.jobs[1];
+    EXPECT_EQ(var(receipt, "类型"), QStringLiteral("结账单"));
+    EXPECT_EQ(var(receipt, "账单号"), db().scalar(QStringLiteral("SELECT Zdh FROM Jzzd")).toString());
+    EXPECT_EQ(var(receipt, "应付"), QStringLiteral("148.00"));
+    EXPECT_EQ(var(receipt, "付款"), QStringLiteral("150.00"));
+    EXPECT_EQ(var(receipt, "找零"), QStringLiteral("2.00"));
+    EXPECT_EQ(rowsBy(receipt.data.datasets.at(kPayments), QStringLiteral("fkmc")).at(kCashMethod),
+              QStringList({QStringLiteral("je=148.00"), QStringLiteral("fkmc=现金")}));
+    EXPECT_EQ(drawer.sent.size(), 1u);  // sy_Box, after the real receipt only
 }
 
 INSTANTIATE_ENGINES(ReceiptsTest);

@@ -3,8 +3,8 @@
 # login window, the demo shop's main window after logging in as Admin, a drink booked on room 104,
 # its checkout with a whole-bill rate and a split payment, the board after settling, the side panel
 # of running turns, the shift handover with 50.00 counted, the exit dialog; then leaves with a backup.
-# Then the upgrade program on an older copy of the shop.
-# Needs xvfb, xdotool, imagemagick and sqlite3. Usage: tools/screenshots.sh [OUTDIR]
+# Then the upgrade program on an older copy of the shop; last, the demo shop's receipts.
+# Needs xvfb, xdotool, imagemagick, sqlite3 and poppler-utils. Usage: tools/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}
@@ -57,5 +57,8 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   xdotool key --clearmodifiers Return
   wait "$pid"
 '
+# The demo shop's checkout receipt on 58 mm and 80 mm paper, as PNG pages (needs poppler-utils).
+QARVO_RECEIPT_OUT=$(realpath "$out") QT_QPA_PLATFORM=offscreen build/tests/billing_tests --gtest_filter='ReceiptPages.*' >/dev/null
+for pdf in "$out"/receipt-*mm.pdf; do pdftoppm -png -r 200 -singlefile "$pdf" "${pdf%.pdf}"; done
 ls "$folder/autobak" 2>/dev/null | sed "s/^/backup: /" || echo "no backup folder"
 echo "screenshots in $out"

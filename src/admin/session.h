@@ -32,6 +32,8 @@ struct Workstation {
     QString address;               // this computer's IPv4 address, dotted
     bool memberNotices = false;    // System.ini DXQF: text notices to members
     QString noticeSignature;       // System.ini DXQM
+    QString receiptPrinter;        // System.ini sydPrint; empty = ask with the print dialog
+    bool checkInTicket = false;    // System.ini KFD: print the check-in ticket
 };
 
 // The permission flags of UserQx held by the logged-in operator (column names, any case).

@@ -10,6 +10,8 @@ Workstation LoadWorkstation(Database& db, const SettingsFile& system, const QStr
     w.address = address;
     w.stationCode = system.text(QStringLiteral("sydbm"), QStringLiteral("sydbm"), QStringLiteral("0000")).trimmed();
     w.areaCode = system.text(QStringLiteral("syqx"), QStringLiteral("syqx"), QStringLiteral("0000")).trimmed();
+    w.receiptPrinter = system.text(QStringLiteral("sydPrint"), QStringLiteral("sydPrint")).trimmed();
+    w.checkInTicket = system.flag(QStringLiteral("KFD"), QStringLiteral("KFD"), false);
     if (const auto s = db.queryOne(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {w.stationCode})) {
         w.stationName = s->text(QStringLiteral("sydmc"));
         w.mayBackUp = s->flag(QStringLiteral("sy_bf"));

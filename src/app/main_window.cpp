@@ -4,6 +4,8 @@
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
 #include "app/technician_board_view.h"
+#include "billing/cash_drawer.h"
+#include "billing/receipts.h"
 #include "data/settings_file.h"
 #include "ui/prompt_windows.h"
 #include "data/schema_version.h"
@@ -189,6 +191,7 @@ QWidget* TFmain::buildRoomArea() {
     handlers_[MainAction::Consumption] = [this] { openTypedOrLastRoom(); };
     handlers_[MainAction::Checkout] = [this] { checkoutTypedOrLastRoom(); };
     handlers_[MainAction::BillHandling] = [this] { openBillHandling(); };
+    handlers_[MainAction::PrintOpenBills] = [this] { showResult(PrintOpenBills(db_, session_, session_.workstation.areaCode)); };
     return rooms_;
 }
 
@@ -291,6 +294,11 @@ void TFmain::applyRights() {
     refreshEnabled();
 }
 
+void TFmain::showResult(const OpResult& result) {
+    if (!result.message.isEmpty())
+        prompter_->info(result.message);
+}
+
 QString TFmain::roomNumberText() const { return roomNumber_->text().trimmed(); }
 
 void TFmain::closeEvent(QCloseEvent* event) {
@@ -323,6 +331,7 @@ void TFmain::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: close(); return;
     case Qt::Key_F2: roomNumber_->setFocus(); roomNumber_->selectAll(); return;
     case Qt::Key_F3: rooms_->selectNextTab(); return;
+    case Qt::Key_Delete: showResult(OpenCashDrawer(db_, session_)); return;
     default: break;
     }
     // Keys go through the actions, which check the operator's rights.

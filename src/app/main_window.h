@@ -6,6 +6,7 @@
 #include "admin/main_rights.h"
 #include "admin/session.h"
 #include "data/prompter.h"
+#include "data/result.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -102,6 +103,7 @@ private:
     void checkoutTypedOrLastRoom();
     void openCheckout(const QString& room);
     void openBillHandling();  // "账单处理[F12]"
+    void showResult(const OpResult& result);
     void buildStatusBar();
     void refreshEnabled();
     bool allowed(MainAction id) const;

@@ -6,6 +6,7 @@
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
 #include "app/technician_board_view.h"
+#include "billing/receipts.h"
 #include "consumption/technician_board.h"
 #include "data/database.h"
 #include "frontdesk/check_in_window.h"
@@ -111,6 +112,7 @@ void TFmain::openRoom(const QString& code) {
     rooms_->refreshRooms({room->code});
     if (link_)
         link_->sendRoomsChanged(QStringLiteral("#") + JoinMarked({room->code}));
+    showResult(PrintCheckInTicketAfterCheckIn(db_, session_, room->code));
     if (checkIn.openConsumption())
         openRoom(room->code);
 }

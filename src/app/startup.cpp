@@ -17,6 +17,7 @@
 #include "app/room_board_view.h"
 #include "app/technician_board_view.h"
 #include "billing/agreements_window.h"
+#include "billing/cash_drawer.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
 #include "consumption/item_setup_window.h"
@@ -43,6 +44,7 @@
 #include "data/secret_store.h"
 #include "data/settings_file.h"
 #include "ui/prompt_windows.h"
+#include "ui/report_renderer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -365,11 +367,18 @@ int RunQarvo(QApplication& app) {
             qInfo("%s", qPrintable(demo.message));
     }
 
+    // A shop's own templates in Report/ come first; the shipped set fills the gaps.
+    QtReportOutput reports({folder.filePath(QStringLiteral("Report")), ShippedReportFolder()});
+    InstallReportOutput(&reports);
+    RawPrinterDrawer drawer;
+    InstallCashDrawerDevice(&drawer);
     int code = 0;
     {
         Workplace workplace(folder, *secrets, *db);
         code = workplace.run(app);
     }
+    InstallCashDrawerDevice(nullptr);
+    InstallReportOutput(nullptr);
     if (code == Workplace::kRestartCode) {
         db.reset();
         instance.unlock();

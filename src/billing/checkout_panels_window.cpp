@@ -220,13 +220,13 @@ QWidget* TFsfjz::buildButtonRow() {
     row->addStretch();
     AddButtons(row, bar,
                {{QStringLiteral("结账[+]"), [this] { settle(); }},
-                {QStringLiteral("预结单[~ ]"), [this] { notice(QStringLiteral("预结单打印")); }},
+                {QStringLiteral("预结单[~ ]"), [this] { printPreBill(); }},
                 {QStringLiteral("方案折[\\]"), [this] { chooseScheme(); }},
                 {QStringLiteral("全单折[*]"), [this] { chooseBillRate(); }},
                 {QStringLiteral("单品折[/]"), [this] { chooseItemRates(); }},
                 {QStringLiteral("会员刷卡"), [this] { notice(QStringLiteral("会员刷卡")); }},
                 {QStringLiteral("查看房间"), [this] { notice(QStringLiteral("查看房间")); }},
-                {QStringLiteral("钱箱[Del]"), [this] { notice(QStringLiteral("钱箱")); }},
+                {QStringLiteral("钱箱[Del]"), [this] { openDrawer(); }},
                 {QStringLiteral("关闭"), [this] { reject(); }}});
     for (QPushButton* button : bar->findChildren<QPushButton*>()) {
         button->setFocusPolicy(Qt::NoFocus);  // the keys and Enter stay with the entries

@@ -6,7 +6,9 @@
 #include "billing/checkout_desk.h"
 #include "billing/discount_schemes.h"
 #include "billing/item_rates_window.h"
+#include "billing/cash_drawer.h"
 #include "billing/payment_methods.h"
+#include "billing/receipts.h"
 #include "billing/scheme_choice_window.h"
 #include "billing/settlement.h"
 #include "consumption/consumption_lines.h"
@@ -15,6 +17,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "data/server_time.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -135,6 +138,11 @@ void TFsfjz::settle() {
     if (outcome.result.ok) {
         settled_ = true;
         finish();
+        // The bill is settled whatever happens to the paper; "补打账单" prints it again.
+        const auto amount = [](const QString& text) { return ParsePaymentEntry(text).value_or(Money()); };
+        const CheckoutReceipt receipt = SettledBillReceipt(state_, request, outcome, amount(split_.text(PaymentPlace::Tendered)),
+                                                           amount(split_.changeText()));
+        report(PrintCheckoutReceipt(db_, session_, receipt, request.memberDb).message);
         accept();
         return;
     }
@@ -188,6 +196,17 @@ void TFsfjz::openLineCommissions(int row) {
     }
 }
 
+void TFsfjz::printPreBill() {
+    try {
+        report(PrintCheckoutReceipt(db_, session_, PreBillReceipt(state_, ServerTime(db_))).message);
+    } catch (const std::exception& error) {
+        LogFailure(QStringLiteral("printPreBill"), error);
+        report(kOperationFailedText);
+    }
+}
+
+void TFsfjz::openDrawer() { report(OpenCashDrawer(db_, session_).message); }
+
 void TFsfjz::notice(const QString& function) { prompter_.info(NotInstalledText(function)); }
 
 void TFsfjz::report(const QString& message) {
@@ -200,7 +219,7 @@ bool TFsfjz::command(int key) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: settle(); return true;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: notice(QStringLiteral("预结单打印")); return true;
+    case Qt::Key_AsciiTilde: printPreBill(); return true;
     case Qt::Key_Backslash: chooseScheme(); return true;
     case Qt::Key_Asterisk: chooseBillRate(); return true;
     case Qt::Key_Slash: chooseItemRates(); return true;
@@ -211,7 +230,7 @@ bool TFsfjz::command(int key) {
     case Qt::Key_Delete:
         if (!drawerButton_->isEnabled())
             return false;
-        notice(QStringLiteral("钱箱"));
+        openDrawer();
         return true;
     default: return paymentKey(key);
     }

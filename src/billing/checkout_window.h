@@ -51,6 +51,8 @@ public:
     void chooseBillRate();
     void chooseItemRates();
     void addRoom();
+    void printPreBill();  // "预结单[~ ]"
+    void openDrawer();    // "钱箱[Del]"
 
 Q_SIGNALS:
     // Every second while open: the "00" text for the other workstations.

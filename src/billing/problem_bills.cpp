@@ -156,10 +156,4 @@ ProblemBillCancellation CancelProblemBill(Database& db, const Session& session, 
     return out;
 }
 
-OpResult ReprintProblemBill(const Session& session) {
-    if (OpResult right = RequirePermission(session, kReprintBillRight); !right)
-        return right;
-    return OpResult::failure(kNotInstalledText);
-}
-
 }  // namespace qarvo

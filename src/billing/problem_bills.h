@@ -103,7 +103,4 @@ QString ProblemBillPaymentsCaption(const QString& bill);
 ProblemBillCancellation CancelProblemBill(Database& db, const Session& session, Prompter& prompter, const QString& bill,
                                           Database* memberDb = nullptr);
 
-// "补打账单": refused without "补打收费单"; the receipt is not part of this build yet.
-OpResult ReprintProblemBill(const Session& session);
-
 }  // namespace qarvo

@@ -1,6 +1,7 @@
 #include "billing/problem_bills_window.h"
 
 #include "admin/session.h"
+#include "billing/receipts.h"
 #include "billing/settlement_cancellation.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
@@ -220,6 +221,10 @@ void TFwtd::cancelBill() {
     Q_EMIT billCancelled(done.rooms);
 }
 
-void TFwtd::reprintBill() { prompter_.info(ReprintProblemBill(session_).message); }
+void TFwtd::reprintBill() {
+    const OpResult printed = ReprintSettledBill(db_, session_, currentBill());
+    if (!printed.message.isEmpty())
+        prompter_.info(printed.message);
+}
 
 }  // namespace qarvo

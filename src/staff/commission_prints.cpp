@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace qarvo {
 
@@ -68,12 +69,13 @@ ReportDataset CommissionDataset(const EmployeeCommissions& employees) {
     return set;
 }
 
-OpResult PrintCommissionPage(const QString& templateFolder, CommissionPage page, const QString& paper,
+OpResult PrintCommissionPage(const QStringList& templateFolders, CommissionPage page, const QString& paper,
                              const ReportDataset& rows, const QString& operatorNo, const CommissionPeriod& lastPeriod) {
     ReportJob job;
     job.templateName = TemplateNameForPaper(CommissionTemplateBase(page), paper);
     const QString file = job.templateName + QStringLiteral(".html");
-    if (!QFileInfo::exists(QDir(templateFolder).filePath(file)))
+    const auto present = [&](const QString& folder) { return QFileInfo::exists(QDir(folder).filePath(file)); };
+    if (std::none_of(templateFolders.begin(), templateFolders.end(), present))
         return OpResult::failure(QStringLiteral("缺少打印文件名(") + file + QStringLiteral("),请添加！"));
     job.preview = true;
     job.data.datasets[QStringLiteral("frxDBDtt1")] = rows;

@@ -156,8 +156,8 @@ ReportDataset CommissionDataset(const CommissionSummary& summary);
 ReportDataset CommissionDataset(const CommissionDetail& detail);
 ReportDataset CommissionDataset(const CardCommissions& cards);
 ReportDataset CommissionDataset(const EmployeeCommissions& employees);
-// Refused with "缺少打印文件名(<file>),请添加！" when |templateFolder| has no template for the paper.
-OpResult PrintCommissionPage(const QString& templateFolder, CommissionPage page, const QString& paper,
+// Refused with "缺少打印文件名(<file>),请添加！" when none of |templateFolders| has the template for the paper.
+OpResult PrintCommissionPage(const QStringList& templateFolders, CommissionPage page, const QString& paper,
                              const ReportDataset& rows, const QString& operatorNo, const CommissionPeriod& lastPeriod);
 
 }  // namespace qarvo

@@ -10,6 +10,7 @@
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
+#include "ui/report_renderer.h"
 
 #include <QChartView>
 #include <QCheckBox>
@@ -302,7 +303,7 @@ void TFygtctj::print(CommissionPage page, const QString& paper) {
     case CommissionPage::Employees: rows = CommissionDataset(employees_); break;
     }
     const OpResult printed =
-        PrintCommissionPage(folder_.filePath(QStringLiteral("Report")), page, paper, rows, session_.operatorNo, last_);
+        PrintCommissionPage({folder_.filePath(QStringLiteral("Report")), ShippedReportFolder()}, page, paper, rows, session_.operatorNo, last_);
     if (!printed.ok && !printed.message.isEmpty())
         prompter_.info(printed.message);
 }

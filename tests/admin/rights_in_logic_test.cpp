@@ -9,9 +9,13 @@
 #include "admin/permission_catalog.h"
 #include "admin/session.h"
 #include "billing/agreements.h"
+#include "billing/cash_drawer.h"
 #include "billing/checkout.h"
+#include "billing/checkout_desk.h"
 #include "billing/discount_schemes.h"
 #include "billing/payment_methods.h"
+#include "billing/problem_bills.h"
+#include "billing/receipts.h"
 #include "billing/settlement.h"
 #include "billing/settlement_cancellation.h"
 #include "consumption/consumption_booking.h"
@@ -41,6 +45,7 @@
 #include "staff/employees.h"
 #include "staff/positions.h"
 #include "support/db_snapshot.h"
+#include "support/recording_report.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
@@ -63,6 +68,9 @@ struct Shop {
     QString spareRemark;    // a remark text id
     QString spareAddress;   // an address without children
     QString sparePosition;  // a position without employees
+    test::RecordingReportOutput* printed = nullptr;
+    test::RecordingCashDrawer* drawer = nullptr;
+    QString settledBill;    // made by the rows that need one
 };
 
 struct Guarded {
@@ -71,6 +79,8 @@ struct Guarded {
     std::function<OpResult(Shop&)> run;
     // What the row works on beyond the shop, made with every right before the snapshot.
     std::function<void(Shop&, const Session&)> prepare = {};
+    // For operations that write nothing: what the right lets happen.
+    std::function<bool(Shop&)> happened = {};
 };
 
 std::optional<ItemCategory> category(Database& db, const QString& code) {
@@ -349,6 +359,19 @@ const std::vector<Guarded>& GuardedOperations() {
                                                   QStringLiteral("100"), {});
              return out.handedOver ? OpResult::success() : out.result;
          }},
+        // Receipts and the drawer
+        {"OpenCashDrawer", kCashDrawerRight, [](Shop& s) { return OpenCashDrawer(s.db, s.session); }, {},
+         [](Shop& s) { return !s.drawer->sent.empty(); }},
+        {"ReprintSettledBill", kReprintBillRight, [](Shop& s) { return ReprintSettledBill(s.db, s.session, s.settledBill); },
+         [](Shop& s, const Session& full) {
+             CheckoutState bill = OpenCheckout(s.db, full, QStringLiteral("101"));
+             RecomputeBill(s.db, full, bill, DiscountChoice::none());
+             SettlementRequest request;
+             request.payments = {{kCashMethod, bill.totals.due}};
+             s.settledBill = Settle(s.db, full, bill, request).billNumber;
+             s.db.exec(QStringLiteral("UPDATE Syd SET sy_dyj = TRUE"));
+         },
+         [](Shop& s) { return !s.printed->jobs.empty(); }},
     };
     return rows;
 }
@@ -401,6 +424,8 @@ protected:
                                            db.scalar(QStringLiteral("SELECT dwcode FROM jldw WHERE dwmc = '箱'")).toString(),
                                            LoadRemarkTexts(db, QStringLiteral("4")).front().id, address.address.code,
                                            position.position.code});
+        shop->printed = &printed;
+        shop->drawer = &drawer;
         full.workstation.stationCode = QStringLiteral("0000");
         full.workstation.areaCode = QStringLiteral("0000");
         if (row().prepare)
@@ -430,6 +455,8 @@ protected:
     Session session;
     test::ScriptedPrompter prompter;
     std::unique_ptr<Shop> shop;
+    test::RecordingReportOutput printed;
+    test::RecordingCashDrawer drawer;
 };
 
 TEST_P(RightsInLogicTest, RefusedWithoutItsRightAndChangesNothing) {
@@ -447,7 +474,10 @@ TEST_P(RightsInLogicTest, RefusedWithoutItsRightAndChangesNothing) {
     prompter.shown.clear();
     const OpResult allowed = row().run(*shop);
     EXPECT_TRUE(allowed.ok) << allowed.message.toStdString();
-    EXPECT_NE(Snapshot(db, *folder), before);
+    if (row().happened)
+        EXPECT_TRUE(row().happened(*shop));
+    else
+        EXPECT_NE(Snapshot(db, *folder), before);
 }
 
 std::string RowName(const ::testing::TestParamInfo<std::tuple<Engine, size_t>>& info) {

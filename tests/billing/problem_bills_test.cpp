@@ -1,5 +1,6 @@
 #include "billing/problem_bills.h"
 #include "billing/problem_bills_window.h"
+#include "billing/receipts.h"
 #include "billing/settlement_cancellation.h"
 #include "data/database.h"
 #include "data/messages.h"
@@ -103,14 +104,14 @@ TEST_P(ProblemBillsTest, SearchFiltersBySettlementTimeBillRoomAndShift) {
 
 TEST_P(ProblemBillsTest, RightsRefuseBeforeAnything) {
     settleTwoBills();
-    EXPECT_EQ(ReprintProblemBill(session).message, kNotInstalledText);
+    EXPECT_TRUE(ReprintSettledBill(db(), session, late).ok);  // this station prints no receipts
 
     Session none = session;
     none.permissions = Permissions();
     EXPECT_EQ(OpenProblemBills(none).message, kNoRightText);
     EXPECT_EQ(SearchProblemBills(db(), none, wholeDay()).result.message, kNoRightText);
     EXPECT_EQ(LoadProblemBill(db(), none, late).result.message, kNoRightText);
-    EXPECT_EQ(ReprintProblemBill(none).message, kNoRightText);
+    EXPECT_EQ(ReprintSettledBill(db(), none, late).message, kNoRightText);
     const ProblemBillCancellation refused = CancelProblemBill(db(), none, prompter, late);
     EXPECT_EQ(refused.result.message, kNoRightText);
     EXPECT_FALSE(refused.asked);
@@ -118,7 +119,7 @@ TEST_P(ProblemBillsTest, RightsRefuseBeforeAnything) {
     Session handlingOnly = none;
     handlingOnly.permissions.grant(kBillHandlingRight);
     EXPECT_TRUE(OpenProblemBills(handlingOnly).ok);
-    EXPECT_EQ(ReprintProblemBill(handlingOnly).message, kNoRightText);
+    EXPECT_EQ(ReprintSettledBill(db(), handlingOnly, late).message, kNoRightText);
 
     prompter.shown.clear();
     prompter.answer(false);

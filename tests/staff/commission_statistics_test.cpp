@@ -223,7 +223,7 @@ TEST(CommissionPrints, TemplatePerPageAndPaperWithTheLastPeriod) {
 
     QTemporaryDir empty;
     const CommissionPeriod last{at(8), at(20), CommissionTimeKind::Settled};
-    EXPECT_EQ(PrintCommissionPage(empty.path(), CommissionPage::Employees, QStringLiteral("58"), {}, QStringLiteral("001"), last)
+    EXPECT_EQ(PrintCommissionPage({empty.path()}, CommissionPage::Employees, QStringLiteral("58"), {}, QStringLiteral("001"), last)
                   .message,
               QStringLiteral("缺少打印文件名(员工提成汇总58.html),请添加！"));
 
@@ -235,7 +235,7 @@ TEST(CommissionPrints, TemplatePerPageAndPaperWithTheLastPeriod) {
     row.total = yuan("80.8");
     row.turns = 1.5;
     e.rows.push_back(row);
-    const OpResult printed = PrintCommissionPage(shipped, CommissionPage::Employees, QStringLiteral("其它"), CommissionDataset(e),
+    const OpResult printed = PrintCommissionPage({shipped}, CommissionPage::Employees, QStringLiteral("其它"), CommissionDataset(e),
                                                  QStringLiteral("001"), last);
     InstallReportOutput(nullptr);
     ASSERT_TRUE(printed.ok) << printed.message.toStdString();

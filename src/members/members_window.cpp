@@ -1,6 +1,9 @@
 // 会员/客户管理
 #include "members/members_window.h"
 
+#include "members/recharge_window.h"
+#include "members/withdrawal_window.h"
+
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/prompter.h"
@@ -167,7 +170,7 @@ QWidget* TFhygl::buildButtons() {
         {QStringLiteral("会员发卡"), [this] { notInstalled(QStringLiteral("会员发卡")); }},
         {QStringLiteral("会员修改"), [this] { modifyMember(); }},
         {QStringLiteral("会员删除"), [this] { deleteMember(); }},
-        {QStringLiteral("会员充值"), [this] { notInstalled(QStringLiteral("会员充值")); }},
+        {QStringLiteral("会员充值"), [this] { openRecharge(); }},
         {QStringLiteral("会员换卡"), [this] { notInstalled(QStringLiteral("会员换卡")); }},
         {QStringLiteral("积分明细"), [this] { notInstalled(QStringLiteral("积分明细")); }},
         {QStringLiteral("充值单查询"), [this] { notInstalled(QStringLiteral("充值单查询")); }},
@@ -205,9 +208,9 @@ QMenu* TFhygl::buildMenu() {
         {QStringLiteral("按照余额过滤"), kMemberQueryRight, notice(QStringLiteral("按照余额过滤"))},
         {},
         {QStringLiteral("会员发卡"), QStringLiteral("hy_fk"), notice(QStringLiteral("会员发卡"))},
-        {QStringLiteral("会员充值"), QStringLiteral("hy_cz"), notice(QStringLiteral("会员充值"))},
+        {QStringLiteral("会员充值"), QStringLiteral("hy_cz"), [this] { openRecharge(); }},
         {QStringLiteral("会员换卡"), QStringLiteral("hy_hk"), notice(QStringLiteral("会员换卡"))},
-        {QStringLiteral("储值卡取现"), QStringLiteral("hy_qx"), notice(QStringLiteral("储值卡取现"))},
+        {QStringLiteral("储值卡取现"), QStringLiteral("hy_qx"), [this] { openWithdrawal(); }},
         {QStringLiteral("加/减积分"), QStringLiteral("jfcj"), notice(QStringLiteral("加/减积分"))},
         {QStringLiteral("积分明细统计"), QStringLiteral("jfmx"), notice(QStringLiteral("积分明细"))},
         {QStringLiteral("卡密码更改"), QString(), notice(QStringLiteral("卡密码更改"))},
@@ -362,6 +365,18 @@ void TFhygl::modifyMember() {
 
 void TFhygl::saveChecks() {
     WriteMemberListSettings(folder_.system(), {usableOnly_->isChecked(), fromChecked_->isChecked(), toChecked_->isChecked()});
+}
+
+void TFhygl::openRecharge() {
+    TFhycz window(db_, session_, folder_, prompter_, this);
+    window.exec();
+    search();
+}
+
+void TFhygl::openWithdrawal() {
+    TFhyqx window(db_, session_, folder_, prompter_, this);
+    window.exec();
+    search();
 }
 
 void TFhygl::notInstalled(const QString& function) { prompter_.info(NotInstalledText(function)); }

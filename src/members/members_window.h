@@ -52,6 +52,8 @@ private:
     void fill(const std::vector<Member>& members);
     void saveChecks();
     void notInstalled(const QString& function);
+    void openRecharge();
+    void openWithdrawal();
     std::optional<Member> current() const;
     void say(const QString& message);
 

@@ -32,7 +32,10 @@
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
+#include "members/card_replacement.h"
+#include "members/recharge.h"
 #include "members/vip_levels.h"
+#include "members/withdrawal.h"
 #include "staff/addresses.h"
 #include "staff/areas.h"
 #include "staff/employees.h"
@@ -88,6 +91,8 @@ qint64 colaLine(Database& db) {
 std::optional<qint64> roomId(Database& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT BF_id FROM BFH WHERE BF_bm = ?"), {code}).toLongLong();
 }
+
+QString demoMember(Database& db, const char* card) { return FindMemberByCard(db, QString::fromLatin1(card))->id; }
 
 SystemParameters changedParameters() {
     SystemParameters p;
@@ -305,6 +310,25 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"RemoveNodeLines", kDiscountSetupRight,
          [](Shop& s) { return RemoveNodeLines(s.db, s.session, s.prompter, QStringLiteral("0001"), herbalBath()); }},
+        // Member cards
+        {"Recharge", kRechargeRight,
+         [](Shop& s) {
+             return Recharge(s.db, s.session, s.prompter, {demoMember(s.db, "8001"), QStringLiteral("100"), QStringLiteral("90.00"),
+                                                           QString(), QStringLiteral("现金"), QString(), false})
+                 .result;
+         }},
+        {"Withdraw", kWithdrawalRight,
+         [](Shop& s) {
+             return Withdraw(s.db, s.session, s.prompter, demoMember(s.db, "8002"), Money::fromCents(120000), QStringLiteral("10"))
+                 .result;
+         }},
+        {"ReplaceCard", kCardReplaceRight,
+         [](Shop& s) {
+             const CardToReplace old = FindCardToReplace(s.db, QStringLiteral("8003"));
+             return ReplaceCard(s.db, s.session, {old.memberId, old.serial, QString(), QString(), QString(), QStringLiteral("9003"),
+                                                  QStringLiteral("9003")})
+                 .result;
+         }},
     };
     return rows;
 }

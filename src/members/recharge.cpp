@@ -92,7 +92,7 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
         outcome.at = ServerTime(db);
         outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"),
                                   QStringLiteral("CZ") + outcome.at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
-        switch (ChangeCardBalance(db, {member->id, *credit, OverdraftRule::CardDecides})) {
+        switch (ChangeCardBalance(db, {member->id, *credit, OverdraftRule::CardDecides, {}, {}})) {
         case BalanceOutcome::Applied: break;
         case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("会员信息不存在,充值失败！")};
         default: throw Refusal{kBadCreditText};  // a negative credit would overdraw the card

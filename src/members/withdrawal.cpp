@@ -65,7 +65,7 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
         const QDateTime at = ServerTime(db);
         outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
                                   QStringLiteral("0000"));
-        switch (ChangeCardBalance(db, {member->id, -*amount, OverdraftRule::Never})) {
+        switch (ChangeCardBalance(db, {member->id, -*amount, OverdraftRule::Never, {}, {}})) {
         case BalanceOutcome::Applied: break;
         case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！")};
         default: throw Refusal{kOverBalanceText};

@@ -32,7 +32,9 @@
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
+#include "members/card_issue.h"
 #include "members/card_replacement.h"
+#include "members/points.h"
 #include "members/recharge.h"
 #include "members/vip_levels.h"
 #include "members/withdrawal.h"
@@ -321,6 +323,20 @@ const std::vector<Guarded>& GuardedOperations() {
          [](Shop& s) {
              return Withdraw(s.db, s.session, s.prompter, demoMember(s.db, "8002"), Money::fromCents(120000), QStringLiteral("10"))
                  .result;
+         }},
+        {"IssueCard", kCardIssueRight,
+         [](Shop& s) {
+             MemberDraft d;
+             d.cardNo = QStringLiteral("9100");
+             d.name = QStringLiteral("新会员");
+             d.levelCode = QStringLiteral("0001");
+             d.cardTypeCaption = QStringLiteral("储值卡");
+             return SaveMemberCard(s.db, s.session, MemberEntryMode::Add, d).result;
+         }},
+        {"AdjustPoints", kPointsAdjustRight,
+         [](Shop& s) {
+             return AdjustPoints(s.db, s.session, s.prompter,
+                                 {QStringLiteral("8004"), demoMember(s.db, "8004"), QStringLiteral("10"), QStringLiteral("活动")});
          }},
         {"ReplaceCard", kCardReplaceRight,
          [](Shop& s) {

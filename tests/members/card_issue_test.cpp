@@ -104,7 +104,7 @@ TEST_P(CardIssueTest, RefusalsWriteNothing) {
         c.change(d);
         EXPECT_EQ(SaveMemberCard(db(), session, MemberEntryMode::Add, d).result.message, QString::fromUtf8(c.message));
     }
-    EXPECT_EQ(test::DatabaseSnapshot(db()), before);
+    EXPECT_TRUE(test::DatabaseSnapshot(db()) == before);
 }
 
 TEST_P(CardIssueTest, TwoStationsIssuingOneNumberInDifferentCaseMakeOneCard) {

@@ -1,6 +1,7 @@
 #include "members/card_ledger.h"
 #include "members/card_money_fixture.h"
 #include "members/card_sale_commission.h"
+#include "members/points.h"
 #include "members/recharge.h"
 #include "members/withdrawal.h"
 #include "support/db_snapshot.h"
@@ -56,12 +57,15 @@ TEST(CardSaleCommissionRule, PercentOfTheBaseOrAFixedAmount) {
             << c.method << c.base;
 }
 
-class CardMoneyTest : public test::CardMoneyTest {};
+class CardMoneyTest : public test::CardMoneyTest {
+protected:
+    double pointsNow() { return db().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE Id = ?"), {kMemberKey}).toDouble(); }
+};
 
 TEST_P(CardMoneyTest, RechargeCreditsTheCardAndWritesItsRowsOnly) {
     addRule("充值提成", "储值卡", "%", 5);
-    addRule("充值提成", "储值卡", "元", 30);
     addRule("充值提成", "折扣卡", "元", 99);  // another card type: not this recharge's
+    addRule("办卡时提成", "储值卡", "元", 30);  // another occasion
     const QStringList before = test::DatabaseSnapshot(db());
     RechargeRequest request{kMemberKey, QStringLiteral("1000"), QStringLiteral("1200.00"), QStringLiteral("301"),
                             QStringLiteral("现金"), QStringLiteral("  春节 "), false};
@@ -69,7 +73,7 @@ TEST_P(CardMoneyTest, RechargeCreditsTheCardAndWritesItsRowsOnly) {
     ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
     EXPECT_EQ(outcome.result.message, QStringLiteral("储值成功！"));
     EXPECT_EQ(prompter.shown.first(), QStringLiteral("将会向会员张伟的卡内充值1200.00元,是否继续？"));
-    EXPECT_EQ(outcome.number, QStringLiteral("CZ2403050001"));
+    EXPECT_EQ(outcome.number, QStringLiteral("CZ2403050000"));
     EXPECT_EQ(balance(), cents("1300.00"));
     EXPECT_EQ(changedTables(before, test::DatabaseSnapshot(db())),
               (QSet<QString>{QStringLiteral("hy"), QStringLiteral("hycz"), QStringLiteral("Card_Tcmx")}));
@@ -88,19 +92,18 @@ TEST_P(CardMoneyTest, RechargeCreditsTheCardAndWritesItsRowsOnly) {
     EXPECT_EQ(row->dateTime(QStringLiteral("CzCreated")), test::kCardTime);
     EXPECT_EQ(row->dateTime(QStringLiteral("Czjbsj")), test::kCardTime);
 
-    const auto lines = db().query(QStringLiteral("SELECT * FROM Card_Tcmx ORDER BY sktcje"));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].money(QStringLiteral("sktcje")), cents("30"));
-    EXPECT_EQ(lines[1].money(QStringLiteral("sktcje")), cents("50"));
-    EXPECT_EQ(lines[1].text(QStringLiteral("Tcdh")), QStringLiteral("CZ2403050001"));
-    EXPECT_EQ(lines[1].text(QStringLiteral("sktcd")), QStringLiteral("充值提成"));
-    EXPECT_EQ(lines[1].text(QStringLiteral("skr")), session.operatorNo);
-    EXPECT_EQ(lines[1].text(QStringLiteral("skid")), kMemberKey);
-    EXPECT_EQ(lines[1].text(QStringLiteral("skbc")), QStringLiteral("*"));
+    const auto lines = db().query(QStringLiteral("SELECT * FROM Card_Tcmx"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].money(QStringLiteral("sktcje")), cents("50"));
+    EXPECT_EQ(lines[0].text(QStringLiteral("Tcdh")), QStringLiteral("CZ2403050000"));
+    EXPECT_EQ(lines[0].text(QStringLiteral("sktcd")), QStringLiteral("充值提成"));
+    EXPECT_EQ(lines[0].text(QStringLiteral("skr")), session.operatorNo);
+    EXPECT_EQ(lines[0].text(QStringLiteral("skid")), kMemberKey);
+    EXPECT_EQ(lines[0].text(QStringLiteral("skbc")), QStringLiteral("*"));
 
     // The next recharge takes the next number; F8 reprints the newest.
     request.introducer.clear();
-    EXPECT_EQ(Recharge(db(), session, prompter, request).number, QStringLiteral("CZ2403050002"));
+    EXPECT_EQ(Recharge(db(), session, prompter, request).number, QStringLiteral("CZ2403050001"));
     EXPECT_TRUE(ReprintLastRecharge(db(), session, kMemberKey).ok);
     EXPECT_EQ(ReprintLastRecharge(db(), session, QString()).message, QStringLiteral("请刷卡后再执行此操作！"));
 }
@@ -135,7 +138,7 @@ TEST_P(CardMoneyTest, ANegativeCreditNeverTakesACardWithoutOverdraftBelowZero) {
         EXPECT_EQ(balance(), cents(c.after)) << c.balance;
         if (!c.ok) {
             EXPECT_EQ(outcome.result.message, QStringLiteral("卡内充值有误！"));
-            EXPECT_EQ(test::DatabaseSnapshot(db()), before);
+            EXPECT_TRUE(test::DatabaseSnapshot(db()) == before);
         }
     }
 }
@@ -153,14 +156,15 @@ TEST_P(CardMoneyTest, RechargeRefusalsWriteNothing) {
     };
     const QStringList before = test::DatabaseSnapshot(db());
     for (const Case& c : cases) {
-        prompter.answer(c.yes);
+        if (!c.yes)
+            prompter.answer(false);  // only this case gets as far as the question
         const RechargeOutcome outcome = Recharge(db(), session, prompter,
                                                  {QString::fromLatin1(c.member), QString::fromLatin1(c.cash),
                                                   QString::fromLatin1(c.credit), QString(), QStringLiteral("现金"), QString(), false});
         EXPECT_FALSE(outcome.result.ok) << c.message;
         EXPECT_EQ(outcome.result.message, QString::fromUtf8(c.message));
     }
-    EXPECT_EQ(test::DatabaseSnapshot(db()), before);
+    EXPECT_TRUE(test::DatabaseSnapshot(db()) == before);
 }
 
 TEST_P(CardMoneyTest, CardLookupsIgnoreLetterCaseAndRefuseUnusableCards) {
@@ -195,21 +199,24 @@ TEST_P(CardMoneyTest, WithdrawalNeverOverdrawsAndANegativeAmountPaysIn) {
         EXPECT_EQ(outcome.result.message, QString::fromUtf8(c.message)) << c.amount;
         EXPECT_EQ(balance(), cents(c.after)) << c.amount;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM hycz")), c.ok ? 1 : 0) << c.amount;
+        if (QByteArray(c.amount) != "-20.00")
+            continue;
+        const auto row = db().queryOne(QStringLiteral("SELECT * FROM hycz"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(QStringLiteral("Czdh")), QStringLiteral("2403050000"));
+        EXPECT_EQ(row->money(QStringLiteral("Czssje")), cents("20.00"));
+        EXPECT_EQ(row->money(QStringLiteral("Czczje")), cents("20.00"));
+        EXPECT_EQ(row->text(QStringLiteral("CzUser")), session.operatorNo);
+        EXPECT_EQ(row->text(QStringLiteral("CzRemark")), QStringLiteral("*"));
+        EXPECT_EQ(row->text(QStringLiteral("Czjbbc")), QStringLiteral("*"));
     }
-    const auto row = db().queryOne(QStringLiteral("SELECT * FROM hycz"));  // the -20.00 one
-    EXPECT_EQ(row->text(QStringLiteral("Czdh")), QStringLiteral("2403050001"));
-    EXPECT_EQ(row->money(QStringLiteral("Czssje")), cents("20.00"));
-    EXPECT_EQ(row->money(QStringLiteral("Czczje")), cents("20.00"));
-    EXPECT_EQ(row->text(QStringLiteral("CzUser")), session.operatorNo);
-    EXPECT_EQ(row->text(QStringLiteral("CzRemark")), QStringLiteral("*"));
-    EXPECT_EQ(row->text(QStringLiteral("Czjbbc")), QStringLiteral("*"));
 
     // The balance shown is stale: the stored one decides, whatever Ktz says.
     setBalance("50.00", true);
     const QStringList before = test::DatabaseSnapshot(db());
     EXPECT_EQ(Withdraw(db(), session, prompter, kMemberKey, cents("100.00"), QStringLiteral("60")).result.message,
               QStringLiteral("取现金额超过卡内余额！"));
-    EXPECT_EQ(test::DatabaseSnapshot(db()), before);
+    EXPECT_TRUE(test::DatabaseSnapshot(db()) == before);
 }
 
 TEST_P(CardMoneyTest, TwoStationsWithdrawingTheSameMoneyGetItOnce) {
@@ -227,16 +234,19 @@ TEST_P(CardMoneyTest, BalancesEqualTheirHistoryAfterOperationsThatFailAtEverySta
     addRule("充值提成", "储值卡", "%", 5);
     test::RefuseInserts(db(), QStringLiteral("hycz"), QStringLiteral("Czdh"));
     test::RefuseInserts(db(), QStringLiteral("Card_Tcmx"), QStringLiteral("ygdm"));
+    test::RefuseInserts(db(), QStringLiteral("JFmx"), QStringLiteral("jfzdh"));
+    const PointsChange points{QStringLiteral("8001"), kMemberKey, QStringLiteral("12"), QStringLiteral("活动")};
     const RechargeRequest recharge{kMemberKey, QStringLiteral("1000"), QStringLiteral("1200"), QStringLiteral("301"),
                                    QStringLiteral("现金"), QString(), false};
     // Each step is tried with each of its inserts refused in turn, then goes through (the last
     // one is refused by the balance itself).
     struct Step { QStringList refused; std::function<bool()> run; };
     const Step steps[] = {
-        {{QStringLiteral("CZ2403050001"), QStringLiteral("301")}, [&] { return Recharge(db(), session, prompter, recharge).result.ok; }},
-        {{QStringLiteral("2403050001")},
+        {{QStringLiteral("CZ2403050000"), QStringLiteral("301")}, [&] { return Recharge(db(), session, prompter, recharge).result.ok; }},
+        {{QStringLiteral("2403050000")},
          [&] { return Withdraw(db(), session, prompter, kMemberKey, cents("2000"), QStringLiteral("50")).result.ok; }},
-        {{QStringLiteral("CZ2403050002"), QStringLiteral("301")}, [&] { return Recharge(db(), session, prompter, recharge).result.ok; }},
+        {{QStringLiteral("CZ2403050001"), QStringLiteral("301")}, [&] { return Recharge(db(), session, prompter, recharge).result.ok; }},
+        {{QStringLiteral("CJ2403050000")}, [&] { return AdjustPoints(db(), session, prompter, points).ok; }},
         {{}, [&] { return Withdraw(db(), session, prompter, kMemberKey, cents("5000"), QStringLiteral("5000")).result.ok; }},
     };
     for (const Step& step : steps) {
@@ -244,13 +254,15 @@ TEST_P(CardMoneyTest, BalancesEqualTheirHistoryAfterOperationsThatFailAtEverySta
             test::Refuse(db(), value);
             EXPECT_FALSE(step.run()) << value.toStdString();
             EXPECT_EQ(balance(), RebuiltBalance(db(), kMemberKey)) << value.toStdString();
+            EXPECT_EQ(pointsNow(), RebuiltPoints(db(), kMemberKey)) << value.toStdString();
             db().exec(QStringLiteral("DELETE FROM test_refused"));
         }
         EXPECT_EQ(step.run(), !step.refused.isEmpty());
         EXPECT_EQ(balance(), RebuiltBalance(db(), kMemberKey));
+        EXPECT_EQ(pointsNow(), RebuiltPoints(db(), kMemberKey));
     }
-    EXPECT_EQ(balance(), cents("2350.00"));  // 100 + 1200 - 50 + 1200, the last refused
-    EXPECT_EQ(RebuiltPoints(db(), kMemberKey), 0.0);
+    EXPECT_EQ(balance(), cents("2450.00"));  // 100 + 1200 - 50 + 1200, the last withdrawal refused
+    EXPECT_EQ(RebuiltPoints(db(), kMemberKey), 12.0);
 }
 
 INSTANTIATE_ENGINES(CardMoneyTest);

@@ -1,6 +1,7 @@
 // 会员/客户管理
 #include "members/members_window.h"
 
+#include "members/card_issue_window.h"
 #include "members/recharge_window.h"
 #include "members/withdrawal_window.h"
 
@@ -167,7 +168,7 @@ QWidget* TFhygl::buildButtons() {
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     const std::vector<std::pair<QString, std::function<void()>>> actions = {
-        {QStringLiteral("会员发卡"), [this] { notInstalled(QStringLiteral("会员发卡")); }},
+        {QStringLiteral("会员发卡"), [this] { openCardIssue(); }},
         {QStringLiteral("会员修改"), [this] { modifyMember(); }},
         {QStringLiteral("会员删除"), [this] { deleteMember(); }},
         {QStringLiteral("会员充值"), [this] { openRecharge(); }},
@@ -207,7 +208,7 @@ QMenu* TFhygl::buildMenu() {
         {QStringLiteral("按照积分过滤"), kMemberQueryRight, notice(QStringLiteral("按照积分过滤"))},
         {QStringLiteral("按照余额过滤"), kMemberQueryRight, notice(QStringLiteral("按照余额过滤"))},
         {},
-        {QStringLiteral("会员发卡"), QStringLiteral("hy_fk"), notice(QStringLiteral("会员发卡"))},
+        {QStringLiteral("会员发卡"), QStringLiteral("hy_fk"), [this] { openCardIssue(); }},
         {QStringLiteral("会员充值"), QStringLiteral("hy_cz"), [this] { openRecharge(); }},
         {QStringLiteral("会员换卡"), QStringLiteral("hy_hk"), notice(QStringLiteral("会员换卡"))},
         {QStringLiteral("储值卡取现"), QStringLiteral("hy_qx"), [this] { openWithdrawal(); }},
@@ -360,7 +361,15 @@ void TFhygl::modifyMember() {
         search_->setFocus();
         return;
     }
-    notInstalled(QStringLiteral("会员修改"));
+    TFhyfk window(db_, session_, folder_, prompter_, MemberEntryMode::Edit, current(), this);
+    window.exec();
+    search();
+}
+
+void TFhygl::openCardIssue() {
+    TFhyfk window(db_, session_, folder_, prompter_, MemberEntryMode::Add, std::nullopt, this);
+    window.exec();
+    search();
 }
 
 void TFhygl::saveChecks() {

@@ -53,6 +53,7 @@ private:
     void saveChecks();
     void notInstalled(const QString& function);
     void openRecharge();
+    void openCardIssue();
     void openWithdrawal();
     std::optional<Member> current() const;
     void say(const QString& message);

@@ -3,6 +3,7 @@
 #include "billing/checkout_window.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
+#include "members/card_issue_window.h"
 #include "members/card_swipe_window.h"
 #include "members/recharge_window.h"
 #include "members/withdrawal_window.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -136,4 +138,24 @@ TEST_F(DemoShopWindows, TheSwipeHandsTheMemberAndTheCardAmountToTheCheckout) {
     checkout.swipeMember();
     EXPECT_FALSE(checkout.member());
     EXPECT_EQ(checkout.paymentEntry(PaymentPlace::Card)->text(), QStringLiteral("0"));
+}
+
+TEST_F(DemoShopWindows, TheIssueWindowIssuesACardAndStaysOpenForTheNext) {
+    TFhyfk window(database.db(), session, folder, prompter, MemberEntryMode::Add);
+    window.show();
+    QTest::keyClicks(window.field(QStringLiteral("会员卡号")), QStringLiteral("9001"));
+    EXPECT_EQ(window.field(QStringLiteral("卡自编号"))->text(), QStringLiteral("9001"));  // the serial follows
+    window.field(QStringLiteral("会员姓名"))->setText(QStringLiteral("新会员"));
+    window.level()->setCurrentIndex(0);
+    window.cardType()->setCurrentText(QStringLiteral("储值卡"));
+    EXPECT_FALSE(window.field(QStringLiteral("卡内余额"))->isEnabled());  // VIP_KHJE is not set
+    QApplication::processEvents();
+    save(window.grab(), QStringLiteral("card-issue-window.png"));
+    expectButtonsShown(window);
+    QTest::keyClick(&window, Qt::Key_F10);
+    EXPECT_EQ(prompter.last(), QStringLiteral("操作成功！"));
+    EXPECT_TRUE(database.db().exists(QStringLiteral("SELECT 1 FROM hy WHERE hybh = '9001' AND hyfl = 'CZ'")));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.field(QStringLiteral("会员卡号"))->text(), QString());
+    EXPECT_EQ(folder.system().integer(QStringLiteral("CardKInd"), QStringLiteral("CardKInd"), 1), 0);
 }

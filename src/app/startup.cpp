@@ -24,6 +24,7 @@
 #include "frontdesk/area_choice_window.h"
 #include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
+#include "members/reader_settings_window.h"
 #include "members/members_window.h"
 #include "members/vip_levels_window.h"
 #include "staff/area_window.h"
@@ -141,6 +142,10 @@ private:
                 restart_ = true;
                 QCoreApplication::exit(0);
             }
+        });
+        window_.setAction(MainAction::IcCardSetup, [this] {
+            TFICCSSZ dialog(folder_.system(), secrets_, prompter_, &window_);
+            dialog.exec();
         });
         window_.setAction(MainAction::InputMethod, [this] {
             TFxtsrf dialog(folder_.system(), nullptr, &window_);

@@ -5,13 +5,16 @@
 #include "maintenance/demo_shop.h"
 #include "members/card_issue_window.h"
 #include "members/card_swipe_window.h"
+#include "members/reader_settings_window.h"
 #include "members/recharge_window.h"
+#include "data/secret_store.h"
 #include "members/withdrawal_window.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -158,4 +161,28 @@ TEST_F(DemoShopWindows, TheIssueWindowIssuesACardAndStaysOpenForTheNext) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.field(QStringLiteral("会员卡号"))->text(), QString());
     EXPECT_EQ(folder.system().integer(QStringLiteral("CardKInd"), QStringLiteral("CardKInd"), 1), 0);
+}
+
+TEST_F(DemoShopWindows, TheReaderSettingsKeepOneKindAndSealTheCode) {
+    const SecretStore secrets(folder.filePath(QStringLiteral("secret.key")));
+    TFICCSSZ window(folder.system(), secrets, prompter);
+    window.show();
+    window.kindBox(1)->click();
+    window.kindBox(0)->click();
+    EXPECT_FALSE(window.kindBox(1)->isChecked());
+    EXPECT_EQ(window.code()->echoMode(), QLineEdit::Password);
+    window.port()->setCurrentIndex(8);
+    Q_EMIT window.port()->activated(8);
+    EXPECT_EQ(window.baud()->text(), QStringLiteral("115200"));
+    window.baud()->setText(QStringLiteral("1152OO"));
+    window.save();
+    EXPECT_EQ(prompter.last(), QStringLiteral("请设置正确的波特率！"));
+    window.baud()->setText(QStringLiteral("115200"));
+    window.code()->setText(QStringLiteral("a1b2c3"));
+    window.save();
+    const ReaderSettings saved = ReadReaderSettings(folder.system());
+    EXPECT_EQ(saved.kind, CardKind::Contact);
+    EXPECT_EQ(saved.port, 8);
+    EXPECT_EQ(secrets.open(saved.sealedCode).value_or(QString()), QStringLiteral("A1B2C3"));
+    EXPECT_EQ(window.code()->text(), QString());
 }

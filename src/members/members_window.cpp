@@ -1,6 +1,8 @@
 // 会员/客户管理
 #include "members/members_window.h"
 
+#include "members/card_replacement_window.h"
+#include "members/points_window.h"
 #include "members/card_issue_window.h"
 #include "members/recharge_window.h"
 #include "members/withdrawal_window.h"
@@ -172,7 +174,7 @@ QWidget* TFhygl::buildButtons() {
         {QStringLiteral("会员修改"), [this] { modifyMember(); }},
         {QStringLiteral("会员删除"), [this] { deleteMember(); }},
         {QStringLiteral("会员充值"), [this] { openRecharge(); }},
-        {QStringLiteral("会员换卡"), [this] { notInstalled(QStringLiteral("会员换卡")); }},
+        {QStringLiteral("会员换卡"), [this] { openModal<TFhykgh>(); }},
         {QStringLiteral("积分明细"), [this] { notInstalled(QStringLiteral("积分明细")); }},
         {QStringLiteral("充值单查询"), [this] { notInstalled(QStringLiteral("充值单查询")); }},
         {QStringLiteral("卡金额动态分析"), [this] { notInstalled(QStringLiteral("卡金额动态分析")); }},
@@ -210,9 +212,9 @@ QMenu* TFhygl::buildMenu() {
         {},
         {QStringLiteral("会员发卡"), QStringLiteral("hy_fk"), [this] { openCardIssue(); }},
         {QStringLiteral("会员充值"), QStringLiteral("hy_cz"), [this] { openRecharge(); }},
-        {QStringLiteral("会员换卡"), QStringLiteral("hy_hk"), notice(QStringLiteral("会员换卡"))},
+        {QStringLiteral("会员换卡"), QStringLiteral("hy_hk"), [this] { openModal<TFhykgh>(); }},
         {QStringLiteral("储值卡取现"), QStringLiteral("hy_qx"), [this] { openWithdrawal(); }},
-        {QStringLiteral("加/减积分"), QStringLiteral("jfcj"), notice(QStringLiteral("加/减积分"))},
+        {QStringLiteral("加/减积分"), QStringLiteral("jfcj"), [this] { openModal<TFcjjf>(); }},
         {QStringLiteral("积分明细统计"), QStringLiteral("jfmx"), notice(QStringLiteral("积分明细"))},
         {QStringLiteral("卡密码更改"), QString(), notice(QStringLiteral("卡密码更改"))},
         {QStringLiteral("充值单查询"), QStringLiteral("hy_czd"), notice(QStringLiteral("充值单查询"))},

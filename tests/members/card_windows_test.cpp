@@ -3,6 +3,8 @@
 #include "billing/checkout_window.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
+#include "members/card_replacement_window.h"
+#include "members/points_window.h"
 #include "members/card_issue_window.h"
 #include "members/card_swipe_window.h"
 #include "members/reader_settings_window.h"
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace qarvo;
@@ -185,4 +188,28 @@ TEST_F(DemoShopWindows, TheReaderSettingsKeepOneKindAndSealTheCode) {
     EXPECT_EQ(saved.port, 8);
     EXPECT_EQ(secrets.open(saved.sealedCode).value_or(QString()), QStringLiteral("A1B2C3"));
     EXPECT_EQ(window.code()->text(), QString());
+}
+
+TEST_F(DemoShopWindows, ReplacementMovesTheMemberToANewCardAndPointsDefaultToAll) {
+    TFhykgh replace(database.db(), session, folder, prompter);
+    replace.show();
+    QLineEdit* old = replace.field(QStringLiteral("卡号/自编号/姓名："));
+    QTest::keyClicks(old, QStringLiteral("8003"));
+    QTest::keyClick(old, Qt::Key_Return);
+    QTest::keyClicks(replace.field(QStringLiteral("新卡卡号：")), QStringLiteral("9003"));
+    EXPECT_EQ(replace.field(QStringLiteral("卡自编号："))->text(), QStringLiteral("9003"));
+    replace.confirm();
+    EXPECT_EQ(prompter.last(), QStringLiteral("会员卡更换成功！"));
+    EXPECT_EQ(balanceOf("9003"), Money::fromCents(300000));  // the balance stays with the member
+
+    database.db().exec(QStringLiteral("UPDATE hy SET dqjf = 25 WHERE hybh = '8005'"));
+    TFcjjf points(database.db(), session, folder, prompter);
+    points.show();
+    points.cardField()->setText(QStringLiteral("8005"));
+    points.findMember();
+    EXPECT_EQ(points.amountField()->text(), QStringLiteral("-25"));
+    points.remarkField()->setPlainText(QStringLiteral("兑换"));
+    points.save();
+    EXPECT_EQ(prompter.last(), QStringLiteral("操作成功！"));
+    EXPECT_EQ(database.db().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE hybh = '8005'")).toDouble(), 0.0);
 }

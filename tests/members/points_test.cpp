@@ -1,4 +1,5 @@
 #include "members/card_money_fixture.h"
+#include "members/member_notice.h"
 #include "members/points.h"
 #include "support/db_snapshot.h"
 
@@ -95,3 +96,19 @@ TEST_P(PointsTest, ACardPasswordChangeNeedsTheOldOneAndIsStoredHashed) {
 }
 
 INSTANTIATE_ENGINES(PointsTest);
+
+TEST(MemberNotice, EachKindOfChangeOpensItsOwnText) {
+    const NoticeMember m{QStringLiteral("张伟"), QStringLiteral("8001"), QStringLiteral("CZ"), Money::fromCents(7000), 12, true};
+    const QDateTime at(QDate(2024, 3, 5), QTime(10, 30));
+    struct Case { qint64 cents; int points; const char* text; };
+    const Case cases[] = {
+        {0, 0, "尊敬的张伟,您于24年03月05日10点30分办理VIp卡成功,卡号为8001当前可用余额70.00可用积分12;店"},
+        {-3000, 0, "尊敬的张伟,您于24年03月05日10点30分卡支付30.00元当前可用余额70.00可用积分12;店"},
+        {5000, 3, "尊敬的张伟,您于24年03月05日10点30分卡充值50.00元,同时获带积分3当前可用余额70.00可用积分12;店"},
+        {0, 3, "尊敬的张伟,您于24年03月05日10点30分获带积分3当前可用余额70.00可用积分12;店"},
+        {0, -5, "尊敬的张伟,您于24年03月05日10点30分卡扣减积分5当前可用余额70.00可用积分12;店"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MemberNoticeText(m, at, Money::fromCents(c.cents), c.points, QStringLiteral("店")), QString::fromUtf8(c.text))
+            << c.text;
+}

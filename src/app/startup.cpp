@@ -28,6 +28,7 @@
 #include "maintenance/demo_shop.h"
 #include "maintenance/initialisation_window.h"
 #include "maintenance/restore.h"
+#include "members/reader_settings_window.h"
 #include "members/members_window.h"
 #include "members/vip_levels_window.h"
 #include "shifts/handover_window.h"
@@ -155,6 +156,10 @@ private:
                 restart_ = true;
                 QCoreApplication::exit(0);
             }
+        });
+        window_.setAction(MainAction::IcCardSetup, [this] {
+            TFICCSSZ dialog(folder_.system(), secrets_, prompter_, &window_);
+            dialog.exec();
         });
         window_.setAction(MainAction::InputMethod, [this] {
             TFxtsrf dialog(folder_.system(), nullptr, &window_);

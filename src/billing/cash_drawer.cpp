@@ -68,4 +68,6 @@ OpResult OpenCashDrawer(Database& db, const Session& session) {
 
 OpResult OpenCashDrawerAfterReceipt(Database& db, const Session& session) { return kick(db, session); }
 
+OpResult OpenCashDrawerAfterRecharge(Database& db, const Session& session) { return kick(db, session); }
+
 }  // namespace qarvo

@@ -40,5 +40,7 @@ OpResult OpenCashDrawer(Database& db, const Session& session);
 // After a settled bill's receipt, when the station has sy_Box set (no right asked: the
 // settlement itself was the operator's).
 OpResult OpenCashDrawerAfterReceipt(Database& db, const Session& session);
+// After a member recharge took the money (no right asked, as after a receipt).
+OpResult OpenCashDrawerAfterRecharge(Database& db, const Session& session);
 
 }  // namespace qarvo

@@ -105,12 +105,10 @@ QWidget* TFsfjz::buildMemberPanel() {
     auto* grid = new QGridLayout(box);
     grid->setColumnStretch(1, 1);
     // No member is swiped yet: the panel shows the walk-in guest's values.
-    addField(grid, box, QStringLiteral("会员姓名："), kNone);
-    addField(grid, box, QStringLiteral("卡 类 型："), kNone);
-    addField(grid, box, QStringLiteral("可用金额："), kZero);
-    addField(grid, box, QStringLiteral("可用积分："), QStringLiteral("0"));
-    addField(grid, box, QStringLiteral("折扣方案："), kNone);
-    addField(grid, box, QStringLiteral("有效期至："), kNone);
+    for (const QString& caption : {QStringLiteral("会员姓名："), QStringLiteral("卡 类 型："), QStringLiteral("可用金额："),
+                                   QStringLiteral("可用积分："), QStringLiteral("折扣方案："), QStringLiteral("有效期至：")})
+        memberFields_[caption] = addField(grid, box, caption, QString());
+    showMember();
     return box;
 }
 
@@ -224,7 +222,7 @@ QWidget* TFsfjz::buildButtonRow() {
                 {QStringLiteral("方案折[\\]"), [this] { chooseScheme(); }},
                 {QStringLiteral("全单折[*]"), [this] { chooseBillRate(); }},
                 {QStringLiteral("单品折[/]"), [this] { chooseItemRates(); }},
-                {QStringLiteral("会员刷卡"), [this] { notice(QStringLiteral("会员刷卡")); }},
+                {QStringLiteral("会员刷卡"), [this] { swipeMember(); }},
                 {QStringLiteral("查看房间"), [this] { notice(QStringLiteral("查看房间")); }},
                 {QStringLiteral("钱箱[Del]"), [this] { openDrawer(); }},
                 {QStringLiteral("关闭"), [this] { reject(); }}});

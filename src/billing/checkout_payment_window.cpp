@@ -121,7 +121,7 @@ bool TFsfjz::paymentKey(int key, bool clear) {
         return false;
     const auto place = static_cast<PaymentPlace>(key - Qt::Key_F1);
     switch (place) {
-    case PaymentPlace::Card: notice(QStringLiteral("会员刷卡")); return true;
+    case PaymentPlace::Card: swipeMember(); return true;
     case PaymentPlace::Account: chooseCustomer(); return true;
     default: break;
     }

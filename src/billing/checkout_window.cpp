@@ -18,6 +18,7 @@
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "members/card_swipe_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,7 +131,11 @@ void TFsfjz::settle() {
     state_.discountNote = authority_.note;
     SettlementRequest request;
     request.payments = split_.payments();
-    request.memberName = QStringLiteral("无");
+    request.memberName = member_ ? member_->name : QStringLiteral("无");
+    if (member_) {
+        request.memberId = member_->memberId;
+        request.memberCardNo = member_->cardNo;
+    }
     request.customerCode = accountCode_;
     request.customerName = accountName_;
     request.remark = remark_->text();
@@ -206,6 +211,44 @@ void TFsfjz::printPreBill() {
 }
 
 void TFsfjz::openDrawer() { report(OpenCashDrawer(db_, session_).message); }
+void TFsfjz::swipeMember() {
+    TFhysk::Checkout checkout{[this](const SwipeHandOver& member) { return handOverMember(member); },
+                              [this](Money card) {
+                                  split_.edit(PaymentPlace::Card, card.toString());
+                                  showPayments();
+                              },
+                              [this] { resetMember(); }};
+    TFhysk swipe(db_, session_, nullptr, prompter_, std::move(checkout), this);
+    swipe.exec();
+}
+
+Money TFsfjz::handOverMember(const SwipeHandOver& member) {
+    member_ = member;
+    state_.customerClass = member.levelCode;
+    showMember();
+    recomputeWithScheme(member.schemeCode, member.schemeName);
+    // What is left after the other non-cash places; the card's own amount starts again.
+    const Money card = ParsePaymentEntry(paymentEntry(PaymentPlace::Card)->text()).value_or(Money());
+    return split_.amountDue() - (split_.nonCashTotal() - card);
+}
+
+void TFsfjz::resetMember() {
+    member_.reset();
+    state_.customerClass = QStringLiteral("0000");
+    split_.edit(PaymentPlace::Card, QStringLiteral("0"));
+    showMember();
+    recomputeWithScheme(QString(), QString());
+}
+
+void TFsfjz::showMember() {
+    const QString none = QStringLiteral("无");
+    memberFields_[QStringLiteral("会员姓名：")]->setText(member_ ? member_->name : none);
+    memberFields_[QStringLiteral("卡 类 型：")]->setText(member_ ? member_->cardTypeName : none);
+    memberFields_[QStringLiteral("可用金额：")]->setText(member_ ? member_->balanceText : QStringLiteral("0"));
+    memberFields_[QStringLiteral("可用积分：")]->setText(member_ ? member_->pointsText : QStringLiteral("0"));
+    memberFields_[QStringLiteral("折扣方案：")]->setText(member_ && !member_->schemeName.isEmpty() ? member_->schemeName : none);
+    memberFields_[QStringLiteral("有效期至：")]->setText(member_ && !member_->expiryText.isEmpty() ? member_->expiryText : none);
+}
 
 void TFsfjz::notice(const QString& function) { prompter_.info(NotInstalledText(function)); }
 

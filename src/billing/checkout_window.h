@@ -6,6 +6,7 @@
 #include "billing/checkout.h"
 #include "billing/discount_authority.h"
 #include "billing/payment_split.h"
+#include "members/card_swipe.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
     void addRoom();
     void printPreBill();  // "预结单[~ ]"
     void openDrawer();    // "钱箱[Del]"
+    void swipeMember();  // F1 and "会员刷卡"
+    const std::optional<SwipeHandOver>& member() const { return member_; }
 
 Q_SIGNALS:
     // Every second while open: the "00" text for the other workstations.
@@ -98,6 +101,9 @@ private:
     void notice(const QString& function);
     void report(const QString& message);
     void openLineCommissions(int row);
+    Money handOverMember(const SwipeHandOver& member);
+    void resetMember();
+    void showMember();
 
     Database& db_;
     Session& session_;
@@ -121,6 +127,8 @@ private:
     QLabel* linesTotal_ = nullptr;
     QLabel* enterMode_ = nullptr;
     std::map<QString, QLabel*> amounts_;
+    std::optional<SwipeHandOver> member_;
+    std::map<QString, QLabel*> memberFields_;
     QStandardItemModel* lines_ = nullptr;
     QTableView* billGrid_ = nullptr;
     QStandardItemModel* rooms_ = nullptr;

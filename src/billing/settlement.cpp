@@ -12,6 +12,7 @@
 #include "data/pinyin.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
+#include "members/card_ledger.h"
 #include "members/member_notice.h"
 #include "frontdesk/room_board.h"
 #include "shifts/shift_lock.h"
@@ -150,14 +151,15 @@ struct Context {
 void debitMember(Context& c, Money card, const ParameterRow& points) {
     if (!c.member)
         return;
-    // Relative and conditional: a payment made meanwhile on another workstation cannot overdraw.
-    const int changed = c.memberDb.exec(
-        QStringLiteral("UPDATE hy SET czje = (ROUND(czje * 100) - ?) / 100.0, xfze = COALESCE(xfze, 0) + ?, xfsj = ? "
-                       "WHERE Id = ? AND (Ktz = TRUE OR ? <= 0 OR ROUND(czje * 100) >= ?)"),
-        {static_cast<qlonglong>(card.cents()), card.toDouble(), c.at, c.member->id, static_cast<qlonglong>(card.cents()),
-         static_cast<qlonglong>(card.cents())});
-    if (changed != 1)
-        throw Refused(QStringLiteral("会员卡金额不足！"));
+    // Through the card ledger: a payment made meanwhile on another workstation cannot overdraw,
+    // and a card reported lost since the swipe cannot pay.
+    BalanceChange debit{c.member->id, -card, OverdraftRule::CardDecides, c.at, c.request.memberCardNo};
+    switch (ChangeCardBalance(c.memberDb, debit)) {
+    case BalanceOutcome::Applied: break;
+    case BalanceOutcome::CardStopped: throw Refused(QStringLiteral("该卡已停用！"));
+    case BalanceOutcome::NoMember: throw Refused(QStringLiteral("会员不存在！"));
+    case BalanceOutcome::Insufficient: throw Refused(QStringLiteral("会员卡金额不足！"));
+    }
     if (card != Money())
         QueueMemberNotice(c.memberDb, c.session.workstation, c.member->id, -card, 0);
     if (!points.flag || !c.member->earnsPoints)

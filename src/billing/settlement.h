@@ -22,6 +22,7 @@ inline const QString kSettlementFailedText = QStringLiteral("结账失败！");
 struct SettlementRequest {
     std::vector<PaymentAmount> payments;  // any order; written cash, card, account, voucher, then the rest
     QString memberId;                     // hy.Id of the swiped member; empty = walk-in guest
+    QString memberCardNo;                 // the card handed over by the swipe; empty when identified otherwise
     QString memberName;                   // as shown; "无" without a member
     QString customerCode;                 // agreement customer; empty or "*" = none
     QString customerName;

@@ -35,4 +35,9 @@ bool PasswordMatches(const QString& stored, const QString& typed) {
     return crypto_pwhash_str_verify(hash.constData(), given.constData(), static_cast<unsigned long long>(given.size())) == 0;
 }
 
+bool IsPlainPassword(const QString& stored) {
+    const QString kept = stored.trimmed();
+    return !kept.isEmpty() && !kept.startsWith(kHashPrefix);
+}
+
 }  // namespace qarvo

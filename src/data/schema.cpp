@@ -19,8 +19,14 @@ QString columnSql(const Dialect& dialect, const ColumnDef& column) {
 namespace {
 
 QString indexName(const char* prefix, const TableDef& table, const char* columns) {
-    return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix), QString::fromUtf8(table.name).toLower(),
-                                          QString::fromUtf8(columns).toLower().replace(QLatin1Char(','), QLatin1Char('_')));
+    // An expression key such as "LOWER(hybh)" names its index by its letters only.
+    QString key = QString::fromUtf8(columns).toLower();
+    for (QChar& c : key)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    while (key.endsWith(QLatin1Char('_')))
+        key.chop(1);
+    return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix), QString::fromUtf8(table.name).toLower(), key);
 }
 
 void insertSeedRow(Database& db, const SeedRow& row) {

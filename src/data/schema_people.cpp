@@ -71,7 +71,8 @@ void appendPeopleTables(std::vector<TableDef>& out)
                        {"jbsj", T::DateTime},
                        {"rjsj", T::DateTime},
                    },
-                   {"Id", "hybh"},
+                   // Card numbers compare without regard to case, so they are unique that way too.
+                   {"Id", "hybh", "LOWER(hybh)"},
                    {"jbbc", "Created", "hyjp", "hydj"}});
 
     // Recharges and cash withdrawals (negative amounts); the bonus is credit minus cash.

@@ -26,9 +26,9 @@ QString MemberNoticeText(const NoticeMember& member, const QDateTime& at, Money 
             text = head + QStringLiteral("卡支付") + (-money).toString() + QStringLiteral("元");
         else if (money > Money())
             text = head + QStringLiteral("卡充值") + money.toString() + QStringLiteral("元");
-        else
-            text = head;  // points only
-        if (points > 0)
+        if (money == Money() && points > 0)
+            text = head + QStringLiteral("获带积分") + QString::number(points);  // points only
+        else if (points > 0)
             text += QStringLiteral(",同时获带积分") + QString::number(points);
     }
     if (member.cardType == QLatin1String("CZ"))

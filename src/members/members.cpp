@@ -89,7 +89,8 @@ std::optional<QString> deletionBlocker(Database& db, const QString& id) {
 }  // namespace
 
 std::optional<Member> FindMemberByCard(Database& db, const QString& cardNo) {
-    return findOne(db, QStringLiteral("hy.hybh = ?"), cardNo.trimmed());
+    // Case-insensitive, as card numbers always compared; the index on LOWER(hybh) serves it.
+    return findOne(db, QStringLiteral("LOWER(hy.hybh) = LOWER(?)"), cardNo.trimmed());
 }
 
 std::optional<Member> FindMemberById(Database& db, const QString& id) {

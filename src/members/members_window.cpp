@@ -1,6 +1,12 @@
 // 会员/客户管理
 #include "members/members_window.h"
 
+#include "members/card_replacement_window.h"
+#include "members/points_window.h"
+#include "members/card_issue_window.h"
+#include "members/recharge_window.h"
+#include "members/withdrawal_window.h"
+
 #include "data/database.h"
 #include "data/messages.h"
 #include "data/prompter.h"
@@ -164,11 +170,11 @@ QWidget* TFhygl::buildButtons() {
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     const std::vector<std::pair<QString, std::function<void()>>> actions = {
-        {QStringLiteral("会员发卡"), [this] { notInstalled(QStringLiteral("会员发卡")); }},
+        {QStringLiteral("会员发卡"), [this] { openCardIssue(); }},
         {QStringLiteral("会员修改"), [this] { modifyMember(); }},
         {QStringLiteral("会员删除"), [this] { deleteMember(); }},
-        {QStringLiteral("会员充值"), [this] { notInstalled(QStringLiteral("会员充值")); }},
-        {QStringLiteral("会员换卡"), [this] { notInstalled(QStringLiteral("会员换卡")); }},
+        {QStringLiteral("会员充值"), [this] { openRecharge(); }},
+        {QStringLiteral("会员换卡"), [this] { openModal<TFhykgh>(); }},
         {QStringLiteral("积分明细"), [this] { notInstalled(QStringLiteral("积分明细")); }},
         {QStringLiteral("充值单查询"), [this] { notInstalled(QStringLiteral("充值单查询")); }},
         {QStringLiteral("卡金额动态分析"), [this] { notInstalled(QStringLiteral("卡金额动态分析")); }},
@@ -204,11 +210,11 @@ QMenu* TFhygl::buildMenu() {
         {QStringLiteral("按照积分过滤"), kMemberQueryRight, notice(QStringLiteral("按照积分过滤"))},
         {QStringLiteral("按照余额过滤"), kMemberQueryRight, notice(QStringLiteral("按照余额过滤"))},
         {},
-        {QStringLiteral("会员发卡"), QStringLiteral("hy_fk"), notice(QStringLiteral("会员发卡"))},
-        {QStringLiteral("会员充值"), QStringLiteral("hy_cz"), notice(QStringLiteral("会员充值"))},
-        {QStringLiteral("会员换卡"), QStringLiteral("hy_hk"), notice(QStringLiteral("会员换卡"))},
-        {QStringLiteral("储值卡取现"), QStringLiteral("hy_qx"), notice(QStringLiteral("储值卡取现"))},
-        {QStringLiteral("加/减积分"), QStringLiteral("jfcj"), notice(QStringLiteral("加/减积分"))},
+        {QStringLiteral("会员发卡"), QStringLiteral("hy_fk"), [this] { openCardIssue(); }},
+        {QStringLiteral("会员充值"), QStringLiteral("hy_cz"), [this] { openRecharge(); }},
+        {QStringLiteral("会员换卡"), QStringLiteral("hy_hk"), [this] { openModal<TFhykgh>(); }},
+        {QStringLiteral("储值卡取现"), QStringLiteral("hy_qx"), [this] { openWithdrawal(); }},
+        {QStringLiteral("加/减积分"), QStringLiteral("jfcj"), [this] { openModal<TFcjjf>(); }},
         {QStringLiteral("积分明细统计"), QStringLiteral("jfmx"), notice(QStringLiteral("积分明细"))},
         {QStringLiteral("卡密码更改"), QString(), notice(QStringLiteral("卡密码更改"))},
         {QStringLiteral("充值单查询"), QStringLiteral("hy_czd"), notice(QStringLiteral("充值单查询"))},
@@ -363,11 +369,31 @@ void TFhygl::modifyMember() {
         search_->setFocus();
         return;
     }
-    notInstalled(QStringLiteral("会员修改"));
+    TFhyfk window(db_, session_, folder_, prompter_, MemberEntryMode::Edit, current(), this);
+    window.exec();
+    search();
+}
+
+void TFhygl::openCardIssue() {
+    TFhyfk window(db_, session_, folder_, prompter_, MemberEntryMode::Add, std::nullopt, this);
+    window.exec();
+    search();
 }
 
 void TFhygl::saveChecks() {
     WriteMemberListSettings(folder_.system(), {usableOnly_->isChecked(), fromChecked_->isChecked(), toChecked_->isChecked()});
+}
+
+void TFhygl::openRecharge() {
+    TFhycz window(db_, session_, folder_, prompter_, this);
+    window.exec();
+    search();
+}
+
+void TFhygl::openWithdrawal() {
+    TFhyqx window(db_, session_, folder_, prompter_, this);
+    window.exec();
+    search();
 }
 
 void TFhygl::notInstalled(const QString& function) { prompter_.info(NotInstalledText(function)); }

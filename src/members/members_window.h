@@ -55,6 +55,16 @@ private:
     void fill(const std::vector<Member>& members);
     void saveChecks();
     void notInstalled(const QString& function);
+    void openRecharge();
+    void openCardIssue();
+    // A member-card window on this window's connection; the list is refreshed after it.
+    template <typename Window>
+    void openModal() {
+        Window window(db_, session_, folder_, prompter_, this);
+        window.exec();
+        search();
+    }
+    void openWithdrawal();
     std::optional<Member> current() const;
     void say(const QString& message);
 

@@ -40,6 +40,12 @@
 #include "maintenance/initialisation.h"
 #include "members/vip_levels.h"
 #include "shifts/handover.h"
+#include "members/card_issue.h"
+#include "members/card_replacement.h"
+#include "members/points.h"
+#include "members/recharge.h"
+#include "members/vip_levels.h"
+#include "members/withdrawal.h"
 #include "staff/addresses.h"
 #include "staff/areas.h"
 #include "staff/employees.h"
@@ -101,6 +107,8 @@ qint64 colaLine(Database& db) {
 std::optional<qint64> roomId(Database& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT BF_id FROM BFH WHERE BF_bm = ?"), {code}).toLongLong();
 }
+
+QString demoMember(Database& db, const char* card) { return FindMemberByCard(db, QString::fromLatin1(card))->id; }
 
 SystemParameters changedParameters() {
     SystemParameters p;
@@ -372,6 +380,39 @@ const std::vector<Guarded>& GuardedOperations() {
              s.db.exec(QStringLiteral("UPDATE Syd SET sy_dyj = TRUE"));
          },
          [](Shop& s) { return !s.printed->jobs.empty(); }},
+        // Member cards
+        {"Recharge", kRechargeRight,
+         [](Shop& s) {
+             return Recharge(s.db, s.session, s.prompter, {demoMember(s.db, "8001"), QStringLiteral("100"), QStringLiteral("90.00"),
+                                                           QString(), QStringLiteral("现金"), QString(), false})
+                 .result;
+         }},
+        {"Withdraw", kWithdrawalRight,
+         [](Shop& s) {
+             return Withdraw(s.db, s.session, s.prompter, demoMember(s.db, "8002"), Money::fromCents(120000), QStringLiteral("10"))
+                 .result;
+         }},
+        {"IssueCard", kCardIssueRight,
+         [](Shop& s) {
+             MemberDraft d;
+             d.cardNo = QStringLiteral("9100");
+             d.name = QStringLiteral("新会员");
+             d.levelCode = QStringLiteral("0001");
+             d.cardTypeCaption = QStringLiteral("储值卡");
+             return SaveMemberCard(s.db, s.session, MemberEntryMode::Add, d).result;
+         }},
+        {"AdjustPoints", kPointsAdjustRight,
+         [](Shop& s) {
+             return AdjustPoints(s.db, s.session, s.prompter,
+                                 {QStringLiteral("8004"), demoMember(s.db, "8004"), QStringLiteral("10"), QStringLiteral("活动")});
+         }},
+        {"ReplaceCard", kCardReplaceRight,
+         [](Shop& s) {
+             const CardToReplace old = FindCardToReplace(s.db, QStringLiteral("8003"));
+             return ReplaceCard(s.db, s.session, {old.memberId, old.serial, QString(), QString(), QString(), QStringLiteral("9003"),
+                                                  QStringLiteral("9003")})
+                 .result;
+         }},
     };
     return rows;
 }

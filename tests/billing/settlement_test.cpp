@@ -233,7 +233,8 @@ TEST_P(SettleTest, MemberNoticesAreQueuedAndNeverFailTheSettlement) {
     for (const Row& notice : notices)
         texts << notice.text(QStringLiteral("SendContent"));
     EXPECT_EQ(texts.filter(QStringLiteral("卡支付30.00元当前可用余额70.00")).size(), 1) << texts.join('\n').toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral(",同时获带积分3")).size(), 1);
+    EXPECT_EQ(texts.filter(QStringLiteral("获带积分3")).size(), 1);
+    EXPECT_EQ(texts.filter(QStringLiteral("同时获带积分")).size(), 0);  // the points notice stands alone
     EXPECT_EQ(texts.filter(QStringLiteral(";足浴馆")).size(), 2);
 }
 

@@ -158,8 +158,18 @@ TEST_P(MemberWindowTest, MemberWindowSearchesOnEveryKeyAndDeletesWithTheDeleteKe
 
     window.button(QStringLiteral("会员修改"))->click();
     EXPECT_EQ(prompter.last(), QStringLiteral("没有要修改的信息！"));
+    window.button(QStringLiteral("积分明细"))->click();
+    EXPECT_EQ(prompter.last(), QStringLiteral("积分明细功能尚未安装！"));
+    // "会员充值" opens the recharge window.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        opened = modal && modal->windowTitle() == QStringLiteral("储值卡充值");
+        if (modal)
+            modal->close();
+    });
     window.button(QStringLiteral("会员充值"))->click();
-    EXPECT_EQ(prompter.last(), QStringLiteral("会员充值功能尚未安装！"));
+    EXPECT_TRUE(opened);
 }
 
 TEST_P(MemberWindowTest, MemberWindowFollowsTheOperatorsRights) {

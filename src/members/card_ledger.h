@@ -1,0 +1,60 @@
+#pragma once
+// The one place a card's stored balance changes: recharge, withdrawal and the checkout's debit.
+// The change is relative and in cents inside the statement, with the no-overdraw condition in the
+// same statement, so two workstations can never both spend the same money; the caller writes the
+// history row (HyCz or Fkmx) in the same transaction.
+
+#include "data/money.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace qarvo {
+
+class Database;
+
+enum class OverdraftRule {
+    CardDecides,  // below zero only when the card allows overdraft (Ktz)
+    Never,        // never below zero, whatever Ktz says
+};
+
+struct BalanceChange {
+    QString memberId;                  // hy.Id
+    Money amount;                      // positive credits the card, negative debits it
+    OverdraftRule overdraft = OverdraftRule::CardDecides;
+    // A card payment: adds to xfze and stamps xfsj; the card must be usable ("KY") and, when
+    // |cardNo| is set, still be the card handed over (a card reported lost and replaced is not).
+    std::optional<QDateTime> spentAt;
+    QString cardNo;
+};
+
+enum class BalanceOutcome { Applied, Insufficient, CardStopped, NoMember };
+
+// Applies |change| inside the caller's transaction. Anything but Applied changed nothing.
+BalanceOutcome ChangeCardBalance(Database& db, const BalanceChange& change);
+
+// One row of HyCz: a recharge, or a withdrawal with negated amounts.
+struct CardMoneyRecord {
+    QString number;      // Czdh
+    QString memberId;    // CzHyId
+    Money cash;          // Czssje
+    Money credit;        // Czczje
+    QDateTime at;        // CzCreated
+    QString operatorNo;  // CzUser
+    QString remark;      // CzRemark
+    // Recharge only; a withdrawal leaves these at their defaults.
+    bool recharge = false;
+    QString introducer;  // Czbm
+    QString station;     // CZsyd
+    QString areaCode, areaName;  // CzDd, CzDdmc
+    QString method;      // CZfs
+};
+void WriteCardMoneyRecord(Database& db, const CardMoneyRecord& record);
+
+// The balance its history gives: opening balance + all recharges and withdrawals − card payments.
+Money RebuiltBalance(Database& db, const QString& memberId);
+// The points its history gives: all points lines.
+double RebuiltPoints(Database& db, const QString& memberId);
+
+}  // namespace qarvo

@@ -1,0 +1,43 @@
+#pragma once
+// TFcjjf: 积分冲减 — points added or deducted by hand.
+
+#include "admin/session.h"
+
+#include <QDialog>
+#include <map>
+
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+
+namespace qarvo {
+
+class Database;
+class Prompter;
+class ProgramFolder;
+
+class TFcjjf : public QDialog {
+    Q_OBJECT
+public:
+    TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent = nullptr);
+
+    void findMember();
+    void save();
+    QLineEdit* cardField() const { return card_; }
+    QLineEdit* amountField() const { return amount_; }
+    QTextEdit* remarkField() const { return remark_; }
+
+private:
+    Database& db_;
+    const Session& session_;
+    ProgramFolder& folder_;
+    Prompter& prompter_;
+    QString memberId_;
+    QLineEdit* card_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* points_ = nullptr;
+    QLineEdit* amount_ = nullptr;
+    QTextEdit* remark_ = nullptr;
+};
+
+}  // namespace qarvo

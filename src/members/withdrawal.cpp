@@ -1,0 +1,94 @@
+#include "members/withdrawal.h"
+
+#include "admin/permission_check.h"
+#include "data/database.h"
+#include "data/failure_log.h"
+#include "data/lock_pause.h"
+#include "data/numbering.h"
+#include "data/prompter.h"
+#include "data/server_time.h"
+#include "members/card_ledger.h"
+#include "shifts/shift_lock.h"
+
+namespace qarvo {
+
+namespace {
+
+const QString kOverBalanceText = QStringLiteral("取现金额超过卡内余额！");
+
+struct Refusal {
+    QString text;
+};
+
+WithdrawalOutcome refused(const QString& text, WithdrawalFocus focus) {
+    WithdrawalOutcome outcome;
+    outcome.result = OpResult::failure(text);
+    outcome.focus = focus;
+    return outcome;
+}
+
+}  // namespace
+
+MemberLookup LoadWithdrawalMember(Database& db, const QString& cardNo) {
+    const auto member = FindMemberByCard(db, cardNo);
+    if (!member || !member->levelFound)
+        return {OpResult::failure(QStringLiteral("没有可操作的会员信息！")), std::nullopt};
+    if (member->cardType != kStoredValueCard || !member->usable())
+        return {OpResult::failure(QStringLiteral("非储值卡或已停用！")), std::nullopt};
+    return {OpResult::success(), member};
+}
+
+WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& prompter, const QString& memberId, Money shownBalance,
+                           const QString& amountText) {
+    if (const OpResult right = RequirePermission(session, kWithdrawalRight); !right)
+        return refused(right.message, WithdrawalFocus::None);
+    const auto member = memberId.isEmpty() ? std::nullopt : FindMemberById(db, memberId);
+    if (!member)
+        return refused(QStringLiteral("取现的会员信息不存在！"), WithdrawalFocus::Card);
+    const auto amount = Money::parse(amountText);
+    if (!amount)
+        return refused(QStringLiteral("取现金额有误！"), WithdrawalFocus::Amount);
+    if (*amount > shownBalance)
+        return refused(kOverBalanceText, WithdrawalFocus::Amount);
+    if (*amount == Money())
+        return refused(QStringLiteral("取现金额不能为0！"), WithdrawalFocus::Amount);
+    if (!prompter.question(QStringLiteral("将会从") + member->name + QStringLiteral("的卡内取现") + amountText.trimmed() +
+                           QStringLiteral("元,是否继续？")))
+        return refused(QString(), WithdrawalFocus::None);
+
+    WithdrawalOutcome outcome;
+    try {
+        Transaction transaction(db);
+        TakeShiftLockShared(db);
+        PauseAfterLock("Withdraw");
+        LockNumbering(db, QStringLiteral("hycz"));
+        const QDateTime at = ServerTime(db);
+        outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
+                                  QStringLiteral("0000"));
+        switch (ChangeCardBalance(db, {member->id, -*amount, OverdraftRule::Never, {}, {}})) {
+        case BalanceOutcome::Applied: break;
+        case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！")};
+        default: throw Refusal{kOverBalanceText};
+        }
+        CardMoneyRecord record;
+        record.number = outcome.number;
+        record.memberId = member->id;
+        record.cash = -*amount;
+        record.credit = -*amount;
+        record.at = at;
+        record.operatorNo = session.operatorNo;
+        record.remark = QStringLiteral("*");
+        WriteCardMoneyRecord(db, record);
+        transaction.commit();
+    } catch (const Refusal& refusal) {
+        LogFailure(QStringLiteral("Withdraw"), refusal.text);
+        return refused(refusal.text, WithdrawalFocus::Amount);
+    } catch (const std::exception& error) {
+        LogFailure(QStringLiteral("Withdraw"), error);
+        return refused(QStringLiteral("取现失败！"), WithdrawalFocus::None);
+    }
+    outcome.result = OpResult::success(QStringLiteral("取现成功！"));
+    return outcome;
+}
+
+}  // namespace qarvo

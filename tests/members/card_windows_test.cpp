@@ -1,0 +1,215 @@
+// The recharge, withdrawal and swipe windows on the demo shop, with their screenshots.
+#include "admin/rights.h"
+#include "billing/checkout_window.h"
+#include "data/settings_file.h"
+#include "maintenance/demo_shop.h"
+#include "members/card_replacement_window.h"
+#include "members/points_window.h"
+#include "members/card_issue_window.h"
+#include "members/card_swipe_window.h"
+#include "members/reader_settings_window.h"
+#include "members/recharge_window.h"
+#include "data/secret_store.h"
+#include "members/withdrawal_window.h"
+#include "support/scripted_prompter.h"
+#include "support/test_db.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace qarvo;
+
+namespace {
+
+class DemoShopWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LoadDemoShop(database.db()).ok);
+        session.operatorNo = QStringLiteral("Admin");
+        session.workstation.stationCode = QStringLiteral("0000");
+        session.workstation.areaCode = QStringLiteral("0000");
+        session.workstation.areaName = QStringLiteral("一楼大厅");
+        ASSERT_TRUE(LoadRights(database.db(), session, session.operatorNo).ok);
+        session.loggedIn = true;
+        prompter.fallback = true;
+    }
+
+    Money balanceOf(const char* card) {
+        return database.db().queryOne(QStringLiteral("SELECT czje FROM hy WHERE hybh = ?"), {QString::fromLatin1(card)})
+            ->money(QStringLiteral("czje"));
+    }
+
+    static void save(const QPixmap& shot, const QString& name) {
+        const QString folder = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
+        QDir().mkpath(folder);
+        shot.save(folder + QLatin1Char('/') + name);
+    }
+
+    static void expectButtonsShown(QWidget& window) {
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (!button->text().isEmpty() && button->text() != QStringLiteral("读卡"))
+                EXPECT_TRUE(button->isVisible() && button->width() >= button->sizeHint().width()) << button->text().toStdString();
+    }
+
+    test::TestDatabase database{Engine::SQLite};
+    ProgramFolder folder{database.folder()};
+    Session session;
+    test::ScriptedPrompter prompter;
+};
+
+}  // namespace
+
+TEST_F(DemoShopWindows, RechargeFollowsTheLevelRatioAndCreditsTheCard) {
+    folder.system().setFlag(QStringLiteral("Czclose"), QStringLiteral("Czclose1"), false);
+    TFhycz window(database.db(), session, folder, prompter);
+    window.show();
+    QTest::keyClicks(window.cardField(), QStringLiteral("8001"));
+    QTest::keyClick(window.cardField(), Qt::Key_Return);
+    EXPECT_EQ(window.shown(QStringLiteral("会员姓名")), QStringLiteral("张伟"));
+    EXPECT_EQ(window.shown(QStringLiteral("可用余额")), QStringLiteral("500.00"));
+    EXPECT_TRUE(window.creditField()->isReadOnly());  // the silver level fixes its ratio
+    QTest::keyClicks(window.cashField(), QStringLiteral("1000"));
+    EXPECT_EQ(window.creditField()->text(), QStringLiteral("900.00"));
+    QApplication::processEvents();
+    save(window.grab(), QStringLiteral("recharge-window.png"));
+    expectButtonsShown(window);
+    window.confirm();
+    EXPECT_EQ(prompter.last(), QStringLiteral("储值成功！"));
+    EXPECT_EQ(balanceOf("8001"), Money::fromCents(140000));
+    EXPECT_EQ(window.shown(QStringLiteral("会员姓名")), QString());
+}
+
+TEST_F(DemoShopWindows, WithdrawalPaysOutOfTheLoadedCard) {
+    TFhyqx window(database.db(), session, folder, prompter);
+    window.show();
+    QTest::keyClicks(window.cardField(), QStringLiteral("8004"));
+    QTest::keyClick(window.cardField(), Qt::Key_Return);
+    EXPECT_EQ(window.shown(QStringLiteral("可用余额：")), QStringLiteral("260.00"));
+    window.amountField()->setText(QStringLiteral("260.01"));
+    QTest::keyClick(window.amountField(), Qt::Key_Return);
+    EXPECT_EQ(prompter.last(), QStringLiteral("取现金额超过卡内余额！"));
+    window.amountField()->setText(QStringLiteral("60"));
+    QTest::keyClick(window.amountField(), Qt::Key_Return);
+    EXPECT_EQ(prompter.last(), QStringLiteral("取现成功！"));
+    EXPECT_EQ(balanceOf("8004"), Money::fromCents(20000));
+}
+
+TEST_F(DemoShopWindows, TheSwipeHandsTheMemberAndTheCardAmountToTheCheckout) {
+    TFsfjz checkout(database.db(), session, prompter, QStringLiteral("101"));
+    checkout.show();
+    QApplication::setActiveWindow(&checkout);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&checkout));
+    bool swiped = false;
+    QTimer::singleShot(0, [&] {
+        auto* swipe = qobject_cast<TFhysk*>(QApplication::activeModalWidget());
+        if (!swipe) {
+            ADD_FAILURE() << "the swipe did not open";
+            return;
+        }
+        QTest::keyClicks(swipe->cardField(), QStringLiteral("8002"));
+        QTest::keyClick(swipe->cardField(), Qt::Key_Return);
+        EXPECT_EQ(swipe->page(), 2);
+        QApplication::processEvents();
+        // The member page over the checkout window, as the operator sees it.
+        QPixmap shot = checkout.grab();
+        QPainter painter(&shot);
+        const QPixmap dialog = swipe->grab();
+        painter.drawPixmap((shot.width() - dialog.width()) / 2, (shot.height() - dialog.height()) / 2, dialog);
+        painter.end();
+        save(shot, QStringLiteral("swipe-over-checkout.png"));
+        swipe->amountField()->setText(QStringLiteral("50"));
+        QTest::keyClick(swipe->amountField(), Qt::Key_Return);
+        swiped = true;
+    });
+    QTest::keyClick(checkout.paymentEntry(PaymentPlace::Cash), Qt::Key_F1);
+    ASSERT_TRUE(swiped);
+    ASSERT_TRUE(checkout.member());
+    EXPECT_EQ(checkout.member()->name, QStringLiteral("王芳"));
+    EXPECT_EQ(checkout.schemeCaption(), QStringLiteral("金卡会员"));
+    EXPECT_EQ(checkout.paymentEntry(PaymentPlace::Card)->text(), QStringLiteral("50.00"));
+
+    // Esc on a new swipe leaves the checkout without a member.
+    QTimer::singleShot(0, [] {
+        if (QWidget* swipe = QApplication::activeModalWidget())
+            QTest::keyClick(swipe, Qt::Key_Escape);
+    });
+    checkout.swipeMember();
+    EXPECT_FALSE(checkout.member());
+    EXPECT_EQ(checkout.paymentEntry(PaymentPlace::Card)->text(), QStringLiteral("0"));
+}
+
+TEST_F(DemoShopWindows, TheIssueWindowIssuesACardAndStaysOpenForTheNext) {
+    TFhyfk window(database.db(), session, folder, prompter, MemberEntryMode::Add);
+    window.show();
+    QTest::keyClicks(window.field(QStringLiteral("会员卡号")), QStringLiteral("9001"));
+    EXPECT_EQ(window.field(QStringLiteral("卡自编号"))->text(), QStringLiteral("9001"));  // the serial follows
+    window.field(QStringLiteral("会员姓名"))->setText(QStringLiteral("新会员"));
+    window.level()->setCurrentIndex(0);
+    window.cardType()->setCurrentText(QStringLiteral("储值卡"));
+    EXPECT_FALSE(window.field(QStringLiteral("卡内余额"))->isEnabled());  // VIP_KHJE is not set
+    QApplication::processEvents();
+    save(window.grab(), QStringLiteral("card-issue-window.png"));
+    expectButtonsShown(window);
+    QTest::keyClick(&window, Qt::Key_F10);
+    EXPECT_EQ(prompter.last(), QStringLiteral("操作成功！"));
+    EXPECT_TRUE(database.db().exists(QStringLiteral("SELECT 1 FROM hy WHERE hybh = '9001' AND hyfl = 'CZ'")));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.field(QStringLiteral("会员卡号"))->text(), QString());
+    EXPECT_EQ(folder.system().integer(QStringLiteral("CardKInd"), QStringLiteral("CardKInd"), 1), 0);
+}
+
+TEST_F(DemoShopWindows, TheReaderSettingsKeepOneKindAndSealTheCode) {
+    const SecretStore secrets(folder.filePath(QStringLiteral("secret.key")));
+    TFICCSSZ window(folder.system(), secrets, prompter);
+    window.show();
+    window.kindBox(1)->click();
+    window.kindBox(0)->click();
+    EXPECT_FALSE(window.kindBox(1)->isChecked());
+    EXPECT_EQ(window.code()->echoMode(), QLineEdit::Password);
+    window.port()->setCurrentIndex(8);
+    Q_EMIT window.port()->activated(8);
+    EXPECT_EQ(window.baud()->text(), QStringLiteral("115200"));
+    window.baud()->setText(QStringLiteral("1152OO"));
+    window.save();
+    EXPECT_EQ(prompter.last(), QStringLiteral("请设置正确的波特率！"));
+    window.baud()->setText(QStringLiteral("115200"));
+    window.code()->setText(QStringLiteral("a1b2c3"));
+    window.save();
+    const ReaderSettings saved = ReadReaderSettings(folder.system());
+    EXPECT_EQ(saved.kind, CardKind::Contact);
+    EXPECT_EQ(saved.port, 8);
+    EXPECT_EQ(secrets.open(saved.sealedCode).value_or(QString()), QStringLiteral("A1B2C3"));
+    EXPECT_EQ(window.code()->text(), QString());
+}
+
+TEST_F(DemoShopWindows, ReplacementMovesTheMemberToANewCardAndPointsDefaultToAll) {
+    TFhykgh replace(database.db(), session, folder, prompter);
+    replace.show();
+    QLineEdit* old = replace.field(QStringLiteral("卡号/自编号/姓名："));
+    QTest::keyClicks(old, QStringLiteral("8003"));
+    QTest::keyClick(old, Qt::Key_Return);
+    QTest::keyClicks(replace.field(QStringLiteral("新卡卡号：")), QStringLiteral("9003"));
+    EXPECT_EQ(replace.field(QStringLiteral("卡自编号："))->text(), QStringLiteral("9003"));
+    replace.confirm();
+    EXPECT_EQ(prompter.last(), QStringLiteral("会员卡更换成功！"));
+    EXPECT_EQ(balanceOf("9003"), Money::fromCents(300000));  // the balance stays with the member
+
+    database.db().exec(QStringLiteral("UPDATE hy SET dqjf = 25 WHERE hybh = '8005'"));
+    TFcjjf points(database.db(), session, folder, prompter);
+    points.show();
+    points.cardField()->setText(QStringLiteral("8005"));
+    points.findMember();
+    EXPECT_EQ(points.amountField()->text(), QStringLiteral("-25"));
+    points.remarkField()->setPlainText(QStringLiteral("兑换"));
+    points.save();
+    EXPECT_EQ(prompter.last(), QStringLiteral("操作成功！"));
+    EXPECT_EQ(database.db().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE hybh = '8005'")).toDouble(), 0.0);
+}

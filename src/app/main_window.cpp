@@ -189,6 +189,7 @@ QWidget* TFmain::buildRoomArea() {
     handlers_[MainAction::Consumption] = [this] { openTypedOrLastRoom(); };
     handlers_[MainAction::Checkout] = [this] { checkoutTypedOrLastRoom(); };
     handlers_[MainAction::BillHandling] = [this] { openBillHandling(); };
+    buildRoomOperations();
     return rooms_;
 }
 

@@ -102,6 +102,10 @@ private:
     void checkoutTypedOrLastRoom();
     void openCheckout(const QString& room);
     void openBillHandling();  // "账单处理[F12]"
+    // Room change, return, merge, split, room states and reservations (main_window_rooms.cpp).
+    void buildRoomOperations();
+    QString typedOrLastRoom();
+    bool checkInReservation(const QString& room, const QString& typeName, const QString& reservation);
     void buildStatusBar();
     void refreshEnabled();
     bool allowed(MainAction id) const;

@@ -15,6 +15,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "frontdesk/room_split_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,6 +188,16 @@ void TFsfjz::openLineCommissions(int row) {
     }
 }
 
+// The room view splits rooms off this bill's group; the bill is then computed again.
+void TFsfjz::viewRooms() {
+    TFjzspcf view(db_, session_, prompter_, state_.group, this);
+    if (view.exec() != QDialog::Accepted)
+        return;
+    if (view.splitRooms().contains(state_.room))
+        state_.group = state_.room;
+    recomputeWithScheme(state_.schemeCode, state_.schemeCode.isEmpty() ? QString() : state_.schemeCaption);
+}
+
 void TFsfjz::notice(const QString& function) { prompter_.info(NotInstalledText(function)); }
 
 void TFsfjz::report(const QString& message) {
@@ -220,7 +231,7 @@ bool TFsfjz::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
         if (watched == relatedRooms_) {
-            notice(QStringLiteral("查看房间"));
+            viewRooms();
             return true;
         }
         if (watched == enterMode_) {

@@ -51,6 +51,7 @@ public:
     void chooseBillRate();
     void chooseItemRates();
     void addRoom();
+    void viewRooms();  // "查看房间"
 
 Q_SIGNALS:
     // Every second while open: the "00" text for the other workstations.

@@ -6,6 +6,7 @@
 #include "consumption/consumption_lines.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/lock_pause.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
@@ -200,6 +201,7 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
         const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?") +
                                              db.dialect().forUpdate(),
                                          {room, kRoomOccupied});
+        PauseAfterLock("BookConsumption");
         if (!roomRow)
             return refused(QStringLiteral("该房间号还没有发出，请重输！"));
         QString group = roomRow->text(QStringLiteral("BF_zsp"));

@@ -114,15 +114,21 @@ TFydfjdj::TFydfjdj(Database& db, const Session& session, Prompter& prompter, con
     remark_->setPlainText(r.remark);
     if (!shown)
         id_.clear();
+    fillRooms({});
+    phone_->setFocus();
+}
+
+// Free rooms, and the edited reservation's own rooms; |keep| stays checked where still offered.
+void TFydfjdj::fillRooms(const QStringList& keep) {
+    rooms_->removeRows(0, rooms_->rowCount());
     for (const ReservableRoom& room : ReservableRooms(db_, id_)) {
         auto* pick = new QStandardItem;
         pick->setCheckable(true);
-        pick->setCheckState(room.checked ? Qt::Checked : Qt::Unchecked);
+        pick->setCheckState(room.checked || keep.contains(room.code) ? Qt::Checked : Qt::Unchecked);
         pick->setData(room.code, Qt::UserRole);
         rooms_->appendRow({pick, ReadOnlyCell(room.code), ReadOnlyCell(room.typeName)});
     }
     roomGrid_->resizeColumnsToContents();
-    phone_->setFocus();
 }
 
 void TFydfjdj::confirm() {
@@ -154,7 +160,7 @@ void TFydfjdj::confirm() {
             roomGrid_->setFocus();
             roomGrid_->selectRow(0);
             break;
-        case ReservationField::None: break;
+        case ReservationField::None: fillRooms(rooms); break;  // a room was taken meanwhile
         }
         return;
     }

@@ -29,6 +29,7 @@ public:
 
 private:
     void confirm();
+    void fillRooms(const QStringList& keep);
 
     Database& db_;
     const Session& session_;

@@ -145,10 +145,12 @@ const std::vector<Guarded>& GuardedOperations() {
         {"SplitRooms", kSplitRoomsRight,
          [](Shop& s) { return SplitRooms(s.db, s.session, s.prompter, QStringLiteral("101"), {QStringLiteral("104")}).result; },
          [](Shop& s, const Session& full) {
+             test::ScriptedPrompter yes;
+             yes.fallback = true;
              MergeTree tree;
              for (const char* room : {"101", "104"})
-                 AddToMergeTree(s.db, full, s.prompter, tree, QString::fromLatin1(room));
-             ASSERT_TRUE(MergeRooms(s.db, full, s.prompter, tree).done);
+                 AddToMergeTree(s.db, full, yes, tree, QString::fromLatin1(room));
+             ASSERT_TRUE(MergeRooms(s.db, full, yes, tree).done);
          }},
         {"SaveReservation", kReservationRight,
          [](Shop& s) {

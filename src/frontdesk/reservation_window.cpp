@@ -95,6 +95,7 @@ void TFfjyd::search() {
                                   ReadOnlyCell(QString::number(r.holdMinutes)), ReadOnlyCell(QString::number(r.wakeMinutes)),
                                   ReadOnlyCell(r.remark), ReadOnlyCell(r.way)});
     }
+    grid_->resizeColumnsToContents();
     SelectRowByKey(grid_, keep);
     QGuiApplication::restoreOverrideCursor();
     showRooms();

@@ -113,12 +113,15 @@ BENCHMARK(BM_MergeTwoTenRoomGroups)->Unit(benchmark::kMillisecond);
 // A main room of ten moves to a free room, then back.
 void BM_ChangeRoom(benchmark::State& state) {
     Shop& s = shop();
-    bool there = false;
+    static bool there = false;  // the shop outlives each run of the loop
     for (auto _ : state) {
         const QString from = there ? roomCode(450) : roomCode(0);
         const QString to = there ? roomCode(0) : roomCode(450);
-        if (!ChangeRoom(*s.db, s.session, from, to).result.ok)
-            state.SkipWithError("change failed");
+        const RoomChangeOutcome outcome = ChangeRoom(*s.db, s.session, from, to);
+        if (!outcome.result.ok) {
+            state.SkipWithError(outcome.result.message.toStdString().c_str());
+            break;
+        }
         there = !there;
     }
 }

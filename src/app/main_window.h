@@ -104,7 +104,7 @@ private:
     void openBillHandling();  // "账单处理[F12]"
     // Room change, return, merge, split, room states and reservations (main_window_rooms.cpp).
     void buildRoomOperations();
-    QString typedOrLastRoom();
+    QString takeTypedRoom();
     bool checkInReservation(const QString& room, const QString& typeName, const QString& reservation);
     void buildStatusBar();
     void refreshEnabled();

@@ -14,25 +14,21 @@
 
 namespace qarvo {
 
-// The room typed in the room field, else the last tile clicked; the window opens with it.
-QString TFmain::typedOrLastRoom() {
+// A room typed in the room field before the key opens the window with it.
+QString TFmain::takeTypedRoom() {
     const QString typed = roomNumber_->text().trimmed();
-    if (!typed.isEmpty()) {
-        roomNumber_->clear();
-        return typed;
-    }
-    const auto last = rooms_->lastClicked();
-    return last ? last->code : QString();
+    roomNumber_->clear();
+    return typed;
 }
 
 void TFmain::buildRoomOperations() {
     handlers_[MainAction::ChangeRoom] = [this] {
-        TFghsp window(db_, session_, *prompter_, typedOrLastRoom(), this);
+        TFghsp window(db_, session_, *prompter_, takeTypedRoom(), this);
         if (window.exec() == QDialog::Accepted)
             rooms_->rebuild();  // this workstation only, as a room change always did
     };
     handlers_[MainAction::ReturnRoom] = [this] {
-        TFtsp window(db_, session_, *prompter_, typedOrLastRoom(), this);
+        TFtsp window(db_, session_, *prompter_, takeTypedRoom(), this);
         if (window.exec() == QDialog::Accepted)
             roomsChanged(window.changedRooms());
     };
@@ -45,7 +41,7 @@ void TFmain::buildRoomOperations() {
         window.exec();
     };
     handlers_[MainAction::RoomStates] = [this] {
-        TFkfztgl window(db_, session_, *prompter_, typedOrLastRoom(), this);
+        TFkfztgl window(db_, session_, *prompter_, takeTypedRoom(), this);
         if (window.exec() == QDialog::Accepted)
             roomsChanged(window.changedRooms());
     };

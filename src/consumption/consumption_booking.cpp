@@ -10,6 +10,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "staff/commission.h"
 
@@ -197,11 +198,11 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
         Transaction transaction(db);
         // The room may have been settled by another workstation since the window opened: a line
         // left on a freed room would be billed to the next guest.
-        // The same row lock a settlement of the room's group takes.
-        const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?") +
-                                             db.dialect().forUpdate(),
-                                         {room, kRoomOccupied});
+        // The group lock a settlement or a room operation on the room's group takes.
+        LockRoomGroups(db, {room});
         PauseAfterLock("BookConsumption");
+        const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
+                                         {room, kRoomOccupied});
         if (!roomRow)
             return refused(QStringLiteral("该房间号还没有发出，请重输！"));
         QString group = roomRow->text(QStringLiteral("BF_zsp"));

@@ -8,8 +8,8 @@
 #include "data/schema.h"
 #include "frontdesk/room_board.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 using namespace qarvo;
@@ -112,12 +112,3 @@ void BM_RebuildRoomBoard(benchmark::State& state) {
 BENCHMARK(BM_RebuildRoomBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "data/database.h"
 #include "data/schema.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -49,11 +48,3 @@ void BM_ItemSearchPerKeystroke(benchmark::State& state) {
 BENCHMARK(BM_ItemSearchPerKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

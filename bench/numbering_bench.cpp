@@ -3,7 +3,6 @@
 #include "data/numbering.h"
 #include "data/schema.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -48,11 +47,3 @@ void BM_NextBillNumberOverMonthsOfBills(benchmark::State& state) {
 BENCHMARK(BM_NextBillNumberOverMonthsOfBills)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,6 @@
 #include "frontdesk/room_merge.h"
 #include "support/group_invariants.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -142,11 +141,3 @@ void BM_ReservationSearch(benchmark::State& state) {
 BENCHMARK(BM_ReservationSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

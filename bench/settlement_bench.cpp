@@ -5,8 +5,8 @@
 #include "billing/settlement.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "bench_shop.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -14,43 +14,7 @@ using namespace qarvo;
 
 namespace {
 
-struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
-    Session session;
-    int opened = 0;
-
-    Shop() {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
-        db->pinClock(QDateTime(QDate(2024, 3, 5), QTime(20, 0)));
-        session.operatorNo = QStringLiteral("001");
-        session.workstation.stationCode = QStringLiteral("0000");
-        session.workstation.areaCode = QStringLiteral("0000");
-        session.permissions.grant(kCheckoutRight);
-        db->exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('01', '饮品', 'XMFL')"));
-        db->exec(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmlb, xmxsj, xmzk, xmxs) VALUES ('0001', '茶', '01', 15, TRUE, TRUE)"));
-    }
-
-    // A two-room group with |lines| pending lines, written directly: only the settlement is measured.
-    QString openGroup(int lines) {
-        const QString head = QStringLiteral("R%1").arg(++opened);
-        const QString second = head + QStringLiteral("b");
-        Transaction t(*db);
-        for (const QString& room : {head, second}) {
-            db->exec(QStringLiteral("INSERT INTO BFH (BF_bm, BF_Status, BF_zsp, BF_syd) VALUES (?, 1, ?, '0000')"), {room, head});
-            db->exec(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph, BFrs) VALUES (?, ?, ?, 1)"), {room, room, head});
-        }
-        for (int i = 0; i < lines; ++i)
-            db->exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, fth, xfhb, xmbm, xmmc, xsdj, dqdj, dzbl, xssl, xfje, xfzs, Users, jbbc) "
-                                    "VALUES (?, ?, ?, '0001', '茶', 15, 15, 1, 1, 15, '否', '001', '*')"),
-                     {head + QString::number(i), i % 2 ? second : head, head});
-        t.commit();
-        return head;
-    }
-};
+using bench::Shop;
 
 void BM_SettleTenLineTwoRoomBill(benchmark::State& state) {
     Shop shop;
@@ -109,11 +73,3 @@ void BM_RecomputeFiftyLineBill(benchmark::State& state) {
 BENCHMARK(BM_RecomputeFiftyLineBill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

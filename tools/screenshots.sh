@@ -2,7 +2,7 @@
 # Walks through start-up as a person would under a virtual X display and saves screenshots:
 # login window, the demo shop's main window after logging in as Admin, a drink booked on room 104,
 # its checkout with a whole-bill rate and a split payment, the board after settling, the side panel
-# of running turns, the exit dialog; then leaves with a backup.
+# of running turns, the shift handover with 50.00 counted, the exit dialog; then leaves with a backup.
 # Needs xvfb, xdotool and imagemagick. Usage: tools/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +31,11 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   xdotool mousemove 1356 380 click 1
   shot 6-side-panel 2
   xdotool mousemove 1356 380 click 1
+  sleep 0.5
+  xdotool mousemove 36 40 click 1
+  sleep 2; xdotool type --delay 100 "50"
+  shot 6b-handover 1.5
+  xdotool key --clearmodifiers Escape
   sleep 0.5
   xdotool key --clearmodifiers Escape
   shot 7-exit 2

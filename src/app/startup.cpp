@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/room_board_view.h"
 #include "app/technician_board_view.h"
+#include "billing/agreements_window.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
 #include "consumption/item_setup_window.h"
@@ -26,12 +27,16 @@
 #include "maintenance/demo_shop.h"
 #include "members/members_window.h"
 #include "members/vip_levels_window.h"
+#include "shifts/handover_window.h"
+#include "shifts/shift_history_window.h"
 #include "staff/area_window.h"
 #include "staff/commission_settings_window.h"
+#include "staff/commission_statistics_window.h"
 #include "staff/employee_window.h"
 #include "data/connection_config.h"
 #include "data/failure_log.h"
 #include "data/owner_only_files.h"
+#include "data/schema.h"
 #include "data/schema_version.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
@@ -169,6 +174,14 @@ private:
             // A station linked to a remote member database keeps its members there.
             Database& members = memberLink_.db ? *memberLink_.db : db_;
             TFhygl window(members, session_, folder_, prompter_, memberLink_.db != nullptr, &window_);
+            window.setAgreementOpener([this, &window] {
+                TFxykhgl agreements(db_, session_, folder_, prompter_, &window);
+                agreements.exec();
+            });
+            window.exec();
+        });
+        window_.setAction(MainAction::Commissions, [this] {
+            TFygtctj window(db_, session_, folder_, prompter_, &window_);
             window.exec();
         });
         window_.setAction(MainAction::SalesDetail, [this] {
@@ -179,12 +192,25 @@ private:
             TFfkfsmx window(db_, session_, prompter_, &window_);
             window.exec();
         });
+        window_.setAction(MainAction::ShiftHandover, [this] {
+            TFczyjb window(db_, session_, prompter_, receiptPrinter(), &window_);
+            window.exec();
+            if (window.handedOver())
+                QCoreApplication::exit(0);  // the next shift starts with a new login
+        });
+        window_.setAction(MainAction::ShiftHistory, [this] {
+            TFjblscx window(db_, session_, prompter_, receiptPrinter(), &window_);
+            window.exec();
+        });
         window_.setAction(MainAction::Help, [this] {
             const QString help = folder_.filePath(QStringLiteral("Qar.chm"));
             if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
                 prompter_.info(QStringLiteral("没有找到帮助文件！"));
         });
     }
+
+    // System.ini [sydPrint] sydPrint: the handover printer; empty asks with the print dialog.
+    QString receiptPrinter() { return folder_.system().text(QStringLiteral("sydPrint"), QStringLiteral("sydPrint")); }
 
     void openSettingsHub() {
         HubOpeners openers;
@@ -308,6 +334,13 @@ int RunQarvo(QApplication& app) {
     }
     if (const OpResult version = CheckSchemaVersion(*db); !version) {
         prompter.info(version.message);
+        return 1;
+    }
+    try {
+        Schema::createMissingOwnParts(*db);
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("创建数据表"), e);
+        prompter.info(QStringLiteral("数据库连接失败！\n") + QString::fromStdString(e.what()));
         return 1;
     }
 

@@ -66,6 +66,7 @@ void TFsfjz::buildLayout() {
     left->addLayout(header);
     left->addWidget(buildRoomPanel());
     left->addWidget(buildMemberPanel());
+    left->addWidget(buildCustomerPanel());
     left->addStretch();
     auto* leftPane = new QWidget(this);
     leftPane->setLayout(left);

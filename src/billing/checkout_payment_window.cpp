@@ -1,6 +1,7 @@
 // 收费结账: the payment places and their entries; PaymentSplit decides every amount.
 #include "billing/checkout_window.h"
 
+#include "billing/agreement_choice_window.h"
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "ui/amount_field.h"
@@ -121,13 +122,43 @@ bool TFsfjz::paymentKey(int key, bool clear) {
     const auto place = static_cast<PaymentPlace>(key - Qt::Key_F1);
     switch (place) {
     case PaymentPlace::Card: notice(QStringLiteral("会员刷卡")); return true;
-    case PaymentPlace::Account: notice(QStringLiteral("客户挂账")); return true;
+    case PaymentPlace::Account: chooseCustomer(); return true;
     default: break;
     }
     if (clear)
         paymentEdited(place, QString());
     focusPlace(place);
     return true;
+}
+
+QWidget* TFsfjz::buildCustomerPanel() {
+    auto* box = new QGroupBox(QStringLiteral("挂账客户"), this);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("客户名称："), box), 0, 0);
+    customerName_ = new QLabel(box);
+    customerName_->setObjectName(QStringLiteral("accountCustomer"));
+    grid->addWidget(customerName_, 0, 1);
+    grid->setColumnStretch(1, 1);
+    customerPanel_ = box;
+    box->hide();
+    return box;
+}
+
+// "客户挂账" / F2: the choice starts from no customer; a chosen one takes the amount to pay.
+void TFsfjz::chooseCustomer() {
+    accountCode_ = accountName_ = QStringLiteral("*");
+    TFxykhxz selection(db_, prompter_, this);
+    selection.exec();
+    accountCode_ = selection.chosenCode();
+    accountName_ = selection.chosenName();
+    const bool chosen = !accountCode_.isEmpty() && accountCode_ != QLatin1String("*");
+    customerName_->setText(chosen ? accountName_ : QString());
+    customerPanel_->setVisible(chosen);
+    const SplitEdit edit = split_.accountCustomerChosen(chosen);
+    showPayments();
+    if (!edit.message.isEmpty())
+        prompter_.info(edit.message);
+    focusPlace(edit.focus, edit.selectAll);
 }
 
 }  // namespace qarvo

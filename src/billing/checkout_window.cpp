@@ -129,7 +129,8 @@ void TFsfjz::settle() {
     SettlementRequest request;
     request.payments = split_.payments();
     request.memberName = QStringLiteral("无");
-    request.customerCode = QStringLiteral("*");
+    request.customerCode = accountCode_;
+    request.customerName = accountName_;
     request.remark = remark_->text();
     const SettlementOutcome outcome = Settle(db_, session_, state_, request);
     if (outcome.result.ok) {

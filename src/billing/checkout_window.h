@@ -87,6 +87,8 @@ private:
     void toggleEnterMode();
     void showEnterMode();
     bool paymentKey(int key, bool clear = false);
+    QWidget* buildCustomerPanel();
+    void chooseCustomer();
 
     // checkout_window.cpp
     void recompute(const DiscountChoice& choice);
@@ -128,6 +130,11 @@ private:
     std::array<QPushButton*, 10> placeButtons_{};
     QPushButton* settleButton_ = nullptr;
     QPushButton* drawerButton_ = nullptr;
+    // The agreement customer of the account payment; "*" when none is chosen.
+    QString accountCode_ = QStringLiteral("*");
+    QString accountName_ = QStringLiteral("*");
+    QWidget* customerPanel_ = nullptr;
+    QLabel* customerName_ = nullptr;
 };
 
 }  // namespace qarvo

@@ -3,6 +3,7 @@
 #include "admin/parameters.h"
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "billing/agreements.h"
 #include "billing/settlement_commissions.h"
 #include "data/database.h"
 #include "data/failure_log.h"
@@ -206,16 +207,10 @@ void writePayments(Context& c) {
 }
 
 void chargeAccount(Context& c, Money amount) {
-    if (amount == Money())
-        return;
-    const QString code = c.request.customerCode.trimmed();
-    c.db.exec(QStringLiteral("INSERT INTO Cus_FKls (FKlsCode, FKlsxm, FKlsfzr, FKlsgdje, FKlsfs, FKlslx, FKlssj, FKlsjbbc, "
-                             "FKlsjbsj, FKlsrj, FKlsczy, FKlsbz, FKlszdh, FKlsssje) "
-                             "VALUES (?, ?, '*', ?, ?, ?, ?, '*', ?, ?, ?, '', ?, ?)"),
-              {code, c.request.customerName, amount.toDouble(), QStringLiteral("挂单"), QStringLiteral("挂单"), c.at, c.at,
-               c.at, c.session.operatorNo, c.billNumber, amount.toDouble()});
-    if (c.db.exec(QStringLiteral("UPDATE Cus_Gz SET cusje = COALESCE(cusje, 0) + ? WHERE CusCode = ?"), {amount.toDouble(), code}) != 1)
-        throw Refused(kSettlementFailedText);
+    const OpResult charged = ChargeAgreement(c.db, {c.request.customerCode, c.request.customerName, amount, c.billNumber, c.at,
+                                                    c.session.operatorNo});
+    if (!charged)
+        throw Refused(charged.message);
 }
 
 void archiveLines(Context& c) {
@@ -367,7 +362,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     }
     const Money account = amountOf(request, kAccountMethod);
     if (account != Money() && !hasCustomer(request))
-        return refused(QStringLiteral("请选择挂账客户！"), SettlementFocus::Account);
+        return refused(kChooseCustomerText, SettlementFocus::Account);
     const auto parameters = ReadAllParameters(db);
     const auto parameter = [&parameters](const char* code) {
         const auto it = parameters.find(QString::fromLatin1(code));
@@ -418,7 +413,8 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         return changed;
     } catch (const Refused& error) {
         LogFailure(QStringLiteral("Settle"), error);
-        return refused(error.text, SettlementFocus::Tendered);
+        const bool account = error.text == kChooseCustomerText || error.text == kCreditLimitText;
+        return refused(error.text, account ? SettlementFocus::Account : SettlementFocus::Tendered);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Settle"), error);
         return refused(kSettlementFailedText);

@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "billing/agreements.h"
 #include "billing/settlement.h"
 #include "consumption/consumption_lines.h"
 #include "data/database.h"
@@ -76,6 +77,10 @@ int claimBill(Database& db, const QString& bill) {
     const auto header = db.queryOne(QStringLiteral("SELECT jbbc FROM Jzzd WHERE Zdh = ?") + db.dialect().forUpdate(), {bill});
     if (!header || header->text(QStringLiteral("jbbc")) != QLatin1String("*"))
         throw Refused(kNoBillToCancelText);
+    // The bill's rooms are locked too (in room-code order), so a check-in of one of them waits.
+    db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm IN (SELECT BF_bm FROM JzBFH WHERE Bf_zdh = ?) "
+                            "ORDER BY BF_bm") + db.dialect().forUpdate(),
+             {bill});
     const auto rooms = db.query(QStringLiteral("SELECT j.BF_bm, b.BF_bm AS present, b.BF_Status FROM JzBFH j "
                                                "LEFT JOIN BFH b ON b.BF_bm = j.BF_bm WHERE j.Bf_zdh = ?"),
                                 {bill});
@@ -123,17 +128,6 @@ void creditMembers(Database& db, Database& memberDb, const QString& bill) {
                                 {static_cast<qlonglong>(amount.cents()), amount.toDouble(), card.text(QStringLiteral("Fkkhbh"))}),
                   "the member who paid by card");
     }
-}
-
-void creditCustomers(Database& db, const QString& bill) {
-    const QString charge = QStringLiteral("挂单");
-    for (const Row& row : db.query(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls WHERE FKlszdh = ? AND FKlsfs = ? "
-                                                  "AND FKlslx = ?"),
-                                   {bill, charge, charge}))
-        expectOne(db.exec(QStringLiteral("UPDATE Cus_Gz SET cusje = COALESCE(cusje, 0) - ? WHERE CusCode = ?"),
-                          {row.number(QStringLiteral("FKlsgdje")), row.text(QStringLiteral("FKlsCode"))}),
-                  "the charged customer");
-    db.exec(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlszdh = ?"), {bill});
 }
 
 // The lines go back as booked: list price at rate 1; complimentary ones stay free.
@@ -200,7 +194,7 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
         restoreRooms(db, bill, rooms);
         db.exec(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
         creditMembers(db, members, bill);
-        creditCustomers(db, bill);
+        ReverseAgreementCharges(db, bill);
         restoreLines(db, bill);
         negatePayments(db, session, bill, stamp);
         zeroHeader(db, bill, note);

@@ -4,6 +4,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/lock_pause.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
@@ -90,6 +91,7 @@ LineChangeOutcome ModifyLine(Database& db, const Session& session, Prompter& pro
     try {
         Transaction transaction(db);
         lockRoom(db, line->room);
+        PauseAfterLock("ModifyLine");
         const ConsumptionLine current = reread(db, *line);
         if (!MayModify(current))
             throw DbError(QStringLiteral("line %1 is no longer modifiable").arg(current.number));
@@ -177,6 +179,7 @@ LineChangeOutcome ReturnLine(Database& db, const Session& session, const ReturnR
         const bool stockKeeping = ReadParameter(db, QStringLiteral("QT_KFGL")).flag;
         Transaction transaction(db);
         lockRoom(db, line->room);
+        PauseAfterLock("ReturnLine");
         const ConsumptionLine current = reread(db, *line);
         // Another workstation may have returned some of it since the check above.
         if (quantity > NetQuantity(db, current.number) + kQuantityTolerance)

@@ -19,6 +19,29 @@ QString describe(const QSqlError& error, const QString& sql) {
     return QStringLiteral("%1\n%2").arg(error.text(), sql);
 }
 
+// "yyyy-MM-dd HH:mm:ss" as the embedded file stores times, read by hand: reports read thousands
+// of them, and QDateTime::fromString with a format costs far more than the query.
+QDateTime parseStoredTime(const QString& s) {
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return {};
+    const auto field = [&](int from, int length, bool& ok) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                ok = false;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    bool ok = true;
+    const QDate date(field(0, 4, ok), field(5, 2, ok), field(8, 2, ok));
+    const QTime time(field(11, 2, ok), field(14, 2, ok), field(17, 2, ok));
+    if (!ok || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 }  // namespace
 
 // ---- Row ----
@@ -73,7 +96,7 @@ QDateTime Row::dateTime(const QString& column) const {
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     const QString s = v.toString().trimmed();
-    QDateTime at = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime at = parseStoredTime(s);
     if (!at.isValid())
         at = QDateTime::fromString(s, Qt::ISODate);
     if (!at.isValid())

@@ -45,20 +45,41 @@ QString createTableSql(const Database& db, const TableDef& table, const QString&
              asName.isEmpty() ? QString::fromUtf8(table.name) : asName, columns.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+void createTable(Database& db, const TableDef& table) {
+    db.exec(createTableSql(db, table));
+    for (const char* key : table.uniqueKeys)
+        db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                    .arg(indexName("uq", table, key), QString::fromUtf8(table.name), QString::fromUtf8(key)));
+    for (const char* index : table.indexes)
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                    .arg(indexName("ix", table, index), QString::fromUtf8(table.name), QString::fromUtf8(index)));
+}
+
+}  // namespace
+
 void create(Database& db) {
     Transaction transaction(db);
-    for (const TableDef& table : schemaTables()) {
-        db.exec(createTableSql(db, table));
-        for (const char* key : table.uniqueKeys)
-            db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                        .arg(indexName("uq", table, key), QString::fromUtf8(table.name), QString::fromUtf8(key)));
-        for (const char* index : table.indexes)
-            db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                        .arg(indexName("ix", table, index), QString::fromUtf8(table.name), QString::fromUtf8(index)));
-    }
+    for (const TableDef& table : schemaTables())
+        createTable(db, table);
     for (const SeedRow& row : schemaSeedRows())
         insertSeedRow(db, row);
     db.exec(QStringLiteral("UPDATE ver SET verDate = ?"), {ServerTime(db)});
+    transaction.commit();
+}
+
+void createMissingOwnParts(Database& db) {
+    static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed"};
+    // Indexes the handover needs so that it never reads the archive of handed-over shifts.
+    static const std::pair<const char*, const char*> ownIndexes[] = {{"JzBFH", "Bf_jbbc"}};
+    Transaction transaction(db);
+    for (const char* name : ownTables)
+        if (!db.tableExists(QString::fromUtf8(name)))
+            createTable(db, *findTable(name));
+    for (const auto& [table, columns] : ownIndexes)
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(indexName("ix", *findTable(table), columns), QString::fromUtf8(table), QString::fromUtf8(columns)));
     transaction.commit();
 }
 

@@ -114,7 +114,7 @@ void appendCoreTables(std::vector<TableDef>& out) {
     out.push_back({"BFXf", occupationColumns(), {}, {"BFzdh", "BFbm", "KFsj"}});
 
     // Room rows as they stood when their bill was settled.
-    out.push_back({"JzBFH", archivedRoomColumns(), {}, {"Bf_zdh"}});
+    out.push_back({"JzBFH", archivedRoomColumns(), {}, {"Bf_zdh", "Bf_jbbc"}});
 
     // Bill headers.
     out.push_back({"Jzzd",

@@ -358,6 +358,16 @@ void appendPeopleTables(std::vector<TableDef>& out)
                    {"Hbid"},
                    {"jbgh,endtime"}});
 
+    // Our own: the cash count of a handover, one row per shift.
+    out.push_back({"Hbxj",
+                   {
+                       {"Hbid", T::Text, 50},
+                       {"yjxj", T::Decimal2},  // 应交现金
+                       {"sjxj", T::Decimal2},  // 实交现金; null when not counted
+                       {"xjce", T::Decimal2},  // 差额 = 实交 - 应交
+                   },
+                   {"Hbid"}});
+
     // Outbox of text messages, emptied by the outside sender.
     out.push_back({"TSendMes", sendMesColumns(), {}, {"KInd"}});
 

@@ -410,6 +410,16 @@ void appendSetupTables(std::vector<TableDef>& out)
         {"CusCode"},
     });
 
+    // Our own: the credit limit of an agreement customer; no row (or 0) means none.
+    out.push_back(TableDef{
+        "Cus_Gzed",
+        {
+            {"CusCode", T::Text, 50},
+            {"Gzed", T::Decimal2},
+        },
+        {"CusCode"},
+    });
+
     // Agreement-customer ledger: charges at settlement, payments of the outstanding amount.
     out.push_back(TableDef{
         "Cus_FKls",

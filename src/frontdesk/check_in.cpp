@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/lock_pause.h"
 #include "data/failure_log.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
@@ -83,6 +84,7 @@ CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const
                                     {at, kRoomOccupied, room, session.operatorNo, room, kRoomOccupied, kRoomRepair});
         if (changed != 1)
             throw RoomTaken();
+        PauseAfterLock("CheckIn");
         db.exec(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, KFsj, BFCzy, Bflx, BFsyd, Bfsph, BFmd, BFTJ, TJsj, djh, "
                                "BFFwGh, BFFwxm, BfKH, KHZJ, KHZJHM, KHTEL, BFBZ, BFzdh, Bfjb, BFrj, BFrs) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, '*', '*', '*', '*', ?, '', ?, ?, ?)"),

@@ -213,7 +213,13 @@ QMenu* TFhygl::buildMenu() {
         {QStringLiteral("卡密码更改"), QString(), notice(QStringLiteral("卡密码更改"))},
         {QStringLiteral("充值单查询"), QStringLiteral("hy_czd"), notice(QStringLiteral("充值单查询"))},
         {},
-        {QStringLiteral("协议客户管理"), QString(), notice(QStringLiteral("协议客户管理"))},
+        {QStringLiteral("协议客户管理"), QString(),
+         [this, notice] {
+             if (openAgreements_)
+                 openAgreements_();
+             else
+                 notice(QStringLiteral("协议客户管理"))();
+         }},
     };
     for (const Entry& e : entries) {
         if (e.caption.isEmpty()) {

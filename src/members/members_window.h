@@ -5,6 +5,7 @@
 #include "members/members.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -39,6 +40,8 @@ public:
     QTableView* grid() const { return grid_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* button(const QString& caption) const;
+    // "协议客户管理" opens on the main connection, which only the caller holds.
+    void setAgreementOpener(std::function<void()> open) { openAgreements_ = std::move(open); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +61,7 @@ private:
     Database& db_;
     const Session& session_;
     ProgramFolder& folder_;
+    std::function<void()> openAgreements_;
     Prompter& prompter_;
     MemberServerView server_;
     bool shown_ = false;

@@ -8,6 +8,7 @@
 #include "admin/parameters.h"
 #include "admin/permission_catalog.h"
 #include "admin/session.h"
+#include "billing/agreements.h"
 #include "billing/checkout.h"
 #include "billing/discount_schemes.h"
 #include "billing/payment_methods.h"
@@ -36,6 +37,7 @@
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
 #include "members/vip_levels.h"
+#include "shifts/handover.h"
 #include "staff/addresses.h"
 #include "staff/areas.h"
 #include "staff/employees.h"
@@ -105,6 +107,13 @@ OperatorDraft newOperator() {
     d.staffNo = QStringLiteral("020");
     d.name = QStringLiteral("新人");
     return d;
+}
+
+AgreementEntry agreement(const QString& code) {
+    AgreementEntry e;
+    e.code = code;
+    e.name = QStringLiteral("某公司");
+    return e;
 }
 
 // One row per operation; keep them in the order of the subsystems.
@@ -329,6 +338,26 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"DeletePaymentMethod", kPaymentMethodRight,
          [](Shop& s) { return DeletePaymentMethod(s.db, s.session, s.prompter, QStringLiteral("06")); }},
+        // Agreement customers
+        {"AddAgreement", kSignAgreementRight,
+         [](Shop& s) { return AddAgreement(s.db, s.session, agreement(QStringLiteral("XY0001"))).result; }},
+        {"ChangeAgreement", kChangeAgreementRight,
+         [](Shop& s) {
+             AgreementEntry e = agreement(QStringLiteral("XY0001"));
+             e.name = QStringLiteral("改名公司");
+             return ChangeAgreement(s.db, s.session, e).result;
+         },
+         [](Shop& s, const Session& full) { ASSERT_TRUE(AddAgreement(s.db, full, agreement(QStringLiteral("XY0001"))).result.ok); }},
+        {"DeleteAgreement", kDeleteAgreementRight,
+         [](Shop& s) { return DeleteAgreement(s.db, s.session, s.prompter, QStringLiteral("XY0001")); },
+         [](Shop& s, const Session& full) { ASSERT_TRUE(AddAgreement(s.db, full, agreement(QStringLiteral("XY0001"))).result.ok); }},
+        {"PayAgreement", kAgreementPaymentRight,
+         [](Shop& s) {
+             return PayAgreement(s.db, s.session, s.prompter, {QStringLiteral("XY0001"), QStringLiteral("10"), QStringLiteral("10"),
+                                                               QString(), Money()})
+                 .result;
+         },
+         [](Shop& s, const Session& full) { ASSERT_TRUE(AddAgreement(s.db, full, agreement(QStringLiteral("XY0001"))).result.ok); }},
         // Discount schemes
         {"SaveSchemeLine", kDiscountSetupRight,
          [](Shop& s) {
@@ -342,6 +371,14 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"RemoveNodeLines", kDiscountSetupRight,
          [](Shop& s) { return RemoveNodeLines(s.db, s.session, s.prompter, QStringLiteral("0001"), herbalBath()); }},
+        // Shifts: the handover stands even when no printer takes its report.
+        {"HandOver", QStringLiteral("czy_jb"),
+         [](Shop& s) {
+             s.session.workstation.mayHandOver = true;
+             const HandoverOutcome out = HandOver(s.db, s.session, s.prompter, OpenShiftPeriod(s.db, s.session.operatorNo),
+                                                  QStringLiteral("100"), {});
+             return out.handedOver ? OpResult::success() : out.result;
+         }},
     };
     return rows;
 }

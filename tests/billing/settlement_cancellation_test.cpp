@@ -5,6 +5,10 @@
 #include "support/db_snapshot.h"
 #include "support/refused_writes.h"
 
+#include "frontdesk/check_in.h"
+#include "support/forced_race.h"
+#include "support/group_invariants.h"
+
 #include <functional>
 #include <thread>
 
@@ -86,7 +90,7 @@ protected:
                   {kMember});
         if (db().exec(QStringLiteral("UPDATE xtcs SET BooValue = TRUE, Intvalue = 10 WHERE code = 'HYJFBZ'")) == 0)
             db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
-        db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, cusje) VALUES ('C01', '某公司', 200)"));
+        db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C01', '某公司', '有效', 200)"));
     }
 
     // Settles the group at a whole-bill rate of 0.85: card 100.00, account 20.00, cash 8.80.
@@ -227,20 +231,61 @@ TEST_P(CancelSettlementTest, TwoWorkstationsCancellingOneBillCreditOnce) {
     bookGroup();
     const QString bill = settleGroup();
     std::vector<OpResult> results(2);
-    std::vector<std::thread> stations;
-    for (size_t i = 0; i < results.size(); ++i) {
-        stations.emplace_back([&, i] {
+    auto cancelOn = [&](size_t station) {
+        return [&, station] {
             auto connection = testDatabase().connectAnother();
             connection->pinClock(test::kSettlementTime);
-            results[i] = CancelSettlement(*connection, session, bill);
-        });
-    }
-    for (auto& station : stations)
-        station.join();
-    EXPECT_NE(results[0].ok, results[1].ok);
+            results[station] = CancelSettlement(*connection, session, bill);
+        };
+    };
+    test::RunForcedRace("CancelSettlement", cancelOn(0), cancelOn(1));
+    EXPECT_TRUE(results[0].ok);
+    EXPECT_EQ(results[1].message, kBillRoomsMissingText);  // a cancelled bill keeps no rooms
     expectMemberAndCustomer("100", 500, 40, 200);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lbxf WHERE JZdh = ?"), {bill}), 8);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tlbxf")), 4);
 }
 
+// A cancellation restores its rooms whole or not at all, whichever of it and a check-in of one of
+// those rooms takes the room first.
+class CancellationAgainstCheckInTest : public CancelSettlementTest {
+protected:
+    void race(bool cancellationFirst) {
+        bookGroup();
+        const QString bill = settleGroup();
+        OpResult cancelled;
+        bool checkedIn = false;
+        auto cancel = [&] {
+            auto connection = testDatabase().connectAnother();
+            connection->pinClock(test::kSettlementTime);
+            cancelled = CancelSettlement(*connection, session, bill);
+        };
+        auto checkIn = [&] {
+            auto connection = testDatabase().connectAnother();
+            Session guest = session;
+            CheckInRequest request;
+            request.room = QStringLiteral("102");
+            checkedIn = CheckIn(*connection, guest, prompter, request).result.ok;
+        };
+        if (cancellationFirst)
+            test::RunForcedRace("CancelSettlement", cancel, checkIn);
+        else
+            test::RunForcedRace("CheckIn", checkIn, cancel);
+        EXPECT_EQ(cancelled.ok, cancellationFirst) << cancelled.message.toStdString();
+        EXPECT_NE(cancelled.ok, checkedIn);
+        test::ExpectGroupInvariants(db());
+        if (cancellationFirst) {
+            expectMemberAndCustomer("100", 500, 40, 200);
+        } else {
+            EXPECT_EQ(cancelled.message, kBillRoomsOccupiedText);
+            expectMemberAndCustomer("0", 600, 52, 220);
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBFXf")), cancellationFirst ? 2 : 1);
+    }
+};
+
+TEST_P(CancellationAgainstCheckInTest, CancellationFirstWinsTheRooms) { race(true); }
+TEST_P(CancellationAgainstCheckInTest, CheckInFirstKeepsTheBillSettled) { race(false); }
+
+INSTANTIATE_ENGINES(CancellationAgainstCheckInTest);
 INSTANTIATE_ENGINES(CancelSettlementTest);

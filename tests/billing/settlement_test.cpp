@@ -172,7 +172,7 @@ TEST_P(SettleTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
     addMember();
     db().exec(QStringLiteral("INSERT INTO Ygtcfa (tclbbm, tccode, TCKhLB, lztc, lztclx, dztclx, jztclx, mztclx, fwtclx, tcfl) "
                              "VALUES ('JS01', 'F', '0000', 20, '元', '无', '无', '无', '无', 0)"));
-    db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, cusje) VALUES ('C01', '某公司', 0)"));
+    db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C01', '某公司', '有效', 0)"));
     const CheckoutState bill = openBill(QStringLiteral("101"), firstScheme());
     SettlementRequest request;
     request.memberId = QStringLiteral("2403050000");

@@ -2,6 +2,7 @@
 #include "consumption/line_changes.h"
 #include "consumption_fixture.h"
 #include "data/database.h"
+#include "support/forced_race.h"
 
 #include <thread>
 
@@ -245,6 +246,23 @@ TEST_P(LineChangesTest, ConcurrentReturnsNeverTakeTheNetQuantityBelowZero) {
     EXPECT_EQ(total, 5);
     EXPECT_DOUBLE_EQ(NetQuantity(db(), fruit), 0.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tlbxf WHERE Pkid = ?"), {fruit + QLatin1Char('T')}), 5);
+}
+
+// The second return reads the net quantity only after the first has committed.
+TEST_P(LineChangesTest, AReturnWaitingOnAnotherSeesItsQuantity) {
+    const QString fruit = bookAt(QStringLiteral("0003"), QStringLiteral("20"), QStringLiteral("3"));
+    const qint64 rowKey = rowKeyOf(fruit);
+    LineChangeOutcome first, second;
+    auto giveBackOn = [&](LineChangeOutcome& outcome, const char* quantity) {
+        return [&, quantity] {
+            auto connection = testDatabase().connectAnother();
+            outcome = ReturnLine(*connection, session, {rowKey, QString::fromLatin1(quantity), QStringLiteral("原因")});
+        };
+    };
+    test::RunForcedRace("ReturnLine", giveBackOn(first, "2"), giveBackOn(second, "2"));
+    EXPECT_TRUE(first.result.ok);
+    EXPECT_EQ(second.result.message, QStringLiteral("可退的数量不足！"));
+    EXPECT_DOUBLE_EQ(NetQuantity(db(), fruit), 1.0);
 }
 
 INSTANTIATE_ENGINES(LineChangesTest);

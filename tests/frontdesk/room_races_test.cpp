@@ -1,16 +1,12 @@
-// Two workstations racing for the same rooms, in both orders: the first holds its lock while the
-// second starts on its own connection and has to wait for it.
+// Two workstations racing for the same rooms, in both orders.
 
-#include "data/lock_pause.h"
+#include "support/forced_race.h"
 #include "frontdesk/reservations.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
 #include "frontdesk/room_operations_fixture.h"
 
-#include <atomic>
-#include <cstring>
 #include <functional>
-#include <thread>
 
 using namespace qarvo;
 
@@ -18,24 +14,17 @@ namespace {
 
 class RoomRaceTest : public test::RoomOperationsTest {
 protected:
-    // Runs |first| here; when it has taken its lock (|firstLock|), |second| starts on another
-    // connection and so can only act after |first| has finished.
+    // |first| takes its lock and holds it while |second| runs into it; each on its own connection.
     void race(const char* firstLock, const std::function<void(Database&)>& first,
               const std::function<void(Database&)>& second) {
-        std::thread other;
-        std::atomic<bool> started{false};
-        SetLockPauseHook([&](const char* operation) {
-            if (std::strcmp(operation, firstLock) == 0 && !started.exchange(true))
-                other = std::thread([&] {
-                    auto connection = testDatabase().connectAnother();
-                    connection->pinClock(test::kSettlementTime);
-                    second(*connection);
-                });
-        });
-        first(db());
-        SetLockPauseHook({});
-        ASSERT_TRUE(started.load()) << firstLock << " never took its lock";
-        other.join();
+        const auto on = [this](const std::function<void(Database&)>& body) {
+            return [this, body] {
+                auto connection = testDatabase().connectAnother();
+                connection->pinClock(test::kSettlementTime);
+                body(*connection);
+            };
+        };
+        test::RunForcedRace(firstLock, on(first), on(second));
     }
 
     void reset() {

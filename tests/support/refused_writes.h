@@ -63,6 +63,29 @@ inline void AllowChanges(Database& db, const QString& table) {
     db.exec(QStringLiteral("DROP FUNCTION test_refuse_change_%1()").arg(table));
 }
 
+// Makes every UPDATE of |table| fail until AllowUpdates; |table| is a fixed identifier of the test.
+inline void RefuseUpdates(Database& db, const QString& table) {
+    if (db.engine() == Engine::SQLite) {
+        db.exec(QStringLiteral("CREATE TRIGGER test_refuse_update_%1 BEFORE UPDATE ON %1 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                    .arg(table));
+    } else {
+        db.exec(QStringLiteral("CREATE FUNCTION test_refuse_update_%1() RETURNS trigger AS $$ BEGIN "
+                               "RAISE EXCEPTION 'refused by the test'; END $$ LANGUAGE plpgsql")
+                    .arg(table));
+        db.exec(QStringLiteral("CREATE TRIGGER test_refuse_update_%1 BEFORE UPDATE ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION test_refuse_update_%1()")
+                    .arg(table));
+    }
+}
+
+inline void AllowUpdates(Database& db, const QString& table) {
+    db.exec(QStringLiteral("DROP TRIGGER test_refuse_update_%1").arg(table) +
+            (db.engine() == Engine::SQLite ? QString() : QStringLiteral(" ON %1").arg(table)));
+    if (db.engine() != Engine::SQLite)
+        db.exec(QStringLiteral("DROP FUNCTION test_refuse_update_%1()").arg(table));
+}
+
 inline void Refuse(Database& db, const QString& value) {
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS test_refused (v TEXT)"));
     db.exec(QStringLiteral("INSERT INTO test_refused (v) VALUES (?)"), {value});

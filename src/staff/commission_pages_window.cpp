@@ -1,0 +1,211 @@
+// 员工提成统计: the searches of the pages, the drill-down and the chart.
+#include "staff/commission_statistics_window.h"
+
+#include "consumption/item_categories.h"
+#include "data/prompter.h"
+#include "ui/form_keys.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QValueAxis>
+
+namespace qarvo {
+
+namespace {
+
+enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
+
+// Every search shows the wait cursor and restores it on every path.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString quantity(double value) { return QString::number(value, 'f', 2); }
+QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+
+QStandardItem* number(const QString& text) {
+    QStandardItem* cell = ReadOnlyCell(text);
+    cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return cell;
+}
+
+// The leading "all" entry stands for no condition.
+QString chosen(const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
+
+void clear(QStandardItemModel* model) { model->removeRows(0, model->rowCount()); }
+
+}  // namespace
+
+void TFygtctj::searchSummary() {
+    const WaitCursor wait;
+    summaryFilter_.period = period(periods_[SummaryPage]);
+    summaryFilter_.type = CommissionTypeOf(summaryType_->currentText());
+    summaryFilter_.technician = chosen(summaryTechnician_);
+    summaryFilter_.attendant = chosen(summaryAttendant_);
+    summary_ = QueryCommissionSummary(db_, session_, summaryFilter_);
+    clear(models_[SummaryPage]);
+    for (const CommissionSummaryRow& r : summary_.rows)
+        models_[SummaryPage]->appendRow({ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name), number(r.amount.toString()),
+                                         number(quantity(r.quantity)), ReadOnlyCell(r.kind)});
+    footers_[SummaryPage]->setText(
+        QStringLiteral("提成金额合计：%1    数量合计：%2").arg(summary_.amount.toString(), quantity(summary_.quantity)));
+    grids_[SummaryPage]->resizeColumnsToContents();
+}
+
+void TFygtctj::searchDetail() {
+    const WaitCursor wait;
+    CommissionDetailFilter f;
+    f.period = period(periods_[DetailPage]);
+    f.type = CommissionTypeOf(detailType_->currentText());
+    f.operatorNo = chosen(detailOperator_);
+    f.technician = chosen(detailTechnician_);
+    f.attendant = chosen(detailAttendant_);
+    f.item = detailItem_->text();
+    if (const QTreeWidgetItem* node = categories_->currentItem())
+        f.category = node->data(0, Qt::UserRole).toString();
+    detail_ = QueryCommissionDetail(db_, session_, f);
+    clear(models_[DetailPage]);
+    for (const CommissionDetailRow& r : detail_.rows)
+        models_[DetailPage]->appendRow({ReadOnlyCell(r.bill), ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name),
+                                        number(r.amount.toString()), ReadOnlyCell(r.itemName), number(r.price.toString()),
+                                        ReadOnlyCell(r.kind), ReadOnlyCell(r.operatorNo), number(quantity(r.requested)),
+                                        number(quantity(r.extra)), number(quantity(r.rotation)), number(quantity(r.bought))});
+    footers_[DetailPage]->setText(QStringLiteral("提成金额合计：%1    单价合计：%2    点：%3  加：%4  轮：%5  买：%6")
+                                      .arg(detail_.amount.toString(), detail_.price.toString(), quantity(detail_.requested),
+                                           quantity(detail_.extra), quantity(detail_.rotation), quantity(detail_.bought)));
+    grids_[DetailPage]->resizeColumnsToContents();
+    if (!detail_.result.ok && isVisible())
+        prompter_.info(detail_.result.message);
+}
+
+void TFygtctj::searchCards() {
+    const WaitCursor wait;
+    cards_ = QueryCardCommissions(db_, session_, period(periods_[CardPage]), chosen(cardEmployee_));
+    clear(models_[CardPage]);
+    for (const CardCommissionRow& r : cards_.rows)
+        models_[CardPage]->appendRow({ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name), ReadOnlyCell(r.occasion),
+                                      ReadOnlyCell(r.cardType), number(r.amount.toString()), ReadOnlyCell(r.ticket),
+                                      ReadOnlyCell(timeText(r.at))});
+    footers_[CardPage]->setText(QStringLiteral("提成金额合计：%1").arg(cards_.amount.toString()));
+    grids_[CardPage]->resizeColumnsToContents();
+}
+
+void TFygtctj::searchEmployees() {
+    const WaitCursor wait;
+    employees_ = QueryEmployeeCommissions(db_, session_, period(periods_[EmployeePage]), chosen(employee_));
+    clear(models_[EmployeePage]);
+    for (const EmployeeCommissionRow& r : employees_.rows)
+        models_[EmployeePage]->appendRow(
+            {ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name), number(quantity(r.requested)), number(quantity(r.extra)),
+             number(quantity(r.rotation)), number(quantity(r.bought)), number(quantity(r.turns)),
+             number(r.technicianAmount.toString()), number(quantity(r.serviceQuantity)), number(r.serviceAmount.toString()),
+             number(quantity(r.cardCount)), number(r.cardAmount.toString()), number(r.total.toString())});
+    const EmployeeCommissionRow& s = employees_.sums;
+    footers_[EmployeePage]->setText(
+        QStringLiteral("项目%1项  点钟 %2  加钟 %3  轮钟 %4  买钟 %5  钟总计 %6  技师提成 %7  服务数量 %8  服务提成 %9  "
+                       "办卡量 %10  办卡提成 %11  提成总计 %12")
+            .arg(employees_.rows.size())
+            .arg(quantity(s.requested), quantity(s.extra), quantity(s.rotation), quantity(s.bought), quantity(s.turns),
+                 s.technicianAmount.toString(), quantity(s.serviceQuantity), s.serviceAmount.toString())
+            .arg(quantity(s.cardCount), s.cardAmount.toString(), s.total.toString()));
+    grids_[EmployeePage]->resizeColumnsToContents();
+    drawChart();
+}
+
+void TFygtctj::searchRatings() {
+    const WaitCursor wait;
+    const CommissionPeriod p = period(periods_[RatingPage]);
+    const RatingSummary ratings = QueryRatings(db_, session_, p.from, p.to);
+    clear(models_[RatingPage]);
+    for (const RatingRow& r : ratings.rows)
+        models_[RatingPage]->appendRow({number(QString::number(r.rank)), ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name),
+                                        number(QString::number(r.satisfied)), number(QString::number(r.unsatisfied)),
+                                        number(QString::number(r.fair))});
+    footers_[RatingPage]->setText(QStringLiteral("信息%1项    满意 %2  不满意 %3  基本满意 %4")
+                                      .arg(ratings.rows.size())
+                                      .arg(ratings.satisfied)
+                                      .arg(ratings.unsatisfied)
+                                      .arg(ratings.fair));
+    grids_[RatingPage]->resizeColumnsToContents();
+}
+
+// A double-click on the summary (or the card-sale grid, bound to the same) opens the summary
+// row's lines on the detail page.
+void TFygtctj::drillDown() {
+    const int row = grids_[SummaryPage]->currentIndex().row();
+    if (summary_.rows.empty() || row < 0 || row >= int(summary_.rows.size()))
+        return;
+    const CommissionSummaryRow& chosenRow = summary_.rows[size_t(row)];
+    const CommissionDetailFilter f = DrillDown(summaryFilter_, chosenRow);
+    const PeriodFields& from = periods_[SummaryPage];
+    const PeriodFields& to = periods_[DetailPage];
+    const QSignalBlocker quiet(pages_);
+    pages_->setCurrentIndex(DetailPage);
+    to.fromDate->setDate(from.fromDate->date());
+    to.fromTime->setTime(from.fromTime->time());
+    to.toDate->setDate(from.toDate->date());
+    to.toTime->setTime(from.toTime->time());
+    to.kind->setCurrentIndex(from.kind->currentIndex());
+    detailType_->setCurrentIndex(summaryType_->currentIndex());
+    detailTechnician_->setCurrentIndex(f.technician.isEmpty() ? 0 : std::max(0, detailTechnician_->findText(f.technician)));
+    detailAttendant_->setCurrentIndex(f.attendant.isEmpty() ? 0 : std::max(0, detailAttendant_->findText(f.attendant)));
+    searchDetail();
+}
+
+void TFygtctj::drawChart() {
+    QChart* chart = new QChart;
+    chart->setTitle(EmployeeChartTitle(last_));
+    const int kind = chartKind_->currentIndex();  // 1 pie, 2 bar; nothing chosen draws nothing
+    const std::vector<ChartPoint> points = EmployeeChartPoints(employees_);
+    if (kind == 1) {
+        auto* pie = new QPieSeries(chart);
+        for (const ChartPoint& p : points) {
+            QPieSlice* slice = pie->append(p.label, p.value);
+            slice->setLabelVisible(true);
+        }
+        for (QPieSlice* slice : pie->slices())
+            slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+        chart->addSeries(pie);
+    } else if (kind == 2) {
+        auto* set = new QBarSet(QStringLiteral("提成总计"));
+        QStringList labels;
+        for (const ChartPoint& p : points) {
+            *set << p.value;
+            labels << p.label;
+        }
+        auto* bars = new QBarSeries(chart);
+        bars->append(set);
+        bars->setLabelsVisible(true);
+        chart->addSeries(bars);
+        auto* axisX = new QBarCategoryAxis(chart);
+        axisX->append(labels);
+        axisX->setLabelsAngle(-40);
+        chart->addAxis(axisX, Qt::AlignBottom);
+        bars->attachAxis(axisX);
+        auto* axisY = new QValueAxis(chart);
+        chart->addAxis(axisY, Qt::AlignLeft);
+        bars->attachAxis(axisY);
+    }
+    chart->legend()->setVisible(false);  // every point carries its own label
+    QChart* old = chart_->chart();
+    chart_->setChart(chart);
+    delete old;
+}
+
+}  // namespace qarvo

@@ -1,0 +1,86 @@
+// Prints of the commission statistics: each page's rows as one dataset of texts.
+#include "staff/commission_statistics.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qarvo {
+
+namespace {
+
+QString quantityText(double value) { return QString::number(value, 'f', 2); }
+QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+
+}  // namespace
+
+QString CommissionTemplateBase(CommissionPage page) {
+    switch (page) {
+    case CommissionPage::Summary: return QStringLiteral("项目提成汇总");
+    case CommissionPage::Detail: return QStringLiteral("项目提成明细");
+    case CommissionPage::CardSales: return QStringLiteral("售卡提成");
+    case CommissionPage::Employees: return QStringLiteral("员工提成汇总");
+    }
+    return {};
+}
+
+ReportDataset CommissionDataset(const CommissionSummary& summary) {
+    ReportDataset set;
+    set.columns = {QStringLiteral("tcgh"), QStringLiteral("tcxm"), QStringLiteral("je"), QStringLiteral("sl"), QStringLiteral("tczl"),
+                   QStringLiteral("syd")};
+    for (const CommissionSummaryRow& r : summary.rows)
+        set.rows.push_back({r.staffNo, r.name, r.amount.toString(), quantityText(r.quantity), r.kind, r.area});
+    return set;
+}
+
+ReportDataset CommissionDataset(const CommissionDetail& detail) {
+    ReportDataset set;
+    set.columns = {QStringLiteral("tczdh"), QStringLiteral("tcgh"),  QStringLiteral("tcxm"), QStringLiteral("je"),
+                   QStringLiteral("tcxmmc"), QStringLiteral("tcxmdj"), QStringLiteral("tczl"), QStringLiteral("tcczy"),
+                   QStringLiteral("dz"),     QStringLiteral("jz"),     QStringLiteral("lz"),   QStringLiteral("mz"),
+                   QStringLiteral("sl"),     QStringLiteral("tcjzsj")};
+    for (const CommissionDetailRow& r : detail.rows)
+        set.rows.push_back({r.bill, r.staffNo, r.name, r.amount.toString(), r.itemName, r.price.toString(), r.kind, r.operatorNo,
+                            quantityText(r.requested), quantityText(r.extra), quantityText(r.rotation), quantityText(r.bought),
+                            quantityText(r.quantity), timeText(r.settled)});
+    return set;
+}
+
+ReportDataset CommissionDataset(const CardCommissions& cards) {
+    ReportDataset set;
+    set.columns = {QStringLiteral("ygdm"),   QStringLiteral("ygxm"), QStringLiteral("sktcd"), QStringLiteral("sklb"),
+                   QStringLiteral("sktcje"), QStringLiteral("Tcdh"), QStringLiteral("sksj"),  QStringLiteral("skr")};
+    for (const CardCommissionRow& r : cards.rows)
+        set.rows.push_back({r.staffNo, r.name, r.occasion, r.cardType, r.amount.toString(), r.ticket, timeText(r.at), r.operatorNo});
+    return set;
+}
+
+ReportDataset CommissionDataset(const EmployeeCommissions& employees) {
+    ReportDataset set;
+    set.columns = {QStringLiteral("Ygtcgh"), QStringLiteral("Ygtcxm"), QStringLiteral("dz"),   QStringLiteral("jz"),
+                   QStringLiteral("lz"),     QStringLiteral("mz"),     QStringLiteral("zz"),   QStringLiteral("zlje"),
+                   QStringLiteral("spsl"),   QStringLiteral("spje"),   QStringLiteral("skl"),  QStringLiteral("sktc"),
+                   QStringLiteral("zje")};
+    for (const EmployeeCommissionRow& r : employees.rows)
+        set.rows.push_back({r.staffNo, r.name, quantityText(r.requested), quantityText(r.extra), quantityText(r.rotation),
+                            quantityText(r.bought), quantityText(r.turns), r.technicianAmount.toString(),
+                            quantityText(r.serviceQuantity), r.serviceAmount.toString(), quantityText(r.cardCount),
+                            r.cardAmount.toString(), r.total.toString()});
+    return set;
+}
+
+OpResult PrintCommissionPage(const QString& templateFolder, CommissionPage page, const QString& paper,
+                             const ReportDataset& rows, const QString& operatorNo, const CommissionPeriod& lastPeriod) {
+    ReportJob job;
+    job.templateName = TemplateNameForPaper(CommissionTemplateBase(page), paper);
+    const QString file = job.templateName + QStringLiteral(".html");
+    if (!QFileInfo::exists(QDir(templateFolder).filePath(file)))
+        return OpResult::failure(QStringLiteral("缺少打印文件名(") + file + QStringLiteral("),请添加！"));
+    job.preview = true;
+    job.data.datasets[QStringLiteral("frxDBDtt1")] = rows;
+    job.data.variables[QStringLiteral("czy")] = operatorNo;
+    job.data.variables[QStringLiteral("date_beg")] = timeText(lastPeriod.from);
+    job.data.variables[QStringLiteral("date_end")] = timeText(lastPeriod.to);
+    return PrintReport(job);
+}
+
+}  // namespace qarvo

@@ -1,0 +1,310 @@
+// 员工提成统计: the five pages and their fields.
+#include "staff/commission_statistics_window.h"
+
+#include "billing/payment_lines_query.h"
+#include "consumption/item_categories.h"
+#include "consumption/sales_detail.h"
+#include "data/prompter.h"
+#include "data/server_time.h"
+#include "data/settings_file.h"
+#include "ui/button_row.h"
+#include "ui/form_keys.h"
+#include "ui/grid_export_action.h"
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qarvo {
+
+namespace {
+
+enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
+
+QComboBox* choices(const QStringList& items, const char* name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    return box;
+}
+
+void addLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
+    grid->addWidget(new QLabel(caption, field->parentWidget()), row, column, Qt::AlignRight);
+    grid->addWidget(field, row, column + 1);
+}
+
+// The category tree below |parent|, read from the list of all categories.
+void addChildren(QTreeWidgetItem* parent, const std::vector<ItemCategory>& all, const QString& parentCode) {
+    for (const ItemCategory& c : all)
+        if (c.parent == parentCode) {
+            auto* item = new QTreeWidgetItem(parent, {c.name});
+            item->setData(0, Qt::UserRole, c.code);
+            addChildren(item, all, c.code);
+        }
+}
+
+}  // namespace
+
+TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
+    setWindowTitle(QStringLiteral("员工提成统计"));
+    resize(1100, 660);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("pages"));
+
+    // 项目提成汇总
+    auto* summaryFields = new QGridLayout;
+    summaryTechnician_ = choices(SalesTechnicianChoices(db), "summaryTechnician", this);
+    summaryAttendant_ = choices(SalesAttendantChoices(db), "summaryAttendant", this);
+    summaryType_ = choices(CommissionTypes(), "summaryType", this);
+    addLabelled(summaryFields, 0, 0, QStringLiteral("技  师："), summaryTechnician_);
+    addLabelled(summaryFields, 0, 2, QStringLiteral("服务员："), summaryAttendant_);
+    addLabelled(summaryFields, 0, 4, QStringLiteral("提成类型："), summaryType_);
+    pages_->addTab(buildPage(SummaryPage, summaryFields, true), QStringLiteral("项目提成汇总"));
+    makeGrid(SummaryPage, {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提成金额"), QStringLiteral("数量"),
+                           QStringLiteral("种类")},
+             nullptr);
+    connect(grids_[SummaryPage], &QTableView::doubleClicked, this, [this] { drillDown(); });
+
+    // 项目提成明细统计
+    auto* detailFields = new QGridLayout;
+    detailOperator_ = choices(OperatorChoices(db), "detailOperator", this);
+    detailTechnician_ = choices(SalesTechnicianChoices(db), "detailTechnician", this);
+    detailAttendant_ = choices(SalesAttendantChoices(db), "detailAttendant", this);
+    detailType_ = choices(CommissionTypes(), "detailType", this);
+    detailItem_ = new QLineEdit(this);
+    detailItem_->setObjectName(QStringLiteral("detailItem"));
+    addLabelled(detailFields, 0, 0, QStringLiteral("操作员："), detailOperator_);
+    addLabelled(detailFields, 0, 2, QStringLiteral("技师工号："), detailTechnician_);
+    addLabelled(detailFields, 0, 4, QStringLiteral("服务员："), detailAttendant_);
+    addLabelled(detailFields, 1, 0, QStringLiteral("项目/拼音码："), detailItem_);
+    addLabelled(detailFields, 1, 2, QStringLiteral("提成类型："), detailType_);
+    pages_->addTab(buildPage(DetailPage, detailFields, true), QStringLiteral("项目提成明细统计"));
+    makeGrid(DetailPage, {QStringLiteral("账单号"), QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提成金额"),
+                          QStringLiteral("项目名称"), QStringLiteral("单价"), QStringLiteral("种类"), QStringLiteral("操作员"),
+                          QStringLiteral("点"), QStringLiteral("加"), QStringLiteral("轮"), QStringLiteral("买")},
+             nullptr);
+    categories_ = new QTreeWidget(this);
+    categories_->setObjectName(QStringLiteral("categories"));
+    categories_->setHeaderHidden(true);
+    categories_->setMaximumWidth(200);
+    auto* root = new QTreeWidgetItem(categories_, {kCategoryRootName});
+    root->setData(0, Qt::UserRole, kCategoryRootCode);
+    addChildren(root, LoadCategories(db), kCategoryRootCode);
+    categories_->expandAll();
+    connect(categories_, &QTreeWidget::itemClicked, this, [this] { searchDetail(); });
+    if (auto* gridRow = pages_->widget(DetailPage)->findChild<QHBoxLayout*>(QStringLiteral("gridRow")))
+        gridRow->insertWidget(0, categories_);
+
+    // 售卡提成统计
+    auto* cardFields = new QGridLayout;
+    cardEmployee_ = choices(CommissionEmployeeChoices(db), "cardEmployee", this);
+    addLabelled(cardFields, 0, 0, QStringLiteral("提成员工："), cardEmployee_);
+    pages_->addTab(buildPage(CardPage, cardFields, true), QStringLiteral("售卡提成统计"));
+    makeGrid(CardPage, {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提成点"), QStringLiteral("卡种类"),
+                        QStringLiteral("提成金额"), QStringLiteral("账单号"), QStringLiteral("提成时间")},
+             nullptr);
+    connect(grids_[CardPage], &QTableView::doubleClicked, this, [this] { drillDown(); });
+
+    // 员工提成汇总
+    auto* employeeFields = new QGridLayout;
+    employee_ = choices(CommissionEmployeeChoices(db), "employee", this);
+    addLabelled(employeeFields, 0, 0, QStringLiteral("提成员工："), employee_);
+    pages_->addTab(buildPage(EmployeePage, employeeFields, true), QStringLiteral("员工提成汇总"));
+
+    // 技师评价汇总
+    pages_->addTab(buildPage(RatingPage, nullptr, false), QStringLiteral("技师评价汇总"));
+    makeGrid(RatingPage, {QStringLiteral("排行"), QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("满意"),
+                          QStringLiteral("不满意"), QStringLiteral("基本满意")},
+             nullptr);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    KeepEnterForFields(this);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == SummaryPage) searchSummary();
+        else if (page == DetailPage) searchDetail();
+        else if (page == CardPage) searchCards();
+    });
+}
+
+int TFygtctj::exec() {
+    if (const OpResult right = OpenCommissionStatistics(session_); !right) {
+        prompter_.info(right.message);
+        return Rejected;
+    }
+    pages_->setCurrentIndex(SummaryPage);
+    searchSummary();
+    return QDialog::exec();
+}
+
+TFygtctj::PeriodFields TFygtctj::periodFields(QWidget* parent, bool withKind) {
+    PeriodFields f;
+    const QDate today = ServerDate(db_);
+    f.fromDate = new QDateEdit(today, parent);
+    f.fromTime = new QTimeEdit(QTime(0, 0, 0), parent);
+    f.toDate = new QDateEdit(today, parent);
+    f.toTime = new QTimeEdit(QTime(23, 59, 59), parent);
+    for (QDateEdit* date : {f.fromDate, f.toDate}) {
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setCalendarPopup(true);
+    }
+    for (QTimeEdit* time : {f.fromTime, f.toTime})
+        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    if (withKind)
+        f.kind = choices(CommissionTimeKinds(), "timeKind", parent);
+    return f;
+}
+
+CommissionPeriod TFygtctj::period(const PeriodFields& fields) {
+    CommissionPeriod p;
+    p.from = QDateTime(fields.fromDate->date(), fields.fromTime->time());
+    p.to = QDateTime(fields.toDate->date(), fields.toTime->time());
+    p.kind = fields.kind ? CommissionTimeKindOf(fields.kind->currentText()) : CommissionTimeKind::Settled;
+    last_ = p;
+    return p;
+}
+
+QWidget* TFygtctj::buildPage(int page, QLayout* extraFields, bool withPrint) {
+    auto* widget = new QWidget(pages_);
+    periods_[page] = periodFields(widget, page != RatingPage);
+    const PeriodFields& f = periods_[page];
+    auto* common = new QGridLayout;
+    common->addWidget(new QLabel(QStringLiteral("起始时间："), widget), 0, 0, Qt::AlignRight);
+    common->addWidget(f.fromDate, 0, 1);
+    common->addWidget(f.fromTime, 0, 2);
+    common->addWidget(new QLabel(QStringLiteral("截至时间："), widget), 1, 0, Qt::AlignRight);
+    common->addWidget(f.toDate, 1, 1);
+    common->addWidget(f.toTime, 1, 2);
+    if (f.kind) {
+        common->addWidget(new QLabel(QStringLiteral("时间类型："), widget), 0, 3, Qt::AlignRight);
+        common->addWidget(f.kind, 0, 4);
+    }
+    common->setColumnStretch(5, 1);
+
+    auto* buttons = new QHBoxLayout;
+    const auto search = [this, page] {
+        switch (page) {
+        case SummaryPage: searchSummary(); break;
+        case DetailPage: searchDetail(); break;
+        case CardPage: searchCards(); break;
+        case EmployeePage: searchEmployees(); break;
+        default: searchRatings(); break;
+        }
+    };
+    AddButtons(buttons, widget,
+               {{QStringLiteral("查找"), search},
+                {QStringLiteral("导出"), [this, page] { ExportGridInteractive(grids_[page], 0, prompter_); }}});
+    if (withPrint) {
+        // The four widths act as one choice: ticking one prints and unticks it again.
+        std::vector<QCheckBox*> boxes;
+        for (const char* paper : {"58", "76", "80", "其它"}) {
+            auto* box = new QCheckBox(QString::fromUtf8(paper), widget);
+            boxes.push_back(box);
+            buttons->addWidget(box);
+        }
+        for (QCheckBox* box : boxes)
+            connect(box, &QCheckBox::toggled, this, [this, box, boxes, page](bool on) {
+                if (!on)
+                    return;
+                for (QCheckBox* other : boxes)
+                    if (other != box) {
+                        const QSignalBlocker quiet(other);
+                        other->setChecked(false);
+                    }
+                print(static_cast<CommissionPage>(page), box->text());
+                const QSignalBlocker quiet(box);
+                box->setChecked(false);
+            });
+    }
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(widget);
+    layout->addLayout(common);
+    if (auto* grid = qobject_cast<QGridLayout*>(extraFields)) {
+        grid->setColumnStretch(6, 1);  // the fields keep their size, the rest of the row stays free
+        layout->addLayout(grid);
+    }
+    layout->addLayout(buttons);
+    footers_[page] = new QLabel(widget);
+    footers_[page]->setObjectName(QStringLiteral("footer"));
+    if (page == EmployeePage) {
+        employeeTabs_ = new QTabWidget(widget);
+        auto* list = new QWidget(employeeTabs_);
+        auto* listLayout = new QVBoxLayout(list);
+        listLayout->setContentsMargins(0, 0, 0, 0);
+        makeGrid(EmployeePage,
+                 {QStringLiteral("员工信息\n工号"), QStringLiteral("员工信息\n姓名"), QStringLiteral("钟信息\n点钟"),
+                  QStringLiteral("钟信息\n加钟"), QStringLiteral("钟信息\n轮钟"), QStringLiteral("钟信息\n买钟"),
+                  QStringLiteral("钟信息\n钟总计"), QStringLiteral("技师成绩\n提成金额"), QStringLiteral("服务成绩\n数量"),
+                  QStringLiteral("服务成绩\n提成金额"), QStringLiteral("卡类成绩\n办卡量"), QStringLiteral("卡类成绩\n办卡提成"),
+                  QStringLiteral("提成总计")},
+                 list);
+        listLayout->addWidget(grids_[EmployeePage], 1);
+        listLayout->addWidget(footers_[page]);
+        employeeTabs_->addTab(list, QStringLiteral("列表统计"));
+        auto* chartPage = new QWidget(employeeTabs_);
+        auto* chartLayout = new QVBoxLayout(chartPage);
+        auto* chartRow = new QHBoxLayout;
+        chartKind_ = choices({QString(), QStringLiteral("饼状图"), QStringLiteral("柱形图")}, "chartKind", chartPage);
+        chartRow->addWidget(new QLabel(QStringLiteral("分析图："), chartPage));
+        chartRow->addWidget(chartKind_);
+        chartRow->addWidget(new QLabel(QStringLiteral("提示：图表不显示0或无提成的员工信息"), chartPage));
+        chartRow->addStretch();
+        chart_ = new QChartView(chartPage);
+        chart_->setObjectName(QStringLiteral("chart"));
+        chart_->setRenderHint(QPainter::Antialiasing);
+        chartLayout->addLayout(chartRow);
+        chartLayout->addWidget(chart_, 1);
+        employeeTabs_->addTab(chartPage, QStringLiteral("图表分析"));
+        connect(chartKind_, &QComboBox::currentIndexChanged, this, [this] { drawChart(); });
+        layout->addWidget(employeeTabs_, 1);
+        return widget;
+    }
+    auto* gridRow = new QHBoxLayout;
+    gridRow->setObjectName(QStringLiteral("gridRow"));
+    layout->addLayout(gridRow, 1);
+    layout->addWidget(footers_[page]);
+    return widget;
+}
+
+QTableView* TFygtctj::makeGrid(int page, const QStringList& headings, QWidget* parent) {
+    QWidget* owner = parent ? parent : pages_->widget(page);
+    models_[page] = new QStandardItemModel(0, int(headings.size()), owner);
+    models_[page]->setHorizontalHeaderLabels(headings);
+    grids_[page] = MakeReadOnlyGrid(models_[page], owner);
+    grids_[page]->setObjectName(QStringLiteral("grid%1").arg(page));
+    grids_[page]->verticalHeader()->hide();
+    if (!parent)
+        if (auto* gridRow = owner->findChild<QHBoxLayout*>(QStringLiteral("gridRow")))
+            gridRow->addWidget(grids_[page], 1);
+    return grids_[page];
+}
+
+void TFygtctj::print(CommissionPage page, const QString& paper) {
+    ReportDataset rows;
+    switch (page) {
+    case CommissionPage::Summary: rows = CommissionDataset(summary_); break;
+    case CommissionPage::Detail: rows = CommissionDataset(detail_); break;
+    case CommissionPage::CardSales: rows = CommissionDataset(cards_); break;
+    case CommissionPage::Employees: rows = CommissionDataset(employees_); break;
+    }
+    const OpResult printed =
+        PrintCommissionPage(folder_.filePath(QStringLiteral("Report")), page, paper, rows, session_.operatorNo, last_);
+    if (!printed.ok && !printed.message.isEmpty())
+        prompter_.info(printed.message);
+}
+
+}  // namespace qarvo

@@ -1,0 +1,86 @@
+// 员工提成统计 on the demo shop: the employee summary's list and chart, and the drill-down from
+// the summary page to the detail page.
+
+#include "admin/rights.h"
+#include "data/database.h"
+#include "data/server_time.h"
+#include "data/settings_file.h"
+#include "maintenance/demo_shop.h"
+#include "staff/commission_statistics_window.h"
+#include "support/scripted_prompter.h"
+#include "support/test_db.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qarvo;
+
+namespace {
+
+TEST(CommissionWindowDemo, EmployeeChartAndDrillDown) {
+    test::TestDatabase database{Engine::SQLite};
+    Database& db = database.db();
+    ASSERT_TRUE(LoadDemoShop(db).ok);
+    Session session;
+    session.operatorNo = QStringLiteral("Admin");
+    ASSERT_TRUE(LoadRights(db, session, session.operatorNo).ok);
+    session.permissions.grant(kCommissionStatisticsRight);
+    session.loggedIn = true;
+    // A day of settled commission lines for the demo technicians and attendants.
+    const QDateTime now = ServerTime(db);
+    int line = 0;
+    for (const Row& e : db.query(QStringLiteral("SELECT yggh, ygxm, ygzw FROM ygzl ORDER BY yggh"))) {
+        const bool technician = e.text(QStringLiteral("ygzw")).contains(QStringLiteral("JS"));
+        for (int i = 0; i <= line % 4; ++i, ++line)
+            db.exec(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcgh, tcxm, tcygjp, tczl, tcje, "
+                                   "syd, tcczy, tcjzsj, Tclz, Tcdz) VALUES (?, '足浴', '0001', 'ZY', ?, 98, ?, ?, 'X', ?, ?, '0000', "
+                                   "'Admin', ?, ?, ?)"),
+                    {QStringLiteral("B%1").arg(line), i == 2 ? 1.5 : 1.0, e.text(QStringLiteral("yggh")),
+                     e.text(QStringLiteral("ygxm")), technician ? QStringLiteral("技师") : QStringLiteral("服务"),
+                     15.0 + 5 * (line % 5), now.addSecs(-60 * line), line % 2 == 0, line % 2 == 1});
+    }
+    ASSERT_GT(line, 0);
+    test::ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    ProgramFolder folder(dir.path());
+    TFygtctj window(db, session, folder, prompter);
+    window.resize(1200, 700);
+    window.show();
+    window.searchSummary();
+    QTableView* summary = window.grid(0);
+    ASSERT_GT(summary->model()->rowCount(), 0);
+    summary->selectRow(0);
+    summary->setCurrentIndex(summary->model()->index(0, 0));
+    const QString staff = summary->model()->index(0, 0).data().toString();
+    window.drillDown();
+    EXPECT_EQ(window.pages()->currentIndex(), 1);
+    QTableView* detail = window.grid(1);
+    ASSERT_GT(detail->model()->rowCount(), 0);
+    for (int row = 0; row < detail->model()->rowCount(); ++row)
+        EXPECT_EQ(detail->model()->index(row, 1).data().toString(), staff);
+
+    window.pages()->setCurrentIndex(3);
+    window.searchEmployees();
+    EXPECT_GT(window.grid(3)->model()->rowCount(), 0);
+    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
+    QDir().mkpath(shots);
+    window.grab().save(shots + QStringLiteral("/employee-summary-list.png"));
+    window.employeeTabs()->setCurrentIndex(1);
+    auto* chart = window.findChild<QChartView*>(QStringLiteral("chart"));
+    for (int kind : {1, 2}) {
+        window.chartKind()->setCurrentIndex(kind);
+        QApplication::processEvents();
+        ASSERT_EQ(chart->chart()->series().size(), 1);
+        EXPECT_TRUE(chart->chart()->title().endsWith(QStringLiteral("员工提成")));
+        window.grab().save(shots + (kind == 1 ? QStringLiteral("/employee-summary-pie.png") : QStringLiteral("/employee-summary-bar.png")));
+    }
+}
+
+}  // namespace

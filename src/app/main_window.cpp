@@ -192,6 +192,7 @@ QWidget* TFmain::buildRoomArea() {
     handlers_[MainAction::Checkout] = [this] { checkoutTypedOrLastRoom(); };
     handlers_[MainAction::BillHandling] = [this] { openBillHandling(); };
     handlers_[MainAction::PrintOpenBills] = [this] { showResult(PrintOpenBills(db_, session_, session_.workstation.areaCode)); };
+    buildRoomOperations();
     return rooms_;
 }
 

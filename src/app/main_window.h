@@ -104,6 +104,10 @@ private:
     void openCheckout(const QString& room);
     void openBillHandling();  // "账单处理[F12]"
     void showResult(const OpResult& result);
+    // Room change, return, merge, split, room states and reservations (main_window_rooms.cpp).
+    void buildRoomOperations();
+    QString takeTypedRoom();
+    bool checkInReservation(const QString& room, const QString& typeName, const QString& reservation);
     void buildStatusBar();
     void refreshEnabled();
     bool allowed(MainAction id) const;

@@ -223,7 +223,7 @@ QWidget* TFsfjz::buildButtonRow() {
                 {QStringLiteral("全单折[*]"), [this] { chooseBillRate(); }},
                 {QStringLiteral("单品折[/]"), [this] { chooseItemRates(); }},
                 {QStringLiteral("会员刷卡"), [this] { swipeMember(); }},
-                {QStringLiteral("查看房间"), [this] { notice(QStringLiteral("查看房间")); }},
+                {QStringLiteral("查看房间"), [this] { viewRooms(); }},
                 {QStringLiteral("钱箱[Del]"), [this] { openDrawer(); }},
                 {QStringLiteral("关闭"), [this] { reject(); }}});
     for (QPushButton* button : bar->findChildren<QPushButton*>()) {

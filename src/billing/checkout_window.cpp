@@ -19,6 +19,7 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "members/card_swipe_window.h"
+#include "frontdesk/room_split_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -211,6 +212,7 @@ void TFsfjz::printPreBill() {
 }
 
 void TFsfjz::openDrawer() { report(OpenCashDrawer(db_, session_).message); }
+
 void TFsfjz::swipeMember() {
     TFhysk::Checkout checkout{[this](const SwipeHandOver& member) { return handOverMember(member); },
                               [this](Money card) {
@@ -250,6 +252,16 @@ void TFsfjz::showMember() {
     memberFields_[QStringLiteral("有效期至：")]->setText(member_ && !member_->expiryText.isEmpty() ? member_->expiryText : none);
 }
 
+// The room view splits rooms off this bill's group; the bill is then computed again.
+void TFsfjz::viewRooms() {
+    TFjzspcf view(db_, session_, prompter_, state_.group, this);
+    if (view.exec() != QDialog::Accepted)
+        return;
+    if (view.splitRooms().contains(state_.room))
+        state_.group = state_.room;
+    recomputeWithScheme(state_.schemeCode, state_.schemeCode.isEmpty() ? QString() : state_.schemeCaption);
+}
+
 void TFsfjz::notice(const QString& function) { prompter_.info(NotInstalledText(function)); }
 
 void TFsfjz::report(const QString& message) {
@@ -283,7 +295,7 @@ bool TFsfjz::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
         if (watched == relatedRooms_) {
-            notice(QStringLiteral("查看房间"));
+            viewRooms();
             return true;
         }
         if (watched == enterMode_) {

@@ -56,6 +56,7 @@ public:
     void openDrawer();    // "钱箱[Del]"
     void swipeMember();  // F1 and "会员刷卡"
     const std::optional<SwipeHandOver>& member() const { return member_; }
+    void viewRooms();  // "查看房间"
 
 Q_SIGNALS:
     // Every second while open: the "00" text for the other workstations.

@@ -14,6 +14,7 @@
 #include "data/server_time.h"
 #include "members/card_ledger.h"
 #include "members/member_notice.h"
+#include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "shifts/shift_lock.h"
 
@@ -111,9 +112,10 @@ std::optional<Member> readMember(Database& memberDb, const QString& id) {
 // Locks the group and checks that its rooms and pending lines are the ones on the bill.
 void verifyGroup(Database& db, const Session& session, const CheckoutState& bill) {
     const Dialect& d = db.dialect();
+    // The group lock every room operation takes; the rooms are read again after it.
+    LockRoomGroups(db, {bill.group}, {bill.group});
     QSet<QString> rooms;
-    for (const Row& row : db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_Status = ? AND BF_syd = ?") +
-                                       d.forUpdate(),
+    for (const Row& row : db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_Status = ? AND BF_syd = ?"),
                                    {bill.group, kRoomOccupied, session.workstation.areaCode}))
         rooms.insert(row.text(QStringLiteral("BF_bm")));
     QSet<QString> shownRooms;

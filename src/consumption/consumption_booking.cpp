@@ -6,9 +6,11 @@
 #include "consumption/consumption_lines.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/lock_pause.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "staff/commission.h"
 
@@ -196,9 +198,10 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
         Transaction transaction(db);
         // The room may have been settled by another workstation since the window opened: a line
         // left on a freed room would be billed to the next guest.
-        // The same row lock a settlement of the room's group takes.
-        const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?") +
-                                             db.dialect().forUpdate(),
+        // The group lock a settlement or a room operation on the room's group takes.
+        LockRoomGroups(db, {room});
+        PauseAfterLock("BookConsumption");
+        const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
                                          {room, kRoomOccupied});
         if (!roomRow)
             return refused(QStringLiteral("该房间号还没有发出，请重输！"));

@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 
 #include <cmath>
@@ -30,8 +31,8 @@ LineChangeOutcome refused(const QString& message, LineChangeField focus = LineCh
 // The room's row lock, as booking and settlement take it; a room no longer occupied has no
 // pending lines to change.
 void lockRoom(Database& db, const QString& room) {
-    if (!db.queryOne(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ? AND BF_Status = ?") + db.dialect().forUpdate(),
-                     {room, kRoomOccupied}))
+    LockRoomGroups(db, {room});
+    if (!db.queryOne(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ? AND BF_Status = ?"), {room, kRoomOccupied}))
         throw DbError(QStringLiteral("room %1 is no longer occupied").arg(room));
 }
 

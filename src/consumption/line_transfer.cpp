@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
+#include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 
 #include <cmath>
@@ -58,8 +59,8 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
     try {
         Transaction transaction(db);
         // Both rooms and the line are read again under the write lock.
-        const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?") +
-                                               db.dialect().forUpdate(),
+        LockRoomGroups(db, {target});
+        const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
                                            {target, kRoomOccupied});
         const auto current = LoadLine(db, request.rowKey);
         if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kQuantityTolerance)

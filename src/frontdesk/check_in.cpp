@@ -8,6 +8,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "frontdesk/reservations.h"
 #include "frontdesk/room_board.h"
 
 #include <algorithm>
@@ -60,7 +61,9 @@ CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const
     }
 
     QString reservation;
-    if (const auto pending = db.queryOne(QStringLiteral("SELECT YDid FROM BFYD JOIN BFYDRoom ON BFYDRid = YDid "
+    if (!request.reservation.isEmpty()) {
+        // Arrival names its reservation; nothing to ask.
+    } else if (const auto pending = db.queryOne(QStringLiteral("SELECT YDid FROM BFYD JOIN BFYDRoom ON BFYDRid = YDid "
                                                         "WHERE YDStatus = 0 AND BFYDRbm = ? ORDER BY YDid") +
                                              db.dialect().limit(1),
                                          {room})) {
@@ -88,7 +91,9 @@ CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const
                 {outcome.checkInId, room, at, session.operatorNo, roomType, session.workstation.areaCode, room, at,
                  request.ticket.trimmed(), attendant, request.attendantName.trimmed(), request.remark, at, at,
                  std::clamp(request.persons, 1, 100000)});
-        if (!reservation.isEmpty())
+        if (!request.reservation.isEmpty())
+            MarkReservationArrived(db, session, request.reservation);
+        else if (!reservation.isEmpty())
             db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = 2 WHERE YDid = ?"), {reservation});
         transaction.commit();
     } catch (const std::exception& e) {

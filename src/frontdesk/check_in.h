@@ -21,6 +21,9 @@ struct CheckInRequest {
     QString attendantName;  // as the lookup showed it
     int persons = 1;
     QString remark;
+    // The reservation arriving ("预订抵达"): marked arrived in the check-in's own transaction,
+    // without the take-over question.
+    QString reservation;
 };
 
 // Which field the window should focus after a refusal.

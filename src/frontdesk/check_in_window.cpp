@@ -17,8 +17,8 @@
 namespace qarvo {
 
 TFkfdj::TFkfdj(Database& db, Session& session, Prompter& prompter, const QString& room, const QString& roomTypeName,
-               QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
+               QWidget* parent, const QString& reservation)
+    : QDialog(parent), db_(db), session_(session), prompter_(prompter), reservation_(reservation) {
     setWindowTitle(QStringLiteral("新开房间登记"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -131,6 +131,7 @@ void TFkfdj::confirm(bool thenConsume) {
     request.attendantName = attendantName_->text();
     request.persons = persons_->value();
     request.remark = remark_->toPlainText();
+    request.reservation = reservation_;
     const CheckInOutcome outcome = CheckIn(db_, session_, prompter_, request);
     if (!outcome.result) {
         prompter_.info(outcome.result.message);

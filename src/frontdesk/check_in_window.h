@@ -17,8 +17,9 @@ struct Session;
 class TFkfdj : public QDialog {
     Q_OBJECT
 public:
+    // |reservation|: the arriving reservation, marked arrived with the check-in.
     TFkfdj(Database& db, Session& session, Prompter& prompter, const QString& room, const QString& roomTypeName,
-           QWidget* parent = nullptr);
+           QWidget* parent = nullptr, const QString& reservation = {});
     // After Accepted: whether the operator asked to book consumption at once ("开房并加单[F8]").
     bool openConsumption() const { return openConsumption_; }
 
@@ -39,6 +40,7 @@ private:
     QLabel* attendantName_;
     QSpinBox* persons_;
     QPlainTextEdit* remark_;
+    QString reservation_;
     bool openConsumption_ = false;
     bool showingRefusal_ = false;
 };

@@ -5,6 +5,8 @@
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
+#include "data/lock_pause.h"
+#include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 
 #include <stdexcept>
@@ -27,41 +29,61 @@ QString groupKeyOf(const Row& room) {
 
 int MoveGroup(Database& db, const QString& fromKey, const QString& toKey) {
     // The same row locks a booking and a settlement of either group take.
-    db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_zsp = ? OR BF_zsp = ? OR BF_bm = ?") + db.dialect().forUpdate(),
-             {fromKey, toKey, toKey});
+    LockRoomGroups(db, {toKey}, {fromKey, toKey});
     if (fromKey == toKey)
         return 0;
     if (!db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ? AND BF_zsp = ? AND BF_Status = ?"),
                    {toKey, toKey, kRoomOccupied}))
         throw std::runtime_error("the destination group has no open main room");
-    db.exec(QStringLiteral("UPDATE TBFXf SET Bfsph = ? WHERE BFbm IN (SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_Status = ?)"),
-            {toKey, fromKey, kRoomOccupied});
-    db.exec(QStringLiteral("UPDATE Tlbxf SET xfhb = ? WHERE fth IN (SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_Status = ?)"),
-            {toKey, fromKey, kRoomOccupied});
+    // The main room's own rows are keyed again too: a head just promoted still carries its old key.
+    db.exec(QStringLiteral("UPDATE TBFXf SET Bfsph = ? WHERE BFbm IN "
+                           "(SELECT BF_bm FROM BFH WHERE (BF_zsp = ? OR BF_bm = ?) AND BF_Status = ?)"),
+            {toKey, fromKey, toKey, kRoomOccupied});
+    db.exec(QStringLiteral("UPDATE Tlbxf SET xfhb = ? WHERE fth IN "
+                           "(SELECT BF_bm FROM BFH WHERE (BF_zsp = ? OR BF_bm = ?) AND BF_Status = ?)"),
+            {toKey, fromKey, toKey, kRoomOccupied});
     return db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_zsp = ? AND BF_Status = ?"), {toKey, fromKey, kRoomOccupied});
+}
+
+QString HandOverGroup(Database& db, const QString& leavingHead) {
+    LockRoomGroups(db, {leavingHead}, {leavingHead});
+    const auto next = db.queryOne(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_zsp = ? AND BF_bm <> ? AND BF_Status = ? "
+                                                 "ORDER BY BF_bm") +
+                                      db.dialect().limit(1),
+                                  {leavingHead, leavingHead, kRoomOccupied});
+    if (!next)
+        return {};
+    const QString head = next->text(QStringLiteral("BF_bm"));
+    if (db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm WHERE BF_bm = ? AND BF_zsp = ? AND BF_Status = ?"),
+                {head, leavingHead, kRoomOccupied}) != 1)
+        throw std::runtime_error("the next main room changed meanwhile");
+    MoveGroup(db, leavingHead, head);
+    return head;
 }
 
 RoomChangeOutcome ChangeRoom(Database& db, const Session& session, const QString& from, const QString& to) {
     if (OpResult right = RequirePermission(session, kRoomChangeRight); !right)
         return {right, RoomChangeField::None};
-    const QString source = from.trimmed();
-    const QString target = to.trimmed();
-    if (source.isEmpty())
+    if (from.trimmed().isEmpty())
         return refused(QStringLiteral("请填写原房间！"), RoomChangeField::Source);
-    if (target.isEmpty())
+    if (to.trimmed().isEmpty())
         return refused(QStringLiteral("请填写目标房间！"), RoomChangeField::Target);
     try {
         Transaction transaction(db);
-        // Checked under the row locks, so another workstation cannot open the target or settle
+        // Checked under the group lock, so another workstation cannot open the target or settle
         // the source between the check and the move.
-        const QString lock = QStringLiteral("SELECT BF_bm, BF_Status, BF_Start, BF_zsp FROM BFH WHERE BF_bm = ?") +
-                             db.dialect().forUpdate();
-        const auto sourceRow = db.queryOne(lock, {source});
+        const QString read = QStringLiteral("SELECT BF_bm, BF_Status, BF_Start, BF_zsp FROM BFH WHERE BF_bm = ?");
+        const QString source = StoredRoomCode(db, from);
+        const QString target = StoredRoomCode(db, to);
+        if (const auto seen = db.queryOne(read, {source}))
+            LockRoomGroups(db, {source, target}, {groupKeyOf(*seen)});
+        PauseAfterLock("ChangeRoom");
+        const auto sourceRow = db.queryOne(read, {source});
         if (!sourceRow)
             return refused(QStringLiteral("原房间不存在！"), RoomChangeField::Source);
         if (sourceRow->integer(QStringLiteral("BF_Status")) != kRoomOccupied)
             return refused(QStringLiteral("原房间还没有被使用！"), RoomChangeField::Source);
-        const auto targetRow = db.queryOne(lock, {target});
+        const auto targetRow = db.queryOne(read, {target});
         if (!targetRow)
             return refused(QStringLiteral("目标房间不存在！"), RoomChangeField::Target);
         if (targetRow->integer(QStringLiteral("BF_Status")) != kRoomFree)

@@ -20,6 +20,11 @@ inline const QString kRoomChangeRight = QStringLiteral("spgh");
 // caller rolls back. Returns the number of rooms moved.
 int MoveGroup(Database& db, const QString& fromKey, const QString& toKey);
 
+// Inside the caller's transaction, before |leavingHead| leaves its group: the first other
+// occupied room of the group in room-code order becomes its main room and the rest follow it.
+// Returns the new main room, or empty when the group had no other room.
+QString HandOverGroup(Database& db, const QString& leavingHead);
+
 enum class RoomChangeField { None, Source, Target };
 
 struct RoomChangeOutcome {

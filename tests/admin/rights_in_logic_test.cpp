@@ -33,7 +33,10 @@
 #include "frontdesk/check_in.h"
 #include "frontdesk/hand_tag_areas.h"
 #include "frontdesk/room_batch.h"
+#include "frontdesk/reservations.h"
 #include "frontdesk/room_groups.h"
+#include "frontdesk/room_merge.h"
+#include "frontdesk/room_return.h"
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
@@ -164,6 +167,40 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"ChangeRoom", kRoomChangeRight,
          [](Shop& s) { return ChangeRoom(s.db, s.session, QStringLiteral("101"), QStringLiteral("102")).result; }},
+        {"ReturnRoom", kRoomReturnRight,
+         [](Shop& s) { return ReturnRoom(s.db, s.session, QStringLiteral("103")); }},  // the demo's room to be cleaned
+        {"MergeRooms", kMergeRoomsRight,
+         [](Shop& s) {
+             MergeTree tree;
+             for (const char* room : {"101", "104"})
+                 AddToMergeTree(s.db, s.session, s.prompter, tree, QString::fromLatin1(room));
+             return MergeRooms(s.db, s.session, s.prompter, tree).result;
+         }},
+        {"SplitRooms", kSplitRoomsRight,
+         [](Shop& s) { return SplitRooms(s.db, s.session, s.prompter, QStringLiteral("101"), {QStringLiteral("104")}).result; },
+         [](Shop& s, const Session& full) {
+             test::ScriptedPrompter yes;
+             yes.fallback = true;
+             MergeTree tree;
+             for (const char* room : {"101", "104"})
+                 AddToMergeTree(s.db, full, yes, tree, QString::fromLatin1(room));
+             ASSERT_TRUE(MergeRooms(s.db, full, yes, tree).done);
+         }},
+        {"SaveReservation", kReservationRight,
+         [](Shop& s) {
+             Reservation r = NewReservation(s.db);
+             r.phone = QStringLiteral("13900001111");
+             r.name = QStringLiteral("刘先生");
+             return SaveReservation(s.db, s.session, r, {QStringLiteral("102")}).result;
+         }},
+        {"DeleteReservation", kReservationRight,
+         [](Shop& s) {
+             return DeleteReservation(s.db, s.session, s.prompter, s.db.scalar(QStringLiteral("SELECT YDid FROM BFYD")).toString()).result;
+         }},
+        {"CancelReservation", kReservationRight,
+         [](Shop& s) {
+             return CancelReservation(s.db, s.session, s.prompter, s.db.scalar(QStringLiteral("SELECT YDid FROM BFYD")).toString()).result;
+         }},
         {"SaveRoom", kRoomSetupRight,
          [](Shop& s) {
              RoomRecord r;

@@ -4,6 +4,7 @@
 #include "admin/session.h"
 #include "billing/bill_rate_window.h"
 #include "billing/checkout_desk.h"
+#include "billing/customer_display.h"
 #include "billing/discount_schemes.h"
 #include "billing/item_rates_window.h"
 #include "billing/payment_methods.h"
@@ -15,6 +16,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "maintenance/display_repair_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,6 +98,16 @@ void TFsfjz::recompute(const DiscountChoice& choice) {
     showRoomGrid();
     split_.setAmountDue(t.due);
     showPayments();
+    const QString due = t.dueText;
+    showOnCustomerDisplay([due](CustomerDisplay& display) { return display.showAmountDue(due); });
+}
+
+void TFsfjz::showOnCustomerDisplay(const std::function<OpResult(CustomerDisplay&)>& write) {
+    CustomerDisplay* display = InstalledCustomerDisplay();
+    if (!display)
+        return;
+    // A display that fails is reported; the bill and any settlement stand as they are.
+    ReportDisplayFailure(*display, write(*display), [display, write] { return write(*display); }, this);
 }
 
 void TFsfjz::recomputeWithScheme(const QString& code, const QString& caption) {
@@ -134,6 +146,8 @@ void TFsfjz::settle() {
     if (outcome.result.ok) {
         settled_ = true;
         finish();
+        const QString change = split_.changeText();
+        showOnCustomerDisplay([change](CustomerDisplay& display) { return display.showChange(change); });
         accept();
         return;
     }

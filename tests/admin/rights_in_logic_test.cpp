@@ -13,6 +13,7 @@
 #include "billing/payment_methods.h"
 #include "billing/settlement.h"
 #include "billing/settlement_cancellation.h"
+#include "billing/stations.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/consumption_lines.h"
 #include "consumption/item_categories.h"
@@ -24,6 +25,7 @@
 #include "consumption/line_transfer.h"
 #include "data/messages.h"
 #include "data/schema_tables.h"
+#include "data/secret_store.h"
 #include "data/settings_file.h"
 #include "frontdesk/check_in.h"
 #include "frontdesk/hand_tag_areas.h"
@@ -292,6 +294,26 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"DeletePaymentMethod", kPaymentMethodRight,
          [](Shop& s) { return DeletePaymentMethod(s.db, s.session, s.prompter, QStringLiteral("06")); }},
+        // Cashier stations (the demo shop's "001" is not built in)
+        {"AddStation", kStationRight,
+         [](Shop& s) { return AddStation(s.db, s.session, QStringLiteral("005"), QStringLiteral("三楼")).result; }},
+        {"RenameStation", kStationRight,
+         [](Shop& s) { return RenameStation(s.db, s.session, QStringLiteral("001"), QStringLiteral("二楼")).result; }},
+        {"DeleteStation", kStationRight,
+         [](Shop& s) { return DeleteStation(s.db, s.session, s.prompter, QStringLiteral("001")); }},
+        {"SaveStationPage", kStationRight,
+         [](Shop& s) {
+             const QVariantMap values{{QStringLiteral("sy_xdh"), true}, {QStringLiteral("sy_fpqr"), true}};
+             return SaveStationPage(s.db, s.session, QStringLiteral("001"), StationPage::FrontDesk, values).result;
+         }},
+        {"SaveCommonStationPage", kStationRight,
+         [](Shop& s) {
+             const SecretStore secrets(s.folder.filePath(QStringLiteral("secret.key")));
+             const QVariantMap values{{QStringLiteral("sy_rj"), true}};
+             return SaveCommonStationPage(s.db, s.session, s.folder.system(), secrets, QStringLiteral("001"), values,
+                                          MemberLogin{QStringLiteral("sa"), QStringLiteral("pw")})
+                 .result;
+         }},
         // Discount schemes
         {"SaveSchemeLine", kDiscountSetupRight,
          [](Shop& s) {

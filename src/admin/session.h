@@ -26,7 +26,7 @@ struct Workstation {
     bool memberServerLink = false; // Server_link
     QString memberServer;          // SerVer_Ip
     QString memberDatabase;        // server_db
-    // The member-database login is this workstation's own, sealed in System.ini [MemberDatabase].
+    QString memberPassword;        // Server_mm
     QString areaCode;              // bmgl.PartCode
     QString areaName;              // bmgl.Partname
     QString address;               // this computer's IPv4 address, dotted

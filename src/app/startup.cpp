@@ -119,6 +119,8 @@ public:
         if (session_.workstation.memberServerLink) {
             const MemberLogin login = LoadMemberLogin(folder_.system(), secrets_, session_.workstation.memberServer,
                                                       session_.workstation.memberDatabase);
+            // The shared station row keeps no password: this workstation's sealed one is used.
+            session_.workstation.memberPassword = login.password;
             memberLink_ = OpenMemberLink(session_.workstation.memberServer, session_.workstation.memberDatabase,
                                          login.password, login.user);
             if (!memberLink_.result)

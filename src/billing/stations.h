@@ -91,7 +91,7 @@ struct StationPageSaved {
 };
 
 // "保存以上配置参数" of |page|: writes only that page's columns of station |code| from |values|.
-// The common page also keeps |login| on this workstation and leaves Server_mm empty.
+// Server_mm is always left empty. SaveCommonStationPage also keeps |login| on this workstation.
 StationPageSaved SaveStationPage(Database& db, const Session& session, const QString& code, StationPage page,
                                  const QVariantMap& values);
 StationPageSaved SaveCommonStationPage(Database& db, const Session& session, SettingsFile& system,

@@ -24,7 +24,6 @@ Workstation LoadWorkstation(Database& db, const SettingsFile& system, const QStr
         w.memberServerLink = s->flag(QStringLiteral("Server_link"));
         w.memberServer = s->text(QStringLiteral("SerVer_Ip"));
         w.memberDatabase = s->text(QStringLiteral("server_db"));
-        w.memberPassword = s->text(QStringLiteral("Server_mm"));
     }
     if (const auto a = db.queryOne(QStringLiteral("SELECT Partname FROM bmgl WHERE PartCode = ?"), {w.areaCode}))
         w.areaName = a->text(QStringLiteral("Partname"));

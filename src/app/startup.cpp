@@ -18,8 +18,12 @@
 #include "app/technician_board_view.h"
 #include "billing/agreements_window.h"
 #include "billing/cash_drawer.h"
+#include "billing/customer_display.h"
+#include "billing/local_station_window.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
+#include "billing/stations.h"
+#include "billing/stations_window.h"
 #include "consumption/item_setup_window.h"
 #include "consumption/remark_window.h"
 #include "consumption/sales_detail_window.h"
@@ -54,6 +58,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QUrl>
@@ -88,7 +93,11 @@ Options parseOptions(QApplication& app) {
 class Workplace {
 public:
     Workplace(ProgramFolder& folder, SecretStore& secrets, Database& db)
-        : folder_(folder), secrets_(secrets), db_(db), window_(db, folder, session_) {}
+        : folder_(folder), secrets_(secrets), db_(db), window_(db, folder, session_),
+          display_(folder.system(), displayPort_) {
+        InstallCustomerDisplay(&display_);
+    }
+    ~Workplace() { InstallCustomerDisplay(nullptr); }
 
     // Returns the process exit code.
     int run(QApplication& app) {
@@ -118,8 +127,12 @@ public:
         window_.showMaximized();
         window_.startBoards(link_.get());
         if (session_.workstation.memberServerLink) {
+            const MemberLogin login = LoadMemberLogin(folder_.system(), secrets_, session_.workstation.memberServer,
+                                                      session_.workstation.memberDatabase);
+            // The shared station row keeps no password: this workstation's sealed one is used.
+            session_.workstation.memberPassword = login.password;
             memberLink_ = OpenMemberLink(session_.workstation.memberServer, session_.workstation.memberDatabase,
-                                         session_.workstation.memberPassword);
+                                         login.password, login.user);
             if (!memberLink_.result)
                 prompter_.info(memberLink_.result.message);
         }
@@ -159,6 +172,15 @@ private:
         });
         window_.setAction(MainAction::IcCardSetup, [this] {
             TFICCSSZ dialog(folder_.system(), secrets_, prompter_, &window_);
+            dialog.exec();
+        });
+        window_.setAction(MainAction::StationChoice, [this] {
+            TFbjszsyd dialog(db_, folder_.system(), prompter_, &window_);
+            QObject::connect(&dialog, &TFbjszsyd::restartNeeded, [] { QCoreApplication::exit(0); });
+            dialog.exec();
+        });
+        window_.setAction(MainAction::ReceiptPrinter, [this] {
+            TFsfdyjxz dialog(folder_.system(), prompter_, QPrinterInfo::availablePrinterNames(), &window_);
             dialog.exec();
         });
         window_.setAction(MainAction::InputMethod, [this] {
@@ -235,6 +257,13 @@ private:
         openers[HubButton::Areas] = [this](QWidget* parent) {
             WidgetPrompter prompter(parent);
             TFbmgl window(db_, session_, prompter, parent);
+            window.exec();
+        };
+        openers[HubButton::Stations] = [this](QWidget* parent) {
+            WidgetPrompter prompter(parent);
+            TFsydsz window(db_, session_, folder_, secrets_, prompter, QPrinterInfo::availablePrinterNames(), parent);
+            // Common settings take effect only after a restart: the program ends.
+            QObject::connect(&window, &TFsydsz::restartNeeded, [] { QCoreApplication::exit(0); });
             window.exec();
         };
         openers[HubButton::Employees] = [this](QWidget* parent) {
@@ -315,6 +344,8 @@ private:
     WidgetPrompter prompter_{&window_};
     std::unique_ptr<StationLink> link_;
     MemberLink memberLink_;
+    SerialDisplayPort displayPort_;
+    CustomerDisplay display_;
     bool restart_ = false;
 };
 

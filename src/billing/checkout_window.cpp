@@ -4,6 +4,7 @@
 #include "admin/session.h"
 #include "billing/bill_rate_window.h"
 #include "billing/checkout_desk.h"
+#include "billing/customer_display.h"
 #include "billing/discount_schemes.h"
 #include "billing/item_rates_window.h"
 #include "billing/cash_drawer.h"
@@ -20,6 +21,7 @@
 #include "data/server_time.h"
 #include "members/card_swipe_window.h"
 #include "frontdesk/room_split_window.h"
+#include "maintenance/display_repair_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,6 +103,16 @@ void TFsfjz::recompute(const DiscountChoice& choice) {
     showRoomGrid();
     split_.setAmountDue(t.due);
     showPayments();
+    const QString due = t.dueText;
+    showOnCustomerDisplay([due](CustomerDisplay& display) { return display.showAmountDue(due); });
+}
+
+void TFsfjz::showOnCustomerDisplay(const std::function<OpResult(CustomerDisplay&)>& write) {
+    CustomerDisplay* display = InstalledCustomerDisplay();
+    if (!display)
+        return;
+    // A display that fails is reported; the bill and any settlement stand as they are.
+    ReportDisplayFailure(*display, write(*display), [display, write] { return write(*display); }, this);
 }
 
 void TFsfjz::recomputeWithScheme(const QString& code, const QString& caption) {
@@ -144,6 +156,8 @@ void TFsfjz::settle() {
     if (outcome.result.ok) {
         settled_ = true;
         finish();
+        const QString change = split_.changeText();
+        showOnCustomerDisplay([change](CustomerDisplay& display) { return display.showChange(change); });
         // The bill is settled whatever happens to the paper; "补打账单" prints it again.
         const auto amount = [](const QString& text) { return ParsePaymentEntry(text).value_or(Money()); };
         const CheckoutReceipt receipt = SettledBillReceipt(state_, request, outcome, amount(split_.text(PaymentPlace::Tendered)),

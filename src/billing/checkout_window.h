@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <map>
 
 class QGridLayout;
@@ -23,6 +24,7 @@ class QTimer;
 
 namespace qarvo {
 
+class CustomerDisplay;
 class Database;
 class Prompter;
 struct Session;
@@ -98,6 +100,7 @@ private:
     // checkout_window.cpp
     void recompute(const DiscountChoice& choice);
     void recomputeWithScheme(const QString& code, const QString& caption);
+    void showOnCustomerDisplay(const std::function<OpResult(CustomerDisplay&)>& write);
     bool command(int key);
     void notice(const QString& function);
     void report(const QString& message);

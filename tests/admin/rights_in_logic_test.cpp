@@ -18,6 +18,7 @@
 #include "billing/receipts.h"
 #include "billing/settlement.h"
 #include "billing/settlement_cancellation.h"
+#include "billing/stations.h"
 #include "consumption/consumption_booking.h"
 #include "consumption/consumption_lines.h"
 #include "consumption/item_categories.h"
@@ -29,6 +30,7 @@
 #include "consumption/line_transfer.h"
 #include "data/messages.h"
 #include "data/schema_tables.h"
+#include "data/secret_store.h"
 #include "data/settings_file.h"
 #include "frontdesk/check_in.h"
 #include "frontdesk/hand_tag_areas.h"
@@ -383,6 +385,26 @@ const std::vector<Guarded>& GuardedOperations() {
                  .result;
          },
          [](Shop& s, const Session& full) { ASSERT_TRUE(AddAgreement(s.db, full, agreement(QStringLiteral("XY0001"))).result.ok); }},
+        // Cashier stations (the demo shop's "001" is not built in)
+        {"AddStation", kStationRight,
+         [](Shop& s) { return AddStation(s.db, s.session, QStringLiteral("005"), QStringLiteral("三楼")).result; }},
+        {"RenameStation", kStationRight,
+         [](Shop& s) { return RenameStation(s.db, s.session, QStringLiteral("001"), QStringLiteral("二楼")).result; }},
+        {"DeleteStation", kStationRight,
+         [](Shop& s) { return DeleteStation(s.db, s.session, s.prompter, QStringLiteral("001")); }},
+        {"SaveStationPage", kStationRight,
+         [](Shop& s) {
+             const QVariantMap values{{QStringLiteral("sy_xdh"), true}, {QStringLiteral("sy_fpqr"), true}};
+             return SaveStationPage(s.db, s.session, QStringLiteral("001"), StationPage::FrontDesk, values).result;
+         }},
+        {"SaveCommonStationPage", kStationRight,
+         [](Shop& s) {
+             const SecretStore secrets(s.folder.filePath(QStringLiteral("secret.key")));
+             const QVariantMap values{{QStringLiteral("sy_rj"), true}};
+             return SaveCommonStationPage(s.db, s.session, s.folder.system(), secrets, QStringLiteral("001"), values,
+                                          MemberLogin{QStringLiteral("sa"), QStringLiteral("pw")})
+                 .result;
+         }},
         // Discount schemes
         {"SaveSchemeLine", kDiscountSetupRight,
          [](Shop& s) {

@@ -1,6 +1,9 @@
 #include "admin/rights.h"
 #include "billing/bill_rate_window.h"
 #include "billing/checkout_window.h"
+#include "billing/customer_display.h"
+#include "data/settings_file.h"
+#include "maintenance/display_repair_window.h"
 #include "maintenance/demo_shop.h"
 #include "settlement_fixture.h"
 
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -161,6 +165,47 @@ TEST_P(CheckoutWindowTest, WithoutTheCheckoutRightNoKeySettles) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(bills(), 0);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_P(CheckoutWindowTest, TheDisplayShowsTheAmountDueAndItsFailureLeavesTheSettlementStanding) {
+    bookFirstBill();
+    QTemporaryDir dir;
+    SettingsFile system(dir.filePath(QStringLiteral("System.ini")));
+    system.setFlag(kCustomerDisplaySection, QStringLiteral("Enabled"), true);
+    system.setText(kCustomerDisplaySection, QStringLiteral("Port"), QStringLiteral("ttyS3"));
+    RecordingDisplayPort port;
+    CustomerDisplay display(system, port);
+    InstallCustomerDisplay(&display);
+    struct Uninstall {
+        ~Uninstall() { InstallCustomerDisplay(nullptr); }
+    } uninstall;
+
+    TFsfjz window(db(), session, prompter, QStringLiteral("101"));
+    showActive(window);
+    ASSERT_GE(port.sent.size(), 2u);
+    EXPECT_EQ(port.sent[port.sent.size() - 2].bytes, DisplayAmountBytes(window.amountText(QStringLiteral("应收："))));
+    EXPECT_EQ(port.sent.back().bytes, DisplayModeBytes('2'));
+
+    port.failing = true;
+    pay(window, PaymentPlace::Tendered, QStringLiteral("200"));
+    QString repairText;
+    QTimer::singleShot(0, [&repairText] {
+        auto* repair = qobject_cast<TFkxywbz*>(QApplication::activeModalWidget());
+        if (!repair) {
+            ADD_FAILURE() << "the display error window did not open";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        repairText = repair->failureText();
+        repair->reject();
+    });
+    QTest::keyClick(&window, Qt::Key_Equal);
+
+    EXPECT_TRUE(window.settled());
+    EXPECT_EQ(bills(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BFH WHERE BF_bm = '101' AND BF_Status = 0")), 1);
+    EXPECT_TRUE(repairText.contains(QStringLiteral("ttyS3"))) << repairText.toStdString();
 }
 
 INSTANTIATE_ENGINES(CheckoutWindowTest);

@@ -20,6 +20,7 @@
 #include "billing/cash_drawer.h"
 #include "billing/customer_display.h"
 #include "billing/local_station_window.h"
+#include "data/report_template.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
 #include "billing/stations.h"

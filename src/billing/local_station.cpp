@@ -64,11 +64,5 @@ DesignTemplate PrepareTemplateForDesign(const ProgramFolder& folder, const QStri
     return {OpResult::failure(QStringLiteral("打印格式文件") + relative + QStringLiteral("不存在！")), QString()};
 }
 
-QString ShippedReportFolder() {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/Report"));
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStringLiteral(QARVO_SOURCE_DIR "/resources/Report");
-}
 
 }  // namespace qarvo

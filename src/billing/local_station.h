@@ -40,8 +40,4 @@ struct DesignTemplate {
 DesignTemplate PrepareTemplateForDesign(const ProgramFolder& folder, const QString& shippedFolder,
                                         const QString& templateName);
 
-// Where the program's default templates are: resources/Report beside the program, else in the
-// source tree it was built from.
-QString ShippedReportFolder();
-
 }  // namespace qarvo

@@ -5,6 +5,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "billing/local_station.h"
+#include "data/report_template.h"
 #include "billing/station_entry_window.h"
 #include "data/messages.h"
 #include "data/prompter.h"

@@ -1,5 +1,6 @@
 #include "data/report_template.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,6 +181,13 @@ ReportTemplateFile FindReportTemplate(const QStringList& folders, const QString&
     }
     out.error = QStringLiteral("找不到打印模板文件：Report/") + fileName;
     return out;
+}
+
+QString ShippedReportFolder() {
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shipped/Report"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QStringLiteral(QARVO_SOURCE_DIR "/resources/Report");
 }
 
 }  // namespace qarvo

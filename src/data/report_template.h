@@ -35,4 +35,8 @@ struct ReportTemplateFile {
 
 ReportTemplateFile FindReportTemplate(const QStringList& folders, const QString& templateName);
 
+// The shipped templates: shipped/Report beside the program, else the source tree it was built from
+// (test programs run from the build tree).
+QString ShippedReportFolder();
+
 }  // namespace qarvo

@@ -5,12 +5,12 @@
 #include "consumption/item_categories.h"
 #include "consumption/sales_detail.h"
 #include "data/prompter.h"
+#include "data/report_template.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
-#include "ui/report_renderer.h"
 
 #include <QChartView>
 #include <QCheckBox>

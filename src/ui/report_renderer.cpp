@@ -131,6 +131,5 @@ OpResult QtReportOutput::print(const ReportJob& job) {
     return OpResult::success();
 }
 
-QString ShippedReportFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shipped/Report")); }
 
 }  // namespace qarvo

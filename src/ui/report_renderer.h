@@ -28,7 +28,4 @@ private:
     QString pdfFile_;
 };
 
-// The shipped templates next to the program, for the fallback after the program folder's own.
-QString ShippedReportFolder();
-
 }  // namespace qarvo

@@ -1,5 +1,6 @@
 #include "reports/settled_bills_window.h"
 
+#include "admin/session.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "ui/bill_line_grid.h"
@@ -7,6 +8,7 @@
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 #include "ui/period_fields.h"
+#include "reports/settled_bills_search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -106,8 +110,15 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     split->addWidget(top);
     split->addWidget(details);
 
+    progress_ = new QProgressBar(this);
+    progress_->setVisible(false);
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_->setAutoDefault(false);
+    cancel_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancelSearch(); });
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(progress_, 1);
+    buttons->addWidget(cancel_);
     AddButtons(buttons, this,
                {{QStringLiteral("查找"), [this] { search(); }},
                 {QStringLiteral("导出"), [this] { ExportGridInteractive(payments_, 1, prompter_); }},
@@ -124,7 +135,12 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     search();
 }
 
-TFjzdtj::~TFjzdtj() = default;
+TFjzdtj::~TFjzdtj() {
+    if (worker_.joinable()) {
+        control_->cancel();
+        worker_.join();
+    }
+}
 
 int TFjzdtj::exec() {
     if (OpResult right = OpenSettledBills(session_); !right) {
@@ -146,11 +162,41 @@ SettledBillsFilter TFjzdtj::filter() const {
 }
 
 void TFjzdtj::search() {
+    if (worker_.joinable())
+        return;
+    control_ = std::make_unique<SearchControl>();
+    progress_->setRange(0, 0);
+    progress_->setVisible(true);
+    cancel_->setEnabled(true);
+    worker_ = std::thread([this, settings = db_.settings(), session = session_, filter = filter(),
+                           control = control_.get()] {
+        const SettledBillsResult found = SearchSettledBills(settings, session, filter, *control, [this](int done, int total) {
+            QMetaObject::invokeMethod(this, [this, done, total] {
+                progress_->setRange(0, total);
+                progress_->setValue(done);
+            }, Qt::QueuedConnection);
+        });
+        // The window joins the worker before it goes, so it is there to take the result.
+        QMetaObject::invokeMethod(this, [this, found] { finishSearch(found); }, Qt::QueuedConnection);
+    });
+}
+
+void TFjzdtj::cancelSearch() {
+    if (control_)
+        control_->cancel();
+}
+
+void TFjzdtj::finishSearch(const SettledBillsResult& found) {
+    if (worker_.joinable())
+        worker_.join();
+    progress_->setVisible(false);
+    cancel_->setEnabled(false);
     billModel_->clear();
-    const SettledBillsResult found = QuerySettledBills(db_, session_, filter());
-    if (!found.result) {
-        if (isVisible())
+    // Once "取消" is pressed nothing of that search is shown, even if its last chunk had finished.
+    if (control_->cancelled() || !found.result) {
+        if (!control_->cancelled() && !found.result.message.isEmpty())
             prompter_.info(found.result.message);
+        showDetail();
         return;
     }
     QStringList labels{QStringLiteral("账单号")};

@@ -6,11 +6,14 @@
 
 #include <QDialog>
 #include <memory>
+#include <thread>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
@@ -19,6 +22,7 @@ namespace qarvo {
 class Database;
 class PeriodFields;
 class Prompter;
+class SearchControl;
 struct Session;
 
 class TFjzdtj : public QDialog {
@@ -29,13 +33,18 @@ public:
     // Refuses to open without the right "结帐单查询".
     int exec() override;
 
-    void search();  // "查找"
+    // "查找": a month at a time on a worker with its own connection; the window stays usable.
+    void search();
+    void cancelSearch();  // "取消": nothing of the cancelled search is shown
+    bool searching() const { return worker_.joinable(); }
     QTableView* billGrid() const { return bills_; }
+    QPushButton* cancelButton() const { return cancel_; }
     QLabel* footer() const { return footer_; }
 
 private:
     SettledBillsFilter filter() const;
     void showDetail();
+    void finishSearch(const SettledBillsResult& found);
 
     Database& db_;
     const Session& session_;
@@ -57,6 +66,10 @@ private:
     QStandardItemModel* paymentsModel_;
     QStandardItemModel* giftsModel_;
     QTableView* payments_;
+    QProgressBar* progress_;
+    QPushButton* cancel_;
+    std::unique_ptr<SearchControl> control_;
+    std::thread worker_;
 };
 
 }  // namespace qarvo

@@ -272,7 +272,8 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"CancelSettlement", kCancelSettlementRight,
          [](Shop& s) {
-             return CancelSettlement(s.db, s.session, s.db.scalar(QStringLiteral("SELECT Zdh FROM Jzzd")).toString());
+             // The afternoon's bill, not one of the demo's handed-over days.
+             return CancelSettlement(s.db, s.session, s.db.scalar(QStringLiteral("SELECT Zdh FROM Jzzd WHERE jbbc = '*'")).toString());
          },
          [](Shop& s, const Session& full) {
              // Room 113 of the demo afternoon, settled in cash.

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 
+#include <random>
 #include <vector>
 
 namespace qarvo {
@@ -38,11 +39,8 @@ void AddDemoHistory(Database& db, const QDateTime& now) {
         return;
     const QStringList rooms{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("105"), QStringLiteral("106")};
     const QStringList methods{QStringLiteral("现金"), QStringLiteral("储值卡"), QStringLiteral("微信支付"), QStringLiteral("支付宝")};
-    int seed = 7;
-    const auto next = [&seed](int below) {
-        seed = (seed * 1103515245 + 12345) & 0x7fffffff;
-        return (seed >> 8) % below;
-    };
+    std::mt19937 random(7);  // the same demo every time
+    const auto next = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
     for (int daysAgo = 21; daysAgo >= 1; --daysAgo) {
         const QDate day = now.date().addDays(-daysAgo);
         // Each day's shift is handed over at 23:30 of that day.

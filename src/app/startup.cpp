@@ -14,6 +14,7 @@
 #include "admin/workstation.h"
 #include "app/exit_window.h"
 #include "app/main_window.h"
+#include "app/report_actions.h"
 #include "app/room_board_view.h"
 #include "app/technician_board_view.h"
 #include "billing/agreements_window.h"
@@ -146,6 +147,7 @@ public:
 private:
     void registerActions() {
         window_.setAction(MainAction::SettingsHub, [this] { openSettingsHub(); });
+        RegisterReportActions(window_, db_, session_, folder_);
         window_.setAction(MainAction::Parameters, [this] {
             if (QAction* hub = window_.action(MainAction::SettingsHub); hub && hub->isEnabled())
                 hub->trigger();

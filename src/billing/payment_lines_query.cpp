@@ -26,6 +26,19 @@ const QStringList& PaymentTimeKinds() {
     return kinds;
 }
 
+PaymentLine PaymentLineFrom(const Row& row) {
+    PaymentLine p;
+    p.method = row.text(QStringLiteral("fkmc"));
+    p.amount = row.money(QStringLiteral("fkje"));
+    p.paidAt = row.dateTime(QStringLiteral("Created"));
+    p.operatorNo = row.text(QStringLiteral("Users"));
+    p.station = row.text(QStringLiteral("syd"));
+    p.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
+    p.shift = row.text(QStringLiteral("jbbc"));
+    p.closedAt = row.dateTime(QStringLiteral("fkrj"));
+    return p;
+}
+
 OpResult OpenPaymentLines(const Session& session) { return RequirePermission(session, kPaymentLinesRight); }
 
 QStringList PaymentMethodChoices(Database& db) {
@@ -73,16 +86,7 @@ PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const
     PaymentLinesResult out;
     try {
         for (const Row& row : db.query(sql, params)) {
-            PaymentLine line;
-            line.method = row.text(QStringLiteral("fkmc"));
-            line.amount = row.money(QStringLiteral("fkje"));
-            line.paidAt = row.dateTime(QStringLiteral("Created"));
-            line.operatorNo = row.text(QStringLiteral("Users"));
-            line.station = row.text(QStringLiteral("syd"));
-            line.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
-            line.shift = row.text(QStringLiteral("jbbc"));
-            line.closedAt = row.dateTime(QStringLiteral("fkrj"));
-            out.lines.push_back(std::move(line));
+            out.lines.push_back(PaymentLineFrom(row));
         }
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("QueryPaymentLines"), e);

@@ -12,6 +12,7 @@
 namespace qarvo {
 
 class Database;
+class Row;
 struct Session;
 
 inline const QString kPaymentLinesRight = QStringLiteral("fkfsmx");
@@ -49,6 +50,9 @@ struct PaymentLinesResult {
     OpResult result;
     std::vector<PaymentLine> lines;
 };
+
+// Reads one Fkmx row.
+PaymentLine PaymentLineFrom(const Row& row);
 
 // Refused without the right "付款方式明细".
 OpResult OpenPaymentLines(const Session& session);

@@ -30,18 +30,6 @@ ProblemBill billFrom(const Row& row) {
     return b;
 }
 
-PaymentLine paymentFrom(const Row& row) {
-    PaymentLine p;
-    p.method = row.text(QStringLiteral("fkmc"));
-    p.amount = row.money(QStringLiteral("fkje"));
-    p.paidAt = row.dateTime(QStringLiteral("Created"));
-    p.operatorNo = row.text(QStringLiteral("Users"));
-    p.station = row.text(QStringLiteral("syd"));
-    p.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
-    p.shift = row.text(QStringLiteral("jbbc"));
-    p.closedAt = row.dateTime(QStringLiteral("fkrj"));
-    return p;
-}
 
 }  // namespace
 
@@ -64,6 +52,7 @@ ProblemBillLine ProblemBillLineFrom(const Row& row) {
     l.requested = row.flag(QStringLiteral("xfdz"));
     l.technicians = row.text(QStringLiteral("jsgh"));
     l.complimentary = row.text(QStringLiteral("xfzs"));
+    l.givenItem = row.flag(QStringLiteral("xmzs"));
     l.guest = row.text(QStringLiteral("khxm"));
     l.attendant = row.text(QStringLiteral("fwygh"));
     l.transferTag = row.text(QStringLiteral("zdsp"));
@@ -115,7 +104,7 @@ ProblemBillDetail LoadProblemBill(Database& db, const Session& session, const QS
         for (const Row& row : db.query(QStringLiteral("SELECT * FROM lbxf WHERE JZdh = ? ORDER BY row_key"), {bill}))
             out.lines.push_back(ProblemBillLineFrom(row));
         for (const Row& row : db.query(QStringLiteral("SELECT * FROM Fkmx WHERE fkZdh = ? ORDER BY row_key"), {bill}))
-            out.payments.push_back(paymentFrom(row));
+            out.payments.push_back(PaymentLineFrom(row));
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("LoadProblemBill"), e);
         return {OpResult::failure(kOperationFailedText), {}, {}};

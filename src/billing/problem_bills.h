@@ -64,6 +64,7 @@ struct ProblemBillLine {
     bool requested = false;                      // xfdz
     QString technicians;                         // jsgh
     QString complimentary;                       // xfzs
+    bool givenItem = false;                      // xmzs
     QString guest;                               // khxm
     QString attendant;                           // fwygh
     QString transferTag;                         // zdsp

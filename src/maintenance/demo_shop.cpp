@@ -1,4 +1,5 @@
 #include "maintenance/demo_shop.h"
+#include "maintenance/demo_history.h"
 
 #include "admin/operators.h"
 #include "admin/session.h"
@@ -301,6 +302,7 @@ OpResult LoadDemoShop(Database& db) {
         openRooms(db, session);
         addMembersAndStation(db, now);
         addPaymentMethods(db, session);
+        AddDemoHistory(db, now);
         transaction.commit();
     } catch (const std::exception& e) {
         return OpResult::failure(QStringLiteral("载入演示数据失败！\n") + QString::fromStdString(e.what()));

@@ -55,6 +55,11 @@
 #include "staff/areas.h"
 #include "staff/employees.h"
 #include "staff/positions.h"
+#include "reports/business_summary.h"
+#include "reports/detail_queries.h"
+#include "reports/query_hub.h"
+#include "reports/rankings.h"
+#include "reports/settled_bills.h"
 #include "support/db_snapshot.h"
 #include "support/recording_report.h"
 #include "support/scripted_prompter.h"
@@ -340,7 +345,8 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"CancelSettlement", kCancelSettlementRight,
          [](Shop& s) {
-             return CancelSettlement(s.db, s.session, s.db.scalar(QStringLiteral("SELECT Zdh FROM Jzzd")).toString());
+             // The afternoon's bill, not one of the demo's handed-over days.
+             return CancelSettlement(s.db, s.session, s.db.scalar(QStringLiteral("SELECT Zdh FROM Jzzd WHERE jbbc = '*'")).toString());
          },
          [](Shop& s, const Session& full) {
              // Room 113 of the demo afternoon, settled in cash.
@@ -589,5 +595,86 @@ INSTANTIATE_TEST_SUITE_P(Operations, RightsInLogicTest,
                          ::testing::Combine(::testing::ValuesIn(test::testEngines()),
                                             ::testing::Range<size_t>(0, GuardedOperations().size())),
                          RowName);
+
+// Queries change nothing, so their rows show only the refusal and the pass: the same call with the
+// right must succeed. The query hub's buttons are checked the same way.
+struct GuardedRead {
+    const char* name;
+    QString right;
+    std::function<OpResult(Database&, const Session&)> run;
+};
+
+ReportPeriod aDay() { return {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))}; }
+
+std::vector<GuardedRead> GuardedReads() {
+    std::vector<GuardedRead> rows = {
+        {"QuerySettledBills", kSettledBillsRight,
+         [](Database& db, const Session& s) {
+             SettledBillsFilter f;
+             f.period = aDay();
+             return QuerySettledBills(db, s, f).result;
+         }},
+        {"LoadSettledBillDetail", kSettledBillsRight,
+         [](Database& db, const Session& s) { return LoadSettledBillDetail(db, s, QStringLiteral("2403050000")).result; }},
+        // A period with no sale ends in its own message, so the pass is checked on the opening.
+        {"OpenBusinessSummary", kBusinessSummaryRight, [](Database&, const Session& s) { return OpenBusinessSummary(s); }},
+        {"QueryBusinessSummary", kBusinessSummaryRight,
+         [](Database& db, const Session& s) {
+             const OpResult r = QueryBusinessSummary(db, s, aDay(), SummaryTimeKind::Settled).result;
+             return r.message == kNothingFoundText ? OpResult::success() : r;
+         }},
+        {"QueryItemRanking", kItemRankingRight,
+         [](Database& db, const Session& s) {
+             RankingFilter f;
+             f.period = aDay();
+             return QueryItemRanking(db, s, f).result;
+         }},
+        {"QueryCategoryRanking", kCategoryRankingRight,
+         [](Database& db, const Session& s) {
+             RankingFilter f;
+             f.period = aDay();
+             return QueryCategoryRanking(db, s, f).result;
+         }},
+        {"QueryMemberRanking", kMemberRankingRight,
+         [](Database& db, const Session& s) { return QueryMemberRanking(db, s, aDay(), RankingTimeKind::Settled, {}).result; }},
+        {"QueryMemberLines", kMemberRankingRight,
+         [](Database& db, const Session& s) {
+             return QueryMemberLines(db, s, aDay(), RankingTimeKind::Settled, QStringLiteral("M1")).result;
+         }},
+        {"QueryReturns", kReturnsQueryRight,
+         [](Database& db, const Session& s) {
+             ReturnsFilter f;
+             f.period = aDay();
+             return QueryReturns(db, s, f).result;
+         }},
+    };
+    for (const QueryButtonInfo& info : QueryButtons()) {
+        const QueryButton button = info.button;
+        rows.push_back({"OpenQuery", info.permission, [button](Database&, const Session& s) { return OpenQuery(s, button); }});
+    }
+    return rows;
+}
+
+class ReadRightsTest : public test::EngineTest {};
+
+TEST_P(ReadRightsTest, RefusedWithoutItsRightAndAnsweredWithIt) {
+    for (const GuardedRead& row : GuardedReads()) {
+        SCOPED_TRACE(std::string(row.name) + " " + row.right.toStdString());
+        Session session;
+        session.operatorNo = QStringLiteral("001");
+        session.loggedIn = true;
+        for (const PermissionDef& p : PermissionCatalog())
+            if (row.right.compare(QString::fromUtf8(p.column), Qt::CaseInsensitive) != 0)
+                session.permissions.grant(QString::fromUtf8(p.column));
+        const OpResult refused = row.run(db(), session);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, kNoRightText);
+        session.permissions.grant(row.right);
+        const OpResult allowed = row.run(db(), session);
+        EXPECT_TRUE(allowed.ok) << allowed.message.toStdString();
+    }
+}
+
+INSTANTIATE_ENGINES(ReadRightsTest);
 
 }  // namespace

@@ -1,0 +1,166 @@
+#include "reports/business_summary.h"
+
+#include "admin/permission_check.h"
+#include "admin/session.h"
+#include "data/failure_log.h"
+#include "data/messages.h"
+#include "reports/report_templates.h"
+
+namespace qarvo {
+
+namespace {
+
+struct TimeColumns {
+    QString lines, payments, members, recharges;  // lbxf, Fkmx, hy, hycz
+};
+
+TimeColumns timeColumns(SummaryTimeKind kind) {
+    switch (kind) {
+    case SummaryTimeKind::HandedOver: return {"jbsj", "jbsj", "jbsj", "Czjbsj"};
+    case SummaryTimeKind::DailyClose: return {"rjxf", "fkrj", "rjsj", "Czrjsj"};
+    case SummaryTimeKind::Booked: return {"xfsj", "Created", "Created", "CzCreated"};
+    case SummaryTimeKind::Settled: break;
+    }
+    return {"jzsj", "Created", "Created", "CzCreated"};
+}
+
+QString timeText(const QDateTime& at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+QString quantityText(double quantity) { return QString::number(quantity, 'f', 2); }
+
+}  // namespace
+
+const QStringList& SummaryTimeKinds() {
+    static const QStringList kinds{QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间"),
+                                   QStringLiteral("加单时间")};
+    return kinds;
+}
+
+OpResult OpenBusinessSummary(const Session& session) { return RequirePermission(session, kBusinessSummaryRight); }
+
+BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind) {
+    BusinessSummary out;
+    if (OpResult right = OpenBusinessSummary(session); !right) {
+        out.result = right;
+        return out;
+    }
+    const TimeColumns at = timeColumns(kind);
+    const auto where = [&](const QString& column, Params& params) {
+        QString w = QStringLiteral(" WHERE 1 = 1");
+        AddPeriod(column, period, w, params);
+        return w;
+    };
+    try {
+        Params lineParams;
+        const QString lineWhere = where(at.lines, lineParams);
+        for (const Row& row : db.query(QStringLiteral("SELECT xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc, "
+                                                      "SUM(xssl) AS sl, SUM(xssl * xsdj) AS hqxf, SUM(xssl * dqdj) AS hhxf FROM lbxf") +
+                                           lineWhere +
+                                           QStringLiteral(" GROUP BY xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc "
+                                                          "ORDER BY lbbm, lbmc, xmbm, dqdj"),
+                                       lineParams)) {
+            SummaryItem item;
+            item.code = row.text(QStringLiteral("xmbm"));
+            item.name = row.text(QStringLiteral("xmmc"));
+            item.price = row.money(QStringLiteral("dqdj"));
+            item.listPrice = row.money(QStringLiteral("xsdj"));
+            item.unit = row.text(QStringLiteral("xsdw"));
+            item.quantity = row.number(QStringLiteral("sl"));
+            item.beforeDiscount = row.money(QStringLiteral("hqxf"));
+            item.afterDiscount = row.money(QStringLiteral("hhxf"));
+            item.remark = row.text(QStringLiteral("xfbz"));
+            item.categoryCode = row.text(QStringLiteral("lbbm"));
+            item.categoryName = row.text(QStringLiteral("lbmc"));
+            out.items.push_back(std::move(item));
+        }
+        if (out.items.empty()) {
+            out.result = OpResult::failure(kNothingFoundText);
+            return out;
+        }
+
+        Params payParams;
+        const QString payWhere = where(at.payments, payParams);
+        for (const Row& row : db.query(QStringLiteral("SELECT fkmc, SUM(fkje) AS je FROM Fkmx") + payWhere +
+                                           QStringLiteral(" GROUP BY fkmc ORDER BY fkmc"),
+                                       payParams))
+            out.payments.push_back({row.text(QStringLiteral("fkmc")), row.money(QStringLiteral("je"))});
+
+        Params memberParams;
+        const QString memberWhere = where(at.members, memberParams);
+        out.cardsIssued = db.scalar(QStringLiteral("SELECT COUNT(*) FROM hy") + memberWhere, memberParams).toInt();
+
+        Params rechargeParams;
+        const QString rechargeWhere = where(at.recharges, rechargeParams);
+        for (const Row& row : db.query(QStringLiteral("SELECT CZfs, SUM(Czczje) AS kncz, SUM(Czssje) AS ss FROM hycz") +
+                                           rechargeWhere + QStringLiteral(" GROUP BY CZfs ORDER BY CZfs"),
+                                       rechargeParams)) {
+            out.recharges.push_back(
+                {row.text(QStringLiteral("CZfs")), row.money(QStringLiteral("kncz")), row.money(QStringLiteral("ss"))});
+        }
+        if (const std::optional<Row> sums = db.queryOne(
+                QStringLiteral("SELECT COALESCE(SUM(Czczje), 0) AS kncz, COALESCE(SUM(Czssje), 0) AS ss FROM hycz") + rechargeWhere,
+                rechargeParams)) {
+            out.rechargeCredited = sums->money(QStringLiteral("kncz"));
+            out.rechargeReceived = sums->money(QStringLiteral("ss"));
+        }
+
+        Params bothParams = payParams + rechargeParams;
+        for (const Row& row : db.query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM (SELECT fkmc, fkje AS je FROM Fkmx") +
+                                           payWhere + QStringLiteral(" UNION ALL SELECT CZfs AS fkmc, Czssje AS je FROM hycz") +
+                                           rechargeWhere + QStringLiteral(") money_in GROUP BY fkmc ORDER BY fkmc"),
+                                       bothParams))
+            out.paymentsAndRecharges.push_back({row.text(QStringLiteral("fkmc")), row.money(QStringLiteral("je"))});
+    } catch (const DbError& e) {
+        LogFailure(QStringLiteral("QueryBusinessSummary"), e);
+        BusinessSummary failed;
+        failed.result = OpResult::failure(kOperationFailedText);
+        return failed;
+    }
+    return out;
+}
+
+ReportJob BusinessSummaryJob(const BusinessSummary& summary, const Session& session, const ReportPeriod& period) {
+    ReportJob job;
+    job.templateName = kBusinessSummaryTemplate;
+    job.preview = true;
+    ReportDataset items;
+    items.columns = {"xmbm", "xmmc", "dqdj", "xsdj", "xsdw", "sl", "hqxf", "hhxf", "xfbz", "lbbm", "lbmc"};
+    for (const SummaryItem& i : summary.items)
+        items.rows.push_back({i.code, i.name, i.price.toString(), i.listPrice.toString(), i.unit, quantityText(i.quantity),
+                              i.beforeDiscount.toString(), i.afterDiscount.toString(), i.remark, i.categoryCode, i.categoryName});
+    const auto methods = [](const std::vector<MethodSum>& sums) {
+        ReportDataset set;
+        set.columns = {"fkmc", "je"};
+        for (const MethodSum& m : sums)
+            set.rows.push_back({m.method, m.amount.toString()});
+        return set;
+    };
+    ReportDataset recharges;
+    recharges.columns = {"CZfs", "kncz", "ss"};
+    for (const RechargeSum& r : summary.recharges)
+        recharges.rows.push_back({r.method, r.credited.toString(), r.received.toString()});
+    job.data.datasets[QStringLiteral("frxDBDtt1")] = items;
+    job.data.datasets[QStringLiteral("frxDBDtt2")] = methods(summary.payments);
+    job.data.datasets[QStringLiteral("frxDBDtt3")] = methods(summary.paymentsAndRecharges);
+    job.data.datasets[QStringLiteral("frxDBDtt4")] = recharges;
+    job.data.variables[QStringLiteral("办卡数量")] = QString::number(summary.cardsIssued);
+    job.data.variables[QStringLiteral("充值金额")] = summary.rechargeReceived.toString();
+    job.data.variables[QStringLiteral("卡内充值")] = summary.rechargeCredited.toString();
+    job.data.variables[QStringLiteral("操作员")] = session.operatorNo;
+    job.data.variables[QStringLiteral("开始时间")] = timeText(period.from);
+    job.data.variables[QStringLiteral("截止时间")] = timeText(period.to);
+    return job;
+}
+
+OpResult PreviewBusinessSummary(Database& db, const Session& session, const ProgramFolder& folder, const ReportPeriod& period,
+                                SummaryTimeKind kind) {
+    const BusinessSummary summary = QueryBusinessSummary(db, session, period, kind);
+    if (!summary.result)
+        return summary.result;
+    const ReportJob job = BusinessSummaryJob(summary, session, period);
+    if (OpResult found = RequireReportTemplate(folder, job.templateName); !found)
+        return found;
+    return PrintReport(job);
+}
+
+}  // namespace qarvo

@@ -1,0 +1,262 @@
+#include "reports/ranking_window.h"
+
+#include "consumption/item_categories.h"
+#include "data/prompter.h"
+#include "data/server_time.h"
+#include "ui/button_row.h"
+#include "ui/form_keys.h"
+#include "ui/grid_export_action.h"
+#include "ui/period_fields.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace qarvo {
+
+namespace {
+
+const QStringList kPapers{QStringLiteral("58"), QStringLiteral("76"), QStringLiteral("80"), QStringLiteral("其它")};
+
+}  // namespace
+
+RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, const ProgramFolder& folder, Prompter& prompter,
+                             QWidget* parent)
+    : QDialog(parent), kind_(kind), db_(db), session_(session), folder_(folder), prompter_(prompter) {
+    const bool items = kind == Kind::Items;
+    setWindowTitle(items ? QStringLiteral("商品消费排行统计") : QStringLiteral("项目类型排行统计"));
+    resize(1000, 640);
+    period_ = std::make_unique<PeriodFields>(this, ServerDate(db));
+    timeKind_ = new QComboBox(this);
+    timeKind_->addItems(RankingTimeKinds());
+    auto* fields = new QGridLayout;
+    period_->addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
+    fields->addWidget(new QLabel(QStringLiteral("时间类型："), this), 0, 4, Qt::AlignRight);
+    fields->addWidget(timeKind_, 0, 5);
+    if (items) {
+        guest_ = new QLineEdit(this);
+        item_ = new QLineEdit(this);
+        fields->addWidget(new QLabel(QStringLiteral("姓名/拼音码："), this), 1, 0, Qt::AlignRight);
+        fields->addWidget(guest_, 1, 1);
+        fields->addWidget(new QLabel(QStringLiteral("项目/拼音码："), this), 1, 2, Qt::AlignRight);
+        fields->addWidget(item_, 1, 3);
+        for (QLineEdit* text : {guest_, item_})
+            connect(text, &QLineEdit::textChanged, this, [this] { search(); });
+    } else {
+        connect(timeKind_, &QComboBox::currentIndexChanged, this, [this] { search(); });
+    }
+
+    categories_ = new QTreeWidget(this);
+    categories_->setHeaderHidden(true);
+    loadCategories();
+    connect(categories_, &QTreeWidget::currentItemChanged, this, [this] { search(); });
+
+    model_ = new QStandardItemModel(this);
+    grid_ = MakeReadOnlyGrid(model_, this);
+    footer_ = new QLabel(this);
+    auto* listPage = new QWidget(this);
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->addWidget(grid_);
+    listLayout->addWidget(footer_);
+
+    measure_ = new QComboBox(this);
+    measure_->addItems({QStringLiteral("消费金额"), QStringLiteral("消费数量")});
+    chartKind_ = new QComboBox(this);
+    chartKind_->addItems({QStringLiteral("饼状图"), QStringLiteral("柱形图")});
+    chart_ = new QChartView(this);
+    chart_->setRenderHint(QPainter::Antialiasing);
+    auto* chartPage = new QWidget(this);
+    auto* chartLayout = new QVBoxLayout(chartPage);
+    auto* chartChoices = new QHBoxLayout;
+    chartChoices->addWidget(new QLabel(QStringLiteral("统计目标："), this));
+    chartChoices->addWidget(measure_);
+    chartChoices->addWidget(new QLabel(QStringLiteral("分析图："), this));
+    chartChoices->addWidget(chartKind_);
+    chartChoices->addStretch();
+    chartLayout->addLayout(chartChoices);
+    chartLayout->addWidget(chart_, 1);
+    for (QComboBox* choice : {measure_, chartKind_})
+        connect(choice, &QComboBox::currentIndexChanged, this, [this] { fillChart(); });
+
+    tabs_ = new QTabWidget(this);
+    tabs_->addTab(listPage, QStringLiteral("排行列表"));
+    tabs_->addTab(chartPage, items ? QStringLiteral("图标分析") : QStringLiteral("图表分析"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            fillChart();
+    });
+
+    auto* split = new QSplitter(this);
+    split->addWidget(categories_);
+    split->addWidget(tabs_);
+    split->setStretchFactor(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("打印："), this));
+    for (const QString& paper : kPapers) {
+        auto* box = new QCheckBox(paper, this);
+        papers_[paper] = box;
+        buttons->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this, paper](bool on) {
+            if (on)
+                print(paper);
+        });
+    }
+    buttons->addStretch();
+    AddButtons(buttons, this,
+               {{QStringLiteral("查找"), [this] { search(); }},
+                {QStringLiteral("导出"), [this] { ExportGridInteractive(grid_, 0, prompter_); }},
+                {QStringLiteral("退出"), [this] { reject(); }}});
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(split, 1);
+    layout->addLayout(buttons);
+    KeepEnterForFields(this);
+    if (items)
+        search();
+}
+
+RankingWindow::~RankingWindow() = default;
+
+int RankingWindow::exec() {
+    const OpResult right = kind_ == Kind::Items ? OpenItemRanking(session_) : OpenCategoryRanking(session_);
+    if (!right) {
+        prompter_.info(right.message);
+        return Rejected;
+    }
+    return QDialog::exec();
+}
+
+void RankingWindow::loadCategories() {
+    auto* root = new QTreeWidgetItem(categories_, {kCategoryRootName});
+    root->setData(0, Qt::UserRole, kCategoryRootCode);
+    std::map<QString, QTreeWidgetItem*> byCode{{kCategoryRootCode, root}};
+    std::vector<ItemCategory> pending = LoadCategories(db_);
+    // Parents before children, whatever order they were read in.
+    for (bool placed = true; placed && !pending.empty();) {
+        placed = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            const auto parent = byCode.find(it->parent);
+            if (parent == byCode.end()) {
+                ++it;
+                continue;
+            }
+            auto* node = new QTreeWidgetItem(parent->second, {it->name});
+            node->setData(0, Qt::UserRole, it->code);
+            byCode[it->code] = node;
+            it = pending.erase(it);
+            placed = true;
+        }
+    }
+    root->setExpanded(true);
+}
+
+RankingFilter RankingWindow::filter() const {
+    RankingFilter f;
+    f.period = period_->period();
+    f.timeKind = static_cast<RankingTimeKind>(std::max(0, timeKind_->currentIndex()));
+    if (const QTreeWidgetItem* node = categories_->currentItem())
+        f.category = node->data(0, Qt::UserRole).toString();
+    if (guest_)
+        f.guest = guest_->text();
+    if (item_)
+        f.item = item_->text();
+    return f;
+}
+
+void RankingWindow::search() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ranking_ = kind_ == Kind::Items ? QueryItemRanking(db_, session_, filter()) : QueryCategoryRanking(db_, session_, filter());
+    QApplication::restoreOverrideCursor();
+    model_->clear();
+    if (!ranking_.result) {
+        if (isVisible())
+            prompter_.info(ranking_.result.message);
+        return;
+    }
+    const bool items = kind_ == Kind::Items;
+    model_->setHorizontalHeaderLabels(items ? QStringList{QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("项目类别"),
+                                                          QStringLiteral("消费金额"), QStringLiteral("消费数量")}
+                                            : QStringList{QStringLiteral("类别编码"), QStringLiteral("项目类别"),
+                                                          QStringLiteral("消费金额"), QStringLiteral("消费数量")});
+    for (const RankedRow& r : ranking_.rows) {
+        QList<QStandardItem*> row{ReadOnlyCell(r.code), ReadOnlyCell(r.name)};
+        if (items)
+            row << ReadOnlyCell(r.category);
+        row << ReadOnlyCell(r.amount.toString()) << ReadOnlyCell(QString::number(r.quantity, 'f', 2));
+        model_->appendRow(row);
+    }
+    footer_->setText(QStringLiteral("合计：金额 %1　数量 %2").arg(ranking_.amount.toString(), QString::number(ranking_.quantity, 'f', 2)));
+    grid_->resizeColumnsToContents();
+    if (tabs_->currentIndex() == 1)
+        fillChart();
+}
+
+void RankingWindow::fillChart() {
+    const std::vector<ChartPoint> points =
+        RankingChart(ranking_, measure_->currentIndex() == 1 ? ChartMeasure::Quantity : ChartMeasure::Amount);
+    auto* chart = new QChart;
+    chart->setTitle(RankingChartTitle(period_->period()));
+    if (chartKind_->currentIndex() == 1) {
+        auto* set = new QBarSet(measure_->currentText());
+        QStringList labels;
+        for (const ChartPoint& p : points) {
+            *set << p.value;
+            labels << p.label;
+        }
+        auto* series = new QBarSeries;
+        series->append(set);
+        chart->addSeries(series);
+        auto* axisX = new QBarCategoryAxis;
+        axisX->append(labels);
+        chart->addAxis(axisX, Qt::AlignBottom);
+        series->attachAxis(axisX);
+        auto* axisY = new QValueAxis;
+        chart->addAxis(axisY, Qt::AlignLeft);
+        series->attachAxis(axisY);
+    } else {
+        auto* series = new QPieSeries;
+        for (const ChartPoint& p : points)
+            series->append(p.label, p.value);
+        series->setLabelsVisible(true);
+        chart->addSeries(series);
+    }
+    QChart* old = chart_->chart();
+    chart_->setChart(chart);
+    delete old;
+}
+
+void RankingWindow::print(const QString& paper) {
+    // One width at a time: the others are cleared first, this one after printing.
+    for (auto& [width, box] : papers_) {
+        if (width != paper) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(false);
+        }
+    }
+    const QString base = kind_ == Kind::Items ? kItemRankingTemplate : kCategoryRankingTemplate;
+    const OpResult result = PrintRanking(folder_, session_, base, ranking_, period_->period(), paper);
+    if (!result.message.isEmpty())
+        prompter_.info(result.message);
+    const QSignalBlocker quiet(papers_.at(paper));
+    papers_.at(paper)->setChecked(false);
+}
+
+}  // namespace qarvo

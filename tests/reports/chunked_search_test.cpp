@@ -1,0 +1,126 @@
+// Long settled-bill searches: month chunks on a connection of their own give the same answer as
+// one query, and a cancelled search shows nothing.
+
+#include "admin/session.h"
+#include "reports/search_control.h"
+#include "reports/settled_bills_search.h"
+#include "reports/settled_bills_window.h"
+#include "support/signed_in_test.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest/QTest>
+
+using namespace qarvo;
+
+namespace {
+
+QDateTime at(int month, int day, int hour, int minute = 0, int second = 0) {
+    return {QDate(2024, month, day), QTime(hour, minute, second)};
+}
+
+TEST(MonthChunks, CutAtMonthEndsKeepingBothEndsClosed) {
+    struct Case {
+        const char* name;
+        ReportPeriod period;
+        std::vector<ReportPeriod> chunks;
+    };
+    const std::vector<Case> cases = {
+        {"within a month", {at(3, 5, 10), at(3, 5, 10)}, {{at(3, 5, 10), at(3, 5, 10)}}},
+        {"across two month ends",
+         {at(1, 15, 10, 30, 5), at(3, 3, 8)},
+         {{at(1, 15, 10, 30, 5), at(1, 31, 23, 59, 59)}, {at(2, 1, 0), at(2, 29, 23, 59, 59)}, {at(3, 1, 0), at(3, 3, 8)}}},
+        {"start after end", {at(3, 5, 10), at(3, 5, 9)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ReportPeriod> chunks = MonthChunks(c.period);
+        ASSERT_EQ(chunks.size(), c.chunks.size());
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            EXPECT_EQ(chunks[i].from, c.chunks[i].from);
+            EXPECT_EQ(chunks[i].to, c.chunks[i].to);
+        }
+    }
+}
+
+class ChunkedSearchTest : public test::SignedInTest {
+protected:
+    ChunkedSearchTest() : SignedInTest({QStringLiteral("jzdcx")}) {}
+    void SetUp() override {
+        SignedInTest::SetUp();
+        if (IsSkipped())
+            return;
+        // One bill on the last second of each month and one on the first second of the next,
+        // each month paid by its own method, and cash every time.
+        for (int month = 1; month <= 6; ++month) {
+            const QDate first(2024, month, 1);
+            for (const QDateTime& when : {QDateTime(first, QTime(0, 0, 0)), QDateTime(first.addMonths(1).addDays(-1), QTime(23, 59, 59))}) {
+                const QString bill = when.toString(QStringLiteral("yyMMddHHmmss"));
+                db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm, xfje, yhje, zsje, mlje, ysje, jzsj, jbsj, Users) "
+                                         "VALUES (?, '无', 110, 0, 0, 0, 110, ?, ?, '001')"),
+                          {bill, when, when});
+                db().exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Created, jbsj, Users) VALUES (?, '现金', 10, ?, ?, '001'), "
+                                         "(?, ?, 100, ?, ?, '001')"),
+                          {bill, when, when, bill, QStringLiteral("方式%1").arg(month), when, when});
+            }
+        }
+    }
+    SettledBillsFilter firstHalf() const {
+        SettledBillsFilter f;
+        f.period = {at(1, 1, 0), at(6, 30, 23, 59, 59)};
+        return f;
+    }
+};
+
+TEST_P(ChunkedSearchTest, MonthsTogetherEqualTheWholePeriod) {
+    const SettledBillsResult whole = QuerySettledBills(db(), session, firstHalf());
+    SearchControl control;
+    std::vector<int> progress;
+    const SettledBillsResult chunked =
+        SearchSettledBills(db().settings(), session, firstHalf(), control, [&](int done, int total) {
+            EXPECT_EQ(total, 6);
+            progress.push_back(done);
+        });
+    ASSERT_TRUE(chunked.result.ok) << chunked.result.message.toStdString();
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(chunked.methods, whole.methods);
+    ASSERT_EQ(chunked.bills.size(), 12u);
+    ASSERT_EQ(chunked.bills.size(), whole.bills.size());
+    for (size_t i = 0; i < whole.bills.size(); ++i) {
+        EXPECT_EQ(chunked.bills[i].bill, whole.bills[i].bill);
+        EXPECT_EQ(chunked.bills[i].paid, whole.bills[i].paid);
+    }
+    EXPECT_EQ(chunked.paidSums, whole.paidSums);
+    EXPECT_EQ(chunked.due, whole.due);
+}
+
+TEST_P(ChunkedSearchTest, CancelledMidSearchGivesNothing) {
+    SearchControl control;
+    const SettledBillsResult cancelled = SearchSettledBills(db().settings(), session, firstHalf(), control, [&](int done, int) {
+        if (done == 2)
+            control.cancel();
+    });
+    EXPECT_FALSE(cancelled.result.ok);
+    EXPECT_TRUE(cancelled.result.message.isEmpty());
+    EXPECT_TRUE(cancelled.bills.empty());
+    EXPECT_TRUE(cancelled.methods.empty());
+}
+
+TEST_P(ChunkedSearchTest, WindowCancelShowsNothingAndSearchesAgain) {
+    TFjzdtj window(db(), session, prompter);
+    window.cancelSearch();  // the search started with the window
+    QTRY_VERIFY(!window.searching());
+    EXPECT_EQ(window.billGrid()->model()->rowCount(), 0);
+    EXPECT_FALSE(window.cancelButton()->isEnabled());
+    window.search();
+    EXPECT_TRUE(window.cancelButton()->isEnabled());
+    QTRY_VERIFY(!window.searching());
+    EXPECT_FALSE(window.cancelButton()->isEnabled());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+INSTANTIATE_ENGINES(ChunkedSearchTest);
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The report windows as an operator drives them: the hub's buttons follow the rights and the
+// connected windows, the ranking's paper boxes print one width at a time and the chart follows
+// its choices.
+
+#include "data/report_job.h"
+#include "data/settings_file.h"
+#include "reports/query_hub_window.h"
+#include "reports/ranking_window.h"
+#include "support/signed_in_test.h"
+
+#include <QBarSeries>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace qarvo;
+
+namespace {
+
+class RecordingOutput : public ReportOutput {
+public:
+    OpResult print(const ReportJob& job) override {
+        jobs.push_back(job);
+        return OpResult::success();
+    }
+    std::vector<ReportJob> jobs;
+};
+
+TEST(QueryHubWindow, ButtonsFollowTheRightsAndTheConnectedWindows) {
+    Session session;
+    session.operatorNo = QStringLiteral("001");
+    for (const char* right : {"jzdcx", "fwtccx", "xftdcx"})
+        session.permissions.grant(QString::fromLatin1(right));
+    std::vector<QueryButton> opened;
+    QueryOpeners openers;
+    for (QueryButton b : {QueryButton::SettledBills, QueryButton::Returns, QueryButton::ItemRanking})
+        openers[b] = [&opened, b](QWidget*) { opened.push_back(b); };
+    TFcxbj hub(session, openers);
+    hub.show();
+    EXPECT_TRUE(hub.button(QueryButton::SettledBills)->isEnabled());
+    EXPECT_TRUE(hub.button(QueryButton::Returns)->isEnabled());
+    EXPECT_FALSE(hub.button(QueryButton::ItemRanking)->isEnabled());  // connected, but no right
+    EXPECT_FALSE(hub.button(QueryButton::Commissions)->isEnabled());  // right, but not connected
+    hub.open(QueryButton::ItemRanking);                               // no way around the right
+    hub.button(QueryButton::Returns)->click();
+    EXPECT_EQ(opened, std::vector<QueryButton>{QueryButton::Returns});
+}
+
+class RankingWindowTest : public test::SignedInTest {
+protected:
+    RankingWindowTest() : SignedInTest({QStringLiteral("spphtj")}) {}
+    void SetUp() override {
+        SignedInTest::SetUp();
+        if (IsSkipped())
+            return;
+        InstallReportOutput(&output);
+        const QDateTime today(QDate::currentDate(), QTime(10, 0));
+        for (const char* item : {"A", "B"})
+            db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xmmc, lbbm, lbmc, xssl, xfje, jzsj) VALUES (?, ?, ?, '01', '足疗', 1, 50, ?)"),
+                      {QString::fromLatin1(item), QString::fromLatin1(item), QString::fromLatin1(item), today});
+    }
+    void TearDown() override {
+        InstallReportOutput(nullptr);
+        SignedInTest::TearDown();
+    }
+    RecordingOutput output;
+    QTemporaryDir dir;
+};
+
+TEST_P(RankingWindowTest, PaperBoxesPrintOneWidthAndTheChartFollowsItsChoices) {
+    ProgramFolder folder(dir.path());
+    TFspxfphtj window(db(), session, folder, prompter);
+    ASSERT_EQ(window.ranking().rows.size(), 2u);  // searched once when made
+
+    window.paperBox(QStringLiteral("58"))->setChecked(true);
+    window.paperBox(QStringLiteral("80"))->setChecked(true);
+    ASSERT_EQ(output.jobs.size(), 2u);
+    EXPECT_EQ(output.jobs[0].templateName, QStringLiteral("商品销售排行58"));
+    EXPECT_EQ(output.jobs[1].templateName, QStringLiteral("商品销售排行80"));
+    EXPECT_EQ(output.jobs[1].data.datasets.at(QStringLiteral("frxDBDtt1")).rows.size(), 2u);
+    for (const char* paper : {"58", "76", "80", "其它"})
+        EXPECT_FALSE(window.paperBox(QString::fromUtf8(paper))->isChecked());
+
+    window.tabs()->setCurrentIndex(1);
+    auto* pie = qobject_cast<QPieSeries*>(window.chart()->chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->count(), 2);
+    window.chartChoice()->setCurrentIndex(1);
+    EXPECT_NE(qobject_cast<QBarSeries*>(window.chart()->chart()->series().value(0)), nullptr);
+}
+
+INSTANTIATE_ENGINES(RankingWindowTest);
+
+}  // namespace

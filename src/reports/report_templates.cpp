@@ -1,7 +1,6 @@
 #include "reports/report_templates.h"
 
 #include "data/report_template.h"
-
 #include "data/settings_file.h"
 
 #include <QDir>

@@ -60,11 +60,3 @@ void BM_CardPasswordCheck(benchmark::State& state) {
 BENCHMARK(BM_CardPasswordCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -285,6 +285,11 @@ void TFmain::setAction(MainAction id, std::function<void()> handler) {
     refreshEnabled();
 }
 
+void TFmain::runAction(MainAction id) {
+    if (const auto handler = handlers_.find(id); handler != handlers_.end() && handler->second)
+        handler->second();
+}
+
 void TFmain::applyRights() {
     rights_ = RightsFor(session_);
     operatorPane_->setText(QStringLiteral("操作员:") + session_.operatorNo);

@@ -70,6 +70,8 @@ public:
 
     // Registers what an action does; enables it as far as the operator's rights allow.
     void setAction(MainAction action, std::function<void()> handler);
+    // Runs an action's handler as its menu item would (the query hub opens windows this way).
+    void runAction(MainAction action);
     QAction* action(MainAction action) const;
 
     // Applies the logged-in operator's rights and fills the status bar (after login).

@@ -41,16 +41,16 @@ QueryOpeners reportOpeners(Database& db, const Session& session, const ProgramFo
     openers[QueryButton::CategoryRanking] = opener<TFxmlxphtj>(db, session, folder);
     openers[QueryButton::BusinessSummary] = opener<TFyyzhtj>(db, session, folder);
     openers[QueryButton::Returns] = opener<TFxftdcx>(db, session);
-    // Not in this build yet; their buttons stay disabled until connected here:
-    // openers[QueryButton::Commissions] = the commission statistics window;
-    // openers[QueryButton::ShiftHistory] = the shift history window.
     return openers;
 }
 
 }  // namespace
 
 void RegisterReportActions(TFmain& window, Database& db, const Session& session, const ProgramFolder& folder) {
-    const QueryOpeners openers = reportOpeners(db, session, folder);
+    QueryOpeners openers = reportOpeners(db, session, folder);
+    // These two open as their own menu items do (set up with the main menu).
+    openers[QueryButton::Commissions] = [&window](QWidget*) { window.runAction(MainAction::Commissions); };
+    openers[QueryButton::ShiftHistory] = [&window](QWidget*) { window.runAction(MainAction::ShiftHistory); };
     const auto menuItem = [&window, openers](MainAction action, QueryButton button) {
         window.setAction(action, [&window, openers, button] { openers.at(button)(&window); });
     };

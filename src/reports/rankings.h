@@ -2,6 +2,7 @@
 // "商品消费排行统计", "项目类型排行统计" and "会员消费排行": archived business of a period ranked by
 // item, by item category and by member, with the chart series and the printed lists.
 
+#include "data/chart_point.h"
 #include "billing/problem_bills.h"
 #include "consumption/item_categories.h"
 #include "data/money.h"
@@ -86,10 +87,6 @@ QString MemberLinesCaption(const QString& name);
 
 // "统计目标：" and the chart's one series, in the order of the rows.
 enum class ChartMeasure { Amount, Quantity };
-struct ChartPoint {
-    QString label;
-    double value = 0;
-};
 std::vector<ChartPoint> RankingChart(const RankingResult& ranking, ChartMeasure measure);
 QString RankingChartTitle(const ReportPeriod& period);
 

@@ -3,6 +3,7 @@
 // (Ygtcmx), the card-sale commission lines (Card_Tcmx) and the guests' ratings (JSxf). Every
 // page is one query with its footer sums taken by SQL over the same rows; nothing is written.
 
+#include "data/chart_point.h"
 #include "data/money.h"
 #include "data/report_job.h"
 #include "data/result.h"
@@ -128,10 +129,6 @@ EmployeeCommissions QueryEmployeeCommissions(Database& db, const Session& sessio
                                              const QString& employee);
 
 // The chart of the employee summary: one point per employee whose total is not 0.
-struct ChartPoint {
-    QString label;  // name + "[" + staff number + "]"
-    double value = 0;
-};
 std::vector<ChartPoint> EmployeeChartPoints(const EmployeeCommissions& summary);
 QString EmployeeChartTitle(const CommissionPeriod& period);
 

@@ -150,6 +150,10 @@ TEST_P(MemberWindowTest, MemberWindowSearchesOnEveryKeyAndDeletesWithTheDeleteKe
     QTest::keyClicks(window.searchField(), QStringLiteral("2"));
     ASSERT_EQ(window.rowCount(), 1);
 
+    // The demo's history may have this member's recharges and payments, which keep a member.
+    for (const char* history : {"DELETE FROM hycz WHERE CzHyId IN (SELECT Id FROM hy WHERE hybh = '8002')",
+                                "DELETE FROM Fkmx WHERE Fkkhbh IN (SELECT Id FROM hy WHERE hybh = '8002')"})
+        db().exec(QString::fromUtf8(history));
     prompter.answer(true);
     QTest::keyClick(window.grid(), Qt::Key_Delete);
     EXPECT_EQ(prompter.last(), QStringLiteral("真的要删除吗？"));

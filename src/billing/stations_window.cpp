@@ -154,12 +154,12 @@ QWidget* TFsydsz::buildPage(StationPage page) {
     auto* layout = new QVBoxLayout(widget);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    for (const FieldSpec& spec : pageFields(page)) {
-        const QString column = QString::fromLatin1(spec.column);
+    for (const FieldSpec& entry : pageFields(page)) {
+        const QString column = QString::fromLatin1(entry.column);
         QWidget* input = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case FieldKind::Check: {
-            auto* box = new QCheckBox(spec.caption, widget);
+            auto* box = new QCheckBox(entry.caption, widget);
             form->addRow(box);
             input = box;
             break;
@@ -186,8 +186,8 @@ QWidget* TFsydsz::buildPage(StationPage page) {
         }
         }
         input->setObjectName(column);
-        if (spec.kind != FieldKind::Check)
-            form->addRow(spec.caption, input);
+        if (entry.kind != FieldKind::Check)
+            form->addRow(entry.caption, input);
         fields_[column] = input;
     }
     if (page == StationPage::Common)

@@ -3,11 +3,11 @@
 #include "ui/board_tile.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qarvo {
 

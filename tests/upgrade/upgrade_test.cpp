@@ -1,10 +1,14 @@
+#include "data/connection_config.h"
 #include "data/schema.h"
+#include "data/secret_store.h"
+#include "data/settings_file.h"
 #include "support/test_db.h"
 #include "upgrade/old_database.h"
 #include "upgrade/schema_compare.h"
 #include "upgrade/upgrade_runner.h"
 
 #include <QProcess>
+#include <QThread>
 
 using namespace qarvo;
 using namespace qarvo::upgrade;
@@ -157,22 +161,31 @@ TEST_P(UpgradeTest, AFailingStepRollsBackWholeAndTheRerunFinishes) {
 }
 
 TEST_P(UpgradeTest, AnUpgradeKilledMidwayIsFinishedByTheNextRun) {
-    if (GetParam() != Engine::SQLite)
-        GTEST_SKIP() << "the child process opens the file";
     auto old = emptyDatabase();
     Database& up = old->db();
     test::CreateVersion10(up);
     test::FillVersion10(up);
-    // Paced, so the kill lands inside the chain with a step's transaction open.
+    QStringList target{QStringLiteral("--sqlite"), up.settings().sqliteFile};
+    if (GetParam() == Engine::PostgreSQL) {
+        // The child finds the server through the program folder's settings, as it does beside Qarvo.
+        ProgramFolder folder(old->folder());
+        SecretStore secrets(folder.filePath(QStringLiteral("secret.key")));
+        ASSERT_TRUE(SaveConnectionSettings(folder, secrets, up.settings()));
+        target = QStringList{QStringLiteral("--folder"), old->folder(), QStringLiteral("--pg-schema"), up.settings().searchPath};
+    }
+    // Paced, and killed once under way, so the kill lands inside the chain with a step's
+    // transaction open.
     QProcess update;
-    update.start(QStringLiteral(QARVO_UPDATE_PROGRAM), {QStringLiteral("--quiet"), QStringLiteral("--pace"), QStringLiteral("300"),
-                                                         QStringLiteral("--sqlite"), up.settings().sqliteFile});
+    update.start(QStringLiteral(QARVO_UPDATE_PROGRAM),
+                 QStringList{QStringLiteral("--quiet"), QStringLiteral("--pace"), QStringLiteral("300")} + target);
     ASSERT_TRUE(update.waitForStarted());
-    update.waitForFinished(1500);
+    for (int i = 0; i < 400 && version(up) == QLatin1String("1.0"); ++i)
+        QThread::msleep(50);
+    QThread::msleep(450);
     update.kill();
     update.waitForFinished();
     const QString reached = version(up);
-    EXPECT_TRUE(reached == QLatin1String("1.0") || StepFrom(reached)) << reached.toStdString();  // a step boundary
+    EXPECT_TRUE(StepFrom(reached) && reached != QLatin1String("1.0")) << reached.toStdString();  // a step boundary, mid-chain
     ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
     expectCurrentSchema(up);
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT CZfs FROM hycz")).toString(), QStringLiteral("现金"));

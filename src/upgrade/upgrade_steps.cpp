@@ -208,7 +208,10 @@ std::vector<Step> buildSteps() {
         add("Syd", {text("SerVer_Ip"), text("Server_mm"), text("server_db"), {"Server_link", T::Flag}}),
         add("hy", {text("hyfkbm", 10), text("hyfkmc")}), add("hycz", {text("CzDd", 10), text("CzDdmc")}),
         add("jfmx", {text("JFDd", 10), text("JFDdmc")}), add("fkmx", {text("FkDd", 10), text("FkDdmc")})}});
-    s.push_back({"4.4", "4.5", {exec(QStringLiteral("UPDATE Fkmx SET jbbc = ?"), {QStringLiteral("*")})}});
+    // Payment lines without a shift mark get "*"; a handed-over line keeps its shift, which the
+    // shift history reads back (overwriting it would empty the payments of every past shift).
+    s.push_back({"4.4", "4.5", {exec(QStringLiteral("UPDATE Fkmx SET jbbc = ? WHERE jbbc IS NULL OR TRIM(jbbc) = ''"),
+                                     {QStringLiteral("*")})}});
     s.push_back({"4.5", "4.6", {add("ygzl", {{"ygsj", T::DateTime}}), exec(QStringLiteral("UPDATE ygzl SET ygsj = zjsj"))}});
     s.push_back({"4.6", "4.7", {
         add("Lbxf", {{"xfcb", T::Decimal3}, {"xfmz", T::Flag}}), add("TLbxf", {{"xfcb", T::Decimal3}, {"xfmz", T::Flag}}),

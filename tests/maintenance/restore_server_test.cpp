@@ -190,6 +190,29 @@ TEST_F(ServerRestoreTest, AFailureAtAnyPhaseLeavesTheLiveSchemaWithAllItsRows) {
     EXPECT_EQ(schemas(), QStringList{QStringLiteral("public")});
 }
 
+// A kill is an exception nothing catches: no cleanup runs, as when the program dies there; the
+// server rolls back what the dead connection had open.
+struct Killed {};
+
+TEST_F(ServerRestoreTest, KilledAtAnyPhaseTheNextStartFindsTheLiveSchemaWithAllItsRows) {
+    const QString chosen = dumpOf(QStringLiteral("1.0"));
+    const QStringList before = bills();
+    for (const char* killedAt : {"copy", "upgrade", "verify", "swap"}) {
+        SetRestoreFaultHook([&](const QString& phase) {
+            if (phase == QString::fromUtf8(killedAt))
+                throw Killed{};
+        });
+        EXPECT_THROW(restore(chosen), Killed);
+        SetRestoreFaultHook({});
+        // The next start.
+        live_ = Database::open(settings_);
+        waitUntilAlone();
+        RemoveRestoreLeftovers(live());
+        EXPECT_EQ(bills(), before) << killedAt;
+        EXPECT_EQ(schemas(), QStringList{QStringLiteral("public")}) << killedAt;
+    }
+}
+
 TEST_F(ServerRestoreTest, TheNextStartDropsAScratchSchemaLeftBehindOnlyWhenNoRestoreCanBeRunning) {
     live().exec(QStringLiteral("CREATE SCHEMA public_restore"));
     live().exec(QStringLiteral("CREATE TABLE public_restore.ver (ver1 VARCHAR(50))"));

@@ -38,6 +38,13 @@ std::optional<QString> copySqlite(Database& db, const QString& target) {
     }
 }
 
+// pg_dump reads --schema as a pattern: quoted, the name is taken as it is (case, '*', '?').
+QString literalPattern(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 std::optional<QString> dumpPostgres(Database& db, const QString& target) {
     const QString tool = FindServerTool(QStringLiteral("pg_dump"));
     if (tool.isEmpty())
@@ -51,8 +58,9 @@ std::optional<QString> dumpPostgres(Database& db, const QString& target) {
     }
     if (schema.isEmpty())
         return QStringLiteral("没有找到数据库！");
-    const ToolRun dump = RunServerTool(tool, {QStringLiteral("--format=custom"), QStringLiteral("--file"), target,
-                                              QStringLiteral("--schema"), schema},
+    const ToolRun dump = RunServerTool(tool,
+                                       {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file"),
+                                        target, QStringLiteral("--schema"), literalPattern(schema)},
                                        ServerToolEnvironment(db.settings()));
     if (!dump.ok)
         return QStringLiteral("备份失败！") + dump.error;

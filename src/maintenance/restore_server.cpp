@@ -122,7 +122,8 @@ void restoreInto(Database& live, const QString& file, const QString& dumpSchemaN
         {QStringLiteral("--schema"), dumpSchemaName, QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
          QStringLiteral("--file"), QStringLiteral("-"), file},
         psql,
-        {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--set"), QStringLiteral("ON_ERROR_STOP=1"),
+        {QStringLiteral("--no-psqlrc"), QStringLiteral("--no-password"), QStringLiteral("--quiet"), QStringLiteral("--set"),
+         QStringLiteral("ON_ERROR_STOP=1"),
          QStringLiteral("--single-transaction"), QStringLiteral("--command"), before, QStringLiteral("--file"), QStringLiteral("-"),
          QStringLiteral("--command"), after},
         ServerToolEnvironment(live.settings()));

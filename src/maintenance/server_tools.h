@@ -23,7 +23,8 @@ struct ToolRun {
 // The tool's full path, or empty when it is not installed.
 QString FindServerTool(const QString& name);
 
-// PGHOST, PGPORT, PGUSER, PGDATABASE, PGPASSWORD and PGAPPNAME for |settings|.
+// PGHOST, PGPORT, PGUSER, PGDATABASE, PGPASSWORD and PGAPPNAME for |settings|. The tools are
+// given --no-password too: a missing password fails at once instead of waiting at a prompt.
 QProcessEnvironment ServerToolEnvironment(const ConnectionSettings& settings);
 
 // Runs |tool| with |arguments| and waits; ok when it exits normally with code 0.

@@ -118,6 +118,9 @@ TEST_F(ServerRestoreTest, AnOlderDumpIsUpgradedAndSwappedInAndTheSafetyBackupBri
     EXPECT_EQ(bills(), QStringList{QStringLiteral("B1")});
     EXPECT_EQ(live().scalar(QStringLiteral("SELECT CZfs FROM hycz")).toString(), QStringLiteral("现金"));
     EXPECT_EQ(schemas(), QStringList{QStringLiteral("public")});
+    // The line tables still number their rows themselves.
+    live().exec(QStringLiteral("INSERT INTO Fkmx (fkZdh) VALUES ('B9')"));
+    EXPECT_EQ(live().scalar(QStringLiteral("SELECT count(DISTINCT row_key) FROM Fkmx")).toInt(), 4);
     ASSERT_TRUE(safetyBackupWritten());
 
     // The safety backup holds the schema under the live name: the live one steps aside meanwhile.

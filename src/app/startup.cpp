@@ -385,8 +385,7 @@ int RunQarvo(QApplication& app) {
         }
         return 1;
     }
-    if (db->engine() == Engine::SQLite)
-        RemoveRestoreLeftovers(db->settings().sqliteFile);
+    RemoveRestoreLeftovers(*db);
     if (const OpResult version = CheckSchemaVersion(*db); !version) {
         prompter.info(version.message);
         return 1;

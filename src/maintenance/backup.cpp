@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/settings_file.h"
+#include "maintenance/server_tools.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -9,8 +10,6 @@
 #include <QUuid>
 #include <QRegularExpression>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <algorithm>
 #include <optional>
 
@@ -39,24 +38,32 @@ std::optional<QString> copySqlite(Database& db, const QString& target) {
     }
 }
 
+// pg_dump reads --schema as a pattern: quoted, the name is taken as it is (case, '*', '?').
+QString literalPattern(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 std::optional<QString> dumpPostgres(Database& db, const QString& target) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    const QString tool = FindServerTool(QStringLiteral("pg_dump"));
     if (tool.isEmpty())
         return QStringLiteral("未找到 pg_dump，无法备份服务器数据库！");
-    const ConnectionSettings& s = db.settings();
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), s.password);  // never on the command line
-    dump.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file"), target,
-                     QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port),
-                     QStringLiteral("--username"), s.user};
-    if (!s.searchPath.isEmpty())
-        args << QStringLiteral("--schema") << s.searchPath;
-    args << QStringLiteral("--dbname") << s.databaseName;
-    dump.start(tool, args);
-    if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
-        return QStringLiteral("备份失败！") + QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+    // The shop's own schema only, so a restore finds one set of tables in the dump.
+    QString schema;
+    try {
+        schema = db.scalar(QStringLiteral("SELECT current_schema()")).toString();
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    if (schema.isEmpty())
+        return QStringLiteral("没有找到数据库！");
+    const ToolRun dump = RunServerTool(tool,
+                                       {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file"),
+                                        target, QStringLiteral("--schema"), literalPattern(schema)},
+                                       ServerToolEnvironment(db.settings()));
+    if (!dump.ok)
+        return QStringLiteral("备份失败！") + dump.error;
     return std::nullopt;
 }
 
@@ -95,18 +102,18 @@ CopyCheck InspectSqliteCopy(const QString& file) {
 
 CopyCheck InspectDump(const QString& file) {
     CopyCheck check;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    const QString tool = FindServerTool(QStringLiteral("pg_restore"));
     if (tool.isEmpty()) {
         check.problem = QStringLiteral("未找到 pg_restore！");
         return check;
     }
-    QProcess list;
-    list.start(tool, {QStringLiteral("--list"), file});
-    if (!list.waitForFinished(10 * 60 * 1000) || list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0) {
+    const ToolRun list = RunServerTool(tool, {QStringLiteral("--list"), file}, QProcessEnvironment::systemEnvironment(),
+                                       10 * 60 * 1000);
+    if (!list.ok) {
         check.problem = QStringLiteral("不是足疗数据库备份文件！");
         return check;
     }
-    const QString entries = QString::fromUtf8(list.readAllStandardOutput());
+    const QString entries = QString::fromUtf8(list.output);
     static const QRegularExpression verTable(QStringLiteral(" TABLE DATA \\S+ ver "));
     if (!entries.contains(verTable))
         check.problem = QStringLiteral("不是足疗数据库备份文件！");

@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "data/settings_file.h"
 #include "maintenance/backup.h"
+#include "maintenance/restore_server.h"
 #include "upgrade/upgrade_runner.h"
 
 #include <QDir>
@@ -22,9 +23,6 @@
 namespace qarvo {
 
 namespace {
-
-const QString kRestoreFailed = QStringLiteral("数据恢复失败！");
-const QString kInUse = QStringLiteral("其他站点正在使用数据库！");
 
 std::function<void(const QString&)>& faultHook() {
     static std::function<void(const QString&)> hook;
@@ -107,10 +105,10 @@ void takeLiveFile(const QString& file) {
         onOwnConnection(file, {QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), QStringLiteral("PRAGMA journal_mode=DELETE")},
                         false);
     } catch (const Failure&) {
-        throw Failure(kInUse);
+        throw Failure(kDatabaseInUseText);
     }
     if (QFileInfo::exists(file + QStringLiteral("-wal")))
-        throw Failure(kInUse);
+        throw Failure(kDatabaseInUseText);
 }
 
 // Prepares |chosen| as a current-version file at |temp|.
@@ -133,28 +131,30 @@ void prepareCopy(const QString& chosen, const QString& temp, const QString& upda
 
 void SetRestoreFaultHook(std::function<void(const QString& phase)> hook) { faultHook() = std::move(hook); }
 
-void RemoveRestoreLeftovers(const QString& databaseFile) { removeFile(restoreTemp(databaseFile)); }
+void RemoveRestoreLeftovers(Database& db) {
+    if (db.engine() == Engine::SQLite)
+        removeFile(restoreTemp(db.settings().sqliteFile));
+    else
+        RemoveServerRestoreLeftovers(db);
+}
 
 RestoreOutcome RestoreDatabase(Database& live, ProgramFolder& folder, const Session& session, const RestoreRequest& request) {
     if (!session.workstation.mayBackUp)
         return {OpResult::failure(kNoRightText)};
-    if (live.engine() != Engine::SQLite)
-        return {OpResult::failure(kRestoreFailed + QStringLiteral("\n服务器数据库请用服务器的恢复工具。"))};
+    if (live.engine() == Engine::PostgreSQL)
+        return RestoreServerDatabase(live, folder, request, phase);
     const QString liveFile = live.settings().sqliteFile;
     const QString temp = restoreTemp(liveFile);
 
     // Nothing is touched before the chosen file proves to be a database this program can use.
     const CopyCheck chosen = InspectSqliteCopy(request.chosenFile);
     if (chosen.problem)
-        return {OpResult::failure(kRestoreFailed + QLatin1Char('\n') + *chosen.problem)};
-    if (!upgrade::KnownVersion(chosen.version)) {
-        const bool newer = QString::compare(chosen.version, kSchemaVersion) > 0;
-        return {OpResult::failure(kRestoreFailed + QLatin1Char('\n') + QStringLiteral("数据库版本") + chosen.version +
-                                  (newer ? QStringLiteral(",请升级软件！") : QStringLiteral(",无法升级！")))};
-    }
+        return {OpResult::failure(kRestoreFailedText + QLatin1Char('\n') + *chosen.problem)};
+    if (!upgrade::KnownVersion(chosen.version))
+        return {OpResult::failure(kRestoreFailedText + QLatin1Char('\n') + upgrade::VersionRefusal(chosen.version))};
     const BackupOutcome safety = BackupDatabase(live, folder, request.localNow);
     if (safety.code != kBackupDone)
-        return {OpResult::failure(kRestoreFailed + QStringLiteral("\n数据库备份失败！") + safety.detail)};
+        return {OpResult::failure(kRestoreFailedText + QStringLiteral("\n数据库备份失败！") + safety.detail)};
     const QString safetyFile = QDir(safety.target).filePath(QStringLiteral("Qar.dat"));
 
     bool liveClosed = false;
@@ -175,7 +175,7 @@ RestoreOutcome RestoreDatabase(Database& live, ProgramFolder& folder, const Sess
         } catch (const std::exception& reopenError) {
             LogFailure(QStringLiteral("RestoreDatabase"), reopenError);
         }
-        return {OpResult::failure(kRestoreFailed + QLatin1Char('\n') + QString::fromStdString(e.what()))};
+        return {OpResult::failure(kRestoreFailedText + QLatin1Char('\n') + QString::fromStdString(e.what()))};
     }
 
     try {
@@ -194,7 +194,7 @@ RestoreOutcome RestoreDatabase(Database& live, ProgramFolder& folder, const Sess
         } catch (const std::exception& backError) {
             LogFailure(QStringLiteral("RestoreDatabase"), backError);
         }
-        return {OpResult::failure(kRestoreFailed + QLatin1Char('\n') + QString::fromStdString(e.what()))};
+        return {OpResult::failure(kRestoreFailedText + QLatin1Char('\n') + QString::fromStdString(e.what()))};
     }
     return {OpResult::success(QStringLiteral("数据恢复成功！")), true};
 }

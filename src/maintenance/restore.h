@@ -15,6 +15,9 @@ class Database;
 class ProgramFolder;
 struct Session;
 
+inline const QString kRestoreFailedText = QStringLiteral("数据恢复失败！");
+inline const QString kDatabaseInUseText = QStringLiteral("其他站点正在使用数据库！");
+
 struct RestoreRequest {
     QString chosenFile;     // from the open-file dialog
     QString updateProgram;  // the Update executable beside the program
@@ -30,10 +33,11 @@ struct RestoreOutcome {
 // counts as that phase failing.
 void SetRestoreFaultHook(std::function<void(const QString& phase)> hook);
 
-// Station flag sy_bf. SQLite only; on a server database the restore is refused.
+// Station flag sy_bf. An SQLite file or, on a server, a dump of pg_dump's custom format.
 RestoreOutcome RestoreDatabase(Database& live, ProgramFolder& folder, const Session& session, const RestoreRequest& request);
 
-// Temporaries a restore that was cut off left beside the database file.
-void RemoveRestoreLeftovers(const QString& databaseFile);
+// Temporaries a restore that was cut off left: files beside the database file, or the server's
+// scratch schema.
+void RemoveRestoreLeftovers(Database& db);
 
 }  // namespace qarvo

@@ -38,9 +38,8 @@ bool newerThanCurrent(const QString& version) {
 }
 
 UpgradeOutcome refused(const QString& version) {
-    if (newerThanCurrent(version))
-        return {UpgradeStatus::NewerVersion, QStringLiteral("数据库版本") + version + QStringLiteral(",请升级软件！"), version, 0, {}};
-    return {UpgradeStatus::UnknownVersion, QStringLiteral("数据库版本") + version + QStringLiteral(",无法升级！"), version, 0, {}};
+    return {newerThanCurrent(version) ? UpgradeStatus::NewerVersion : UpgradeStatus::UnknownVersion, VersionRefusal(version),
+            version, 0, {}};
 }
 
 void runAction(Database& db, const Action& action) {
@@ -69,6 +68,11 @@ std::optional<QString> ReadVersion(Database& db) {
 }
 
 bool KnownVersion(const QString& version) { return version == kSchemaVersion || StepFrom(version) != nullptr; }
+
+QString VersionRefusal(const QString& version) {
+    return QStringLiteral("数据库版本") + version +
+           (newerThanCurrent(version) ? QStringLiteral(",请升级软件！") : QStringLiteral(",无法升级！"));
+}
 
 QStringList RenderAction(const Dialect& dialect, const Action& action) {
     const QString table = QString::fromUtf8(action.table ? action.table : "");

@@ -38,6 +38,9 @@ std::optional<QString> ReadVersion(Database& db);
 // A version the chain can start from: 5.1 itself or the start of one of its steps.
 bool KnownVersion(const QString& version);
 
+// Why a version the chain cannot take is refused: newer than this program, or unknown.
+QString VersionRefusal(const QString& version);
+
 // Statements of one action for this engine (empty for a widening SQLite does not need).
 QStringList RenderAction(const Dialect& dialect, const Action& action);
 

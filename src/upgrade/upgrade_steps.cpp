@@ -199,15 +199,19 @@ std::vector<Step> buildSteps() {
                            {"hykye", T::Number}, {"hyxfe", T::Number}, text("ftczy", 20), {"hydate", T::DateTime}}),
          add("UserQx", {{"Dtfx", T::Flag}, {"DtfT", T::Flag}})},
         adminOnly({"Dtfx", "DtfT"}),
-        // A member's payments take the rate of the member's discount scheme.
-        {exec(QStringLiteral("UPDATE Fkmx SET Fkzs = (SELECT MAX(zkfs.zkbl) FROM hy, zkfs WHERE hy.id = Fkmx.Fkkhbh "
-                             "AND hy.hydj = zkfs.zkfsbm) WHERE EXISTS (SELECT 1 FROM hy, zkfs WHERE hy.id = Fkmx.Fkkhbh "
-                             "AND hy.hydj = zkfs.zkfsbm)"))}})});
+        // A member's payments take the rate of the member's discount scheme. One rate per member
+        // joined once: a lookup per payment line scans the members, which have no index yet.
+        {exec(QStringLiteral("UPDATE Fkmx SET Fkzs = rates.zkbl FROM (SELECT hy.id AS member, MAX(zkfs.zkbl) AS zkbl "
+                             "FROM hy, zkfs WHERE hy.hydj = zkfs.zkfsbm GROUP BY hy.id) AS rates "
+                             "WHERE rates.member = Fkmx.Fkkhbh"))}})});
     s.push_back({"4.3", "4.4", {
         add("Syd", {text("SerVer_Ip"), text("Server_mm"), text("server_db"), {"Server_link", T::Flag}}),
         add("hy", {text("hyfkbm", 10), text("hyfkmc")}), add("hycz", {text("CzDd", 10), text("CzDdmc")}),
         add("jfmx", {text("JFDd", 10), text("JFDdmc")}), add("fkmx", {text("FkDd", 10), text("FkDdmc")})}});
-    s.push_back({"4.4", "4.5", {exec(QStringLiteral("UPDATE Fkmx SET jbbc = ?"), {QStringLiteral("*")})}});
+    // Payment lines without a shift mark get "*"; a handed-over line keeps its shift, which the
+    // shift history reads back (overwriting it would empty the payments of every past shift).
+    s.push_back({"4.4", "4.5", {exec(QStringLiteral("UPDATE Fkmx SET jbbc = ? WHERE jbbc IS NULL OR TRIM(jbbc) = ''"),
+                                     {QStringLiteral("*")})}});
     s.push_back({"4.5", "4.6", {add("ygzl", {{"ygsj", T::DateTime}}), exec(QStringLiteral("UPDATE ygzl SET ygsj = zjsj"))}});
     s.push_back({"4.6", "4.7", {
         add("Lbxf", {{"xfcb", T::Decimal3}, {"xfmz", T::Flag}}), add("TLbxf", {{"xfcb", T::Decimal3}, {"xfmz", T::Flag}}),

@@ -35,9 +35,11 @@ protected:
         return file;
     }
 
+    // Each restore a second later: its safety backup gets a folder of its own.
     RestoreOutcome restore(const QString& file) {
         return RestoreDatabase(live(), *folder_, session_,
-                               {file, QStringLiteral(QARVO_UPDATE_PROGRAM), QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7))});
+                               {file, QStringLiteral(QARVO_UPDATE_PROGRAM),
+                                QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)).addSecs(restores_++)});
     }
 
     bool hasBill(const char* zdh) {
@@ -50,6 +52,7 @@ protected:
     std::unique_ptr<test::TestDatabase> live_;
     std::unique_ptr<ProgramFolder> folder_;
     Session session_;
+    int restores_ = 0;
 };
 
 TEST_F(RestoreTest, AnOlderBackupIsUpgradedAndTakesThePlaceOfTheLiveDatabase) {
@@ -93,11 +96,37 @@ TEST_F(RestoreTest, AFailureAtAnyPhaseLeavesTheLiveDatabaseWithAllItsRows) {
         });
         const RestoreOutcome outcome = restore(chosen);
         EXPECT_FALSE(outcome.result.ok) << failing;
-        EXPECT_TRUE(outcome.result.message.startsWith(QStringLiteral("数据恢复失败！"))) << failing;
+        EXPECT_EQ(outcome.result.message, QStringLiteral("数据恢复失败！\ncut off")) << failing;
         ASSERT_TRUE(live().isOpen()) << failing;
         EXPECT_TRUE(hasBill("LIVE1")) << failing;
         EXPECT_EQ(live().scalar(QStringLiteral("SELECT ver1 FROM ver")).toString(), QStringLiteral("5.1"));
         EXPECT_FALSE(leftovers()) << failing;
+    }
+}
+
+// A kill is an exception nothing catches: no cleanup runs, as when the program dies there.
+struct Killed {};
+
+TEST_F(RestoreTest, KilledAtAnyPhaseTheNextStartOpensAllTheLiveRowsOrTheRestoredOnes) {
+    const QString chosen = oldBackup();
+    for (const char* killedAt : {"copy", "upgrade", "verify", "close", "swap", "reopen"}) {
+        SetRestoreFaultHook([&](const QString& phase) {
+            if (phase == QString::fromUtf8(killedAt))
+                throw Killed{};
+        });
+        EXPECT_THROW(restore(chosen), Killed);
+        SetRestoreFaultHook({});
+        // The next start.
+        if (live().isOpen())
+            live().close();
+        live().reopen();
+        RemoveRestoreLeftovers(live());
+        const bool swapped = QString::fromUtf8(killedAt) == QLatin1String("reopen");
+        EXPECT_EQ(hasBill("LIVE1"), !swapped) << killedAt;
+        EXPECT_EQ(hasBill("B1"), swapped) << killedAt;
+        EXPECT_EQ(live().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(live().scalar(QStringLiteral("SELECT ver1 FROM ver")).toString(), QStringLiteral("5.1"));
+        EXPECT_FALSE(leftovers()) << killedAt;
     }
 }
 

@@ -33,6 +33,18 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
     return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+ConnectionSettings TestServerSettings() {
+    const auto p = pgParameters();
+    ConnectionSettings settings;
+    settings.engine = Engine::PostgreSQL;
+    settings.host = p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    settings.port = p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+    settings.databaseName = p.value(QStringLiteral("dbname"), QStringLiteral("qarvo_test"));
+    settings.user = p.value(QStringLiteral("user"), QStringLiteral("postgres"));
+    settings.password = p.value(QStringLiteral("password"));
+    return settings;
+}
+
 TestDatabase::TestDatabase(Engine engine, bool withSchema) {
     settings_.engine = engine;
     if (engine == Engine::SQLite) {
@@ -41,12 +53,7 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) {
         settings_.sqliteFile = dir_.filePath(QStringLiteral("database/Qar.dat"));
         db_ = Database::open(settings_);
     } else {
-        const auto p = pgParameters();
-        settings_.host = p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-        settings_.port = p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
-        settings_.databaseName = p.value(QStringLiteral("dbname"), QStringLiteral("qarvo_test"));
-        settings_.user = p.value(QStringLiteral("user"), QStringLiteral("postgres"));
-        settings_.password = p.value(QStringLiteral("password"));
+        settings_ = TestServerSettings();
         db_ = Database::open(settings_);
         // Each test works in a private schema that every connection of the test selects.
         pgSchema_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);

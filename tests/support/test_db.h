@@ -17,6 +17,8 @@ namespace qarvo::test {
 std::vector<Engine> testEngines();
 bool engineAvailable(Engine engine);
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+// The server named by QARVO_TEST_PG, without a schema of its own.
+ConnectionSettings TestServerSettings();
 
 }  // namespace qarvo::test
 

@@ -92,7 +92,8 @@ void FillVersion10(Database& db) {
         "INSERT INTO Tlbxf (Pkid, xmbm, jsgh, xfhb) VALUES ('P1', '0001', '001', '101')",
         "INSERT INTO lbxf (Pkid, JZdh, xmbm) VALUES ('P0', 'B1', '0001')",
         "INSERT INTO Jzzd (Zdh, jzsj) VALUES ('B1', '2024-01-05 20:30:00')",
-        "INSERT INTO Fkmx (fkZdh, Fkkhbh, fkje, jbbc) VALUES ('B1', 'M1', 80, 'S1'), ('B1', '0000000000', 20, 'S1')",
+        "INSERT INTO Fkmx (fkZdh, Fkkhbh, fkje, jbbc) VALUES ('B1', 'M1', 80, 'S1'), ('B1', '0000000000', 20, 'S1'), "
+        "('B2', '0000000000', 30, NULL)",
         "INSERT INTO hy (Id, hybh, hyxm, hydj, czje) VALUES ('M1', 'C1', '会员甲', '0001', 500)",
         "INSERT INTO hycz (Czdh, CzHyId, Czssje) VALUES ('R1', 'M1', 500)",
         "INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl) VALUES ('0000', '旧名称', 1), ('0001', '金卡', 0.8)",
@@ -104,6 +105,36 @@ void FillVersion10(Database& db) {
     };
     for (const QString& sql : rows)
         db.exec(sql);
+}
+
+void FillEveryColumn(Database& db) {
+    for (size_t t = 0; t < kVersion10.size(); ++t) {
+        const QString table = QString::fromUtf8(kVersion10[t].name);
+        if (table == QLatin1String("ver"))
+            continue;
+        QStringList names;
+        Params values;
+        const QStringList columns = QString::fromUtf8(kVersion10[t].columns).split(QLatin1Char(' '));
+        for (int c = 0; c < columns.size(); ++c) {
+            const QStringList parts = columns[c].split(QLatin1Char(':'));
+            switch (kindOf(parts[1].at(0))) {
+            case ColumnType::Identity: continue;
+            case ColumnType::Integer: values << 7 + c; break;
+            case ColumnType::Flag: values << true; break;
+            case ColumnType::Number: values << 1.5 + c; break;
+            case ColumnType::Decimal2:
+            case ColumnType::Decimal3:
+            case ColumnType::Decimal5: values << 2.25 + c; break;
+            case ColumnType::DateTime: values << QDateTime(QDate(2024, 2, 3), QTime(4, 5, c)); break;
+            case ColumnType::Blob: values << QByteArray("\x01\x02", 2); break;
+            default: values << QStringLiteral("v%1_%2").arg(t).arg(c); break;
+            }
+            names << parts[0];
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, names.join(QStringLiteral(", ")), QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                values);
+    }
 }
 
 }  // namespace qarvo::test

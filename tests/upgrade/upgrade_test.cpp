@@ -1,10 +1,14 @@
+#include "data/connection_config.h"
 #include "data/schema.h"
+#include "data/secret_store.h"
+#include "data/settings_file.h"
 #include "support/test_db.h"
 #include "upgrade/old_database.h"
 #include "upgrade/schema_compare.h"
 #include "upgrade/upgrade_runner.h"
 
 #include <QProcess>
+#include <QThread>
 
 using namespace qarvo;
 using namespace qarvo::upgrade;
@@ -64,7 +68,8 @@ TEST_P(UpgradeTest, TheWholeChainEndsAtTheCurrentSchemaKeepingEveryRow) {
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT ygsj FROM ygzl WHERE yggh = '001'")).toString().left(10), QStringLiteral("2024-01-02"));
     EXPECT_DOUBLE_EQ(up.scalar(QStringLiteral("SELECT Fkzs FROM Fkmx WHERE Fkkhbh = 'M1'")).toDouble(), 0.8);
     EXPECT_TRUE(up.scalar(QStringLiteral("SELECT Fkzs FROM Fkmx WHERE Fkkhbh = '0000000000'")).isNull());
-    EXPECT_EQ(up.query(QStringLiteral("SELECT 1 FROM Fkmx WHERE jbbc = '*'")).size(), 2u);
+    EXPECT_EQ(up.query(QStringLiteral("SELECT 1 FROM Fkmx WHERE jbbc = '*'")).size(), 1u);  // the unmarked line
+    EXPECT_EQ(up.query(QStringLiteral("SELECT 1 FROM Fkmx WHERE jbbc = 'S1'")).size(), 2u);  // handed over: kept
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT CZfs FROM hycz")).toString(), QStringLiteral("现金"));
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT Czjbbc FROM hycz")).toString(), QStringLiteral("*"));
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT xfPk FROM TLbxf")).toString(), QStringLiteral("P1"));
@@ -76,6 +81,62 @@ TEST_P(UpgradeTest, TheWholeChainEndsAtTheCurrentSchemaKeepingEveryRow) {
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT bzmc FROM Bzlb WHERE bzbm = '4'")).toString(), QStringLiteral("消费退单备注"));
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT xmmc FROM xfxm WHERE xmbm = '0001'")).toString(), QStringLiteral("足浴"));
     EXPECT_FALSE(up.scalar(QStringLiteral("SELECT verDate FROM ver")).isNull());
+}
+
+// Beyond the transforms checked above, the chain changes no stored value: every row of every base
+// table is still there with every column it had, but for the eight commission columns 1.4 drops.
+TEST_P(UpgradeTest, EveryRowAndValueOfTheBaseOutlivesTheChain) {
+    auto old = emptyDatabase();
+    Database& up = old->db();
+    test::CreateVersion10(up);
+    test::FillEveryColumn(up);
+    const auto text = [](const QVariant& value) {
+        return value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex()) : value.toString();
+    };
+    const auto rowsOf = [&](const QString& table, const QStringList& columns) {
+        QStringList rows;
+        for (const Row& row : up.query(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table))) {
+            QStringList values;
+            for (const QString& column : columns)
+                values << text(row.value(column));
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    QMap<QString, QStringList> columnsBefore;
+    for (const QString& table : test::TablesOf(up))
+        if (table != QLatin1String("ver"))  // the version is what the chain moves on
+            columnsBefore[table] = up.columnNames(table);
+    QMap<QString, QStringList> rowsBefore;
+    for (auto it = columnsBefore.cbegin(); it != columnsBefore.cend(); ++it)
+        rowsBefore[it.key()] = rowsOf(it.key(), it.value());
+
+    ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
+    QStringList dropped;
+    for (auto it = columnsBefore.cbegin(); it != columnsBefore.cend(); ++it) {
+        const QString& table = it.key();
+        QStringList kept;
+        QList<int> positions;
+        const QStringList now = up.columnNames(table);
+        for (int i = 0; i < it.value().size(); ++i) {
+            if (now.contains(it.value()[i], Qt::CaseInsensitive)) {
+                kept << it.value()[i];
+                positions << i;
+            } else {
+                dropped << table + QLatin1Char('.') + it.value()[i].toLower();
+            }
+        }
+        QStringList after = rowsOf(table, kept);
+        for (const QString& before : rowsBefore[table]) {
+            const QStringList values = before.split(QLatin1Char('|'));
+            QStringList projected;
+            for (int i : positions)
+                projected << values[i];
+            EXPECT_TRUE(after.removeOne(projected.join(QLatin1Char('|')))) << table.toStdString() << ": " << before.toStdString();
+        }
+    }
+    EXPECT_EQ(dropped, (QStringList{"xfxm.jstc", "xfxm.jstcfs", "xfxm.fwtc", "xfxm.fwtcfs", "xfxm.dztcfs", "xfxm.dztc",
+                                    "xfxm.jztcfs", "xfxm.jztc"}));
 }
 
 TEST_P(UpgradeTest, ServicesOfASettledBillTakeItsTimeAndPositionsAreNumberedInIdOrder) {
@@ -157,22 +218,31 @@ TEST_P(UpgradeTest, AFailingStepRollsBackWholeAndTheRerunFinishes) {
 }
 
 TEST_P(UpgradeTest, AnUpgradeKilledMidwayIsFinishedByTheNextRun) {
-    if (GetParam() != Engine::SQLite)
-        GTEST_SKIP() << "the child process opens the file";
     auto old = emptyDatabase();
     Database& up = old->db();
     test::CreateVersion10(up);
     test::FillVersion10(up);
-    // Paced, so the kill lands inside the chain with a step's transaction open.
+    QStringList target{QStringLiteral("--sqlite"), up.settings().sqliteFile};
+    if (GetParam() == Engine::PostgreSQL) {
+        // The child finds the server through the program folder's settings, as it does beside Qarvo.
+        ProgramFolder folder(old->folder());
+        SecretStore secrets(folder.filePath(QStringLiteral("secret.key")));
+        ASSERT_TRUE(SaveConnectionSettings(folder, secrets, up.settings()));
+        target = QStringList{QStringLiteral("--folder"), old->folder(), QStringLiteral("--pg-schema"), up.settings().searchPath};
+    }
+    // Paced, and killed once under way, so the kill lands inside the chain with a step's
+    // transaction open.
     QProcess update;
-    update.start(QStringLiteral(QARVO_UPDATE_PROGRAM), {QStringLiteral("--quiet"), QStringLiteral("--pace"), QStringLiteral("300"),
-                                                         QStringLiteral("--sqlite"), up.settings().sqliteFile});
+    update.start(QStringLiteral(QARVO_UPDATE_PROGRAM),
+                 QStringList{QStringLiteral("--quiet"), QStringLiteral("--pace"), QStringLiteral("300")} + target);
     ASSERT_TRUE(update.waitForStarted());
-    update.waitForFinished(1500);
+    for (int i = 0; i < 400 && version(up) == QLatin1String("1.0"); ++i)
+        QThread::msleep(50);
+    QThread::msleep(450);
     update.kill();
     update.waitForFinished();
     const QString reached = version(up);
-    EXPECT_TRUE(reached == QLatin1String("1.0") || StepFrom(reached)) << reached.toStdString();  // a step boundary
+    EXPECT_TRUE(StepFrom(reached) && reached != QLatin1String("1.0")) << reached.toStdString();  // a step boundary, mid-chain
     ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
     expectCurrentSchema(up);
     EXPECT_EQ(up.scalar(QStringLiteral("SELECT CZfs FROM hycz")).toString(), QStringLiteral("现金"));

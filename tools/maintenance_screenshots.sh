@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Screenshots of the maintenance windows on the demo shop under a virtual X display: the
+# initialisation window with one group ticked, and the page "系统数据维护" of the parameter window,
+# both opened from the main window's menu "系统设置" (the page through the settings hub). Update's progress window comes from
+# tools/screenshots.sh. Needs xvfb, xdotool and imagemagick. Usage: tools/maintenance_screenshots.sh [OUTDIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/screenshots}
+mkdir -p "$out"
+folder=$(mktemp -d /tmp/qarvo-shot.XXXXXX)
+export QARVO_SHOT_OUT=$(realpath "$out") QARVO_SHOT_FOLDER=$folder
+xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+  set -eu
+  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+  menu() {  # item |1| of the menu "系统设置"
+    xdotool mousemove ${QARVO_SYSTEM_MENU_X:-182} 11 click 1; sleep 0.8
+    for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; sleep 0.2; done
+    xdotool key --clearmodifiers Return
+  }
+  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  sleep 3
+  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
+  sleep 5
+  menu 4; sleep 2
+  xdotool mousemove 437 139 click 1  # the group box "营业情况" ticks its members
+  shot maintenance-1-initialisation 0.8
+  xdotool key --clearmodifiers Escape; sleep 1
+  menu 3; sleep 2
+  xdotool key --clearmodifiers b; sleep 2  # the settings hub'"'"'s "系统维护[B]"
+  xdotool key --clearmodifiers ctrl+Tab
+  shot maintenance-2-data-page 1.5
+  xdotool key --clearmodifiers Escape; sleep 1
+  kill "$pid" 2>/dev/null || true
+'
+echo "screenshots in $out"

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 using namespace qarvo;
 
@@ -75,7 +76,8 @@ protected:
 TEST_P(RankingWindowTest, PaperBoxesPrintOneWidthAndTheChartFollowsItsChoices) {
     ProgramFolder folder(dir.path());
     TFspxfphtj window(db(), session, folder, prompter);
-    ASSERT_EQ(window.ranking().rows.size(), 2u);  // searched once when made
+    QTRY_VERIFY(!window.searching());             // searched once when made, on its worker
+    ASSERT_EQ(window.ranking().rows.size(), 2u);
 
     window.paperBox(QStringLiteral("58"))->setChecked(true);
     window.paperBox(QStringLiteral("80"))->setChecked(true);

@@ -138,7 +138,8 @@ QString groupedRowsSql(const ArchiveSumSource& s, const Dialect& d, SumGrain gra
     columns << QStringLiteral("COUNT(*) AS lines");
     for (const SumMeasure& m : s.measures)
         columns << QStringLiteral("SUM(%1) AS %2").arg(measureSql(m, QStringLiteral("r")), QString::fromLatin1(m.column));
-    return QStringLiteral("SELECT %1 FROM %2 r WHERE %3 IS NOT NULL GROUP BY %4")
+    // In key order, so two workstations' upserts lock the shared sums rows in the same order.
+    return QStringLiteral("SELECT %1 FROM %2 r WHERE %3 IS NOT NULL GROUP BY %4 ORDER BY %4")
         .arg(columns.join(QStringLiteral(", ")), from, time(s, QStringLiteral("r")), groupPositions(s));
 }
 

@@ -20,7 +20,10 @@ using test::yuan;
 
 namespace {
 
-using Rows = std::vector<QStringList>;
+// Rows as "a|b|c" text, so a difference reads plainly.
+using Rows = std::vector<std::string>;
+
+std::string line(const QStringList& texts) { return texts.join(QLatin1Char('|')).toStdString(); }
 
 QDateTime at(int month, int day, int hour = 0, int minute = 0, int second = 0) {
     return {QDate(2024, month, day), QTime(hour, minute, second)};
@@ -46,7 +49,7 @@ Rows sumsContent(Database& db) {
                 texts << row.text(QStringLiteral("null_keys")) << row.text(QStringLiteral("lines"));
                 for (const SumMeasure& m : source->measures)
                     texts << cents(row.value(QString::fromLatin1(m.column)));
-                rows.push_back(texts);
+                rows.push_back(line(texts));
             }
     return sorted(rows);
 }
@@ -165,16 +168,17 @@ protected:
                                                       "GROUP BY xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc")
                                            .arg(time),
                                        {p.from, p.to}))
-            rows.push_back({r.text("xmbm"), r.text("xmmc"), cents(r.value("dqdj")), cents(r.value("xsdj")), r.text("xsdw"), r.text("xfbz"),
-                            r.text("lbbm"), r.text("lbmc"), quantity(r.number("sl")), cents(r.value("hq")), cents(r.value("hh"))});
+            rows.push_back(line({r.text("xmbm"), r.text("xmmc"), cents(r.value("dqdj")), cents(r.value("xsdj")), r.text("xsdw"),
+                                 r.text("xfbz"), r.text("lbbm"), r.text("lbmc"), quantity(r.number("sl")), cents(r.value("hq")),
+                                 cents(r.value("hh"))}));
         return sorted(rows);
     }
 
     static Rows items(const BusinessSummary& s) {
         Rows rows;
         for (const SummaryItem& i : s.items)
-            rows.push_back({i.code, i.name, i.price.toString(), i.listPrice.toString(), i.unit, i.remark, i.categoryCode, i.categoryName,
-                            quantity(i.quantity), i.beforeDiscount.toString(), i.afterDiscount.toString()});
+            rows.push_back(line({i.code, i.name, i.price.toString(), i.listPrice.toString(), i.unit, i.remark, i.categoryCode,
+                                 i.categoryName, quantity(i.quantity), i.beforeDiscount.toString(), i.afterDiscount.toString()}));
         return sorted(rows);
     }
 
@@ -182,14 +186,14 @@ protected:
         Rows rows;
         for (const Row& r : db().query(QStringLiteral("SELECT fkmc, SUM(fkje) AS je FROM Fkmx WHERE Created >= ? AND Created <= ? GROUP BY fkmc"),
                                        {p.from, p.to}))
-            rows.push_back({r.text("fkmc"), cents(r.value("je"))});
+            rows.push_back(line({r.text("fkmc"), cents(r.value("je"))}));
         return sorted(rows);
     }
 
     static Rows payments(const BusinessSummary& s) {
         Rows rows;
         for (const MethodSum& m : s.payments)
-            rows.push_back({m.method, m.amount.toString()});
+            rows.push_back(line({m.method, m.amount.toString()}));
         return sorted(rows);
     }
 
@@ -203,10 +207,10 @@ protected:
             QStringList texts;
             for (const QString& key : keys.split(QStringLiteral(", ")))
                 texts << r.text(key);
-            rows.push_back(texts << cents(r.value("je")) << quantity(r.number("sl")));
+            rows.push_back(line(texts << cents(r.value("je")) << quantity(r.number("sl"))));
         }
         const auto total = db().queryOne(QStringLiteral("SELECT SUM(xfje) AS je FROM lbxf WHERE jzsj >= ? AND jzsj <= ?") + extra, {p.from, p.to});
-        rows.push_back({QStringLiteral("合计"), cents(total->value("je"))});
+        rows.push_back(line({QStringLiteral("合计"), cents(total->value("je"))}));
         return sorted(rows);
     }
 
@@ -216,9 +220,9 @@ protected:
             QStringList texts{row.code, row.name};
             if (items)
                 texts << row.category;
-            rows.push_back(texts << row.amount.toString() << quantity(row.quantity));
+            rows.push_back(line(texts << row.amount.toString() << quantity(row.quantity)));
         }
-        rows.push_back({QStringLiteral("合计"), r.amount.toString()});
+        rows.push_back(line({QStringLiteral("合计"), r.amount.toString()}));
         return sorted(rows);
     }
 

@@ -22,8 +22,9 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   # The start date has the focus on its year: a year back.
   xdotool key --clearmodifiers Down
   shot report-1-summary 1
-  xdotool key --clearmodifiers Return
-  shot report-2-summary-preview 4
+  # "查询": the search runs on its worker, then the preview opens.
+  xdotool mousemove ${QARVO_QUERY_X:-672} ${QARVO_QUERY_Y:-394} click 1
+  shot report-2-summary-preview 6
   xdotool key --clearmodifiers Escape; sleep 0.5
   xdotool key --clearmodifiers Escape; sleep 0.5
   kill "$pid" 2>/dev/null || true

@@ -13,19 +13,22 @@ using namespace qarvo;
 
 namespace {
 
+// Opened once and kept to the end of the process: a connection closed after the application
+// object is gone would crash on the way out.
 Database* yearOn(Engine engine) {
-    static std::unique_ptr<Database> lite, server;
+    static Database* lite = nullptr;
+    static Database* server = nullptr;
     static bool serverTried = false;
     if (engine == Engine::SQLite) {
         if (!lite)
-            lite = bench::OpenCachedYear(bench::YearShape{});
-        return lite.get();
+            lite = bench::OpenCachedYear(bench::YearShape{}).release();
+        return lite;
     }
     if (!serverTried) {
         serverTried = true;
-        server = bench::OpenCachedYearOnServer(bench::YearShape{});
+        server = bench::OpenCachedYearOnServer(bench::YearShape{}).release();
     }
-    return server.get();
+    return server;
 }
 
 const Session& reader() {
@@ -70,8 +73,23 @@ void BM_SummarySettled(benchmark::State& state) { summary(state, SummaryTimeKind
 void BM_SummaryHandedOver(benchmark::State& state) { summary(state, SummaryTimeKind::HandedOver); }
 void BM_SummaryBooked(benchmark::State& state) { summary(state, SummaryTimeKind::Booked); }
 
+// Every value of every row read out as a report takes it: amounts to cents, the rest as text.
+size_t readOut(const std::vector<Row>& rows) {
+    size_t values = 0;
+    for (const Row& row : rows)
+        for (int i = 0; i < row.record().count(); ++i) {
+            const QVariant v = row.record().value(i);
+            if (v.typeId() == QMetaType::Double)
+                values += static_cast<size_t>(Money::fromDouble(v.toDouble()).cents() != 0);
+            else
+                values += static_cast<size_t>(!v.toString().isEmpty());
+        }
+    return values;
+}
+
 // The floor: the same four datasets, the card count and the recharge sums, written by hand over
-// the same month sums (both periods are whole months) and the same member and recharge tables.
+// the same month sums (both periods are whole months) and the same member and recharge tables,
+// each value read out as the summary reads it.
 void BM_SummaryFloor(benchmark::State& state) {
     Database* db = databaseOf(state);
     if (!db)
@@ -81,27 +99,23 @@ void BM_SummaryFloor(benchmark::State& state) {
                         QDateTime(QDate(period.to.date().year(), period.to.date().month(), 1), QTime(0, 0))};
     const Params times{period.from, period.to};
     for (auto _ : state) {
-        size_t rows = db->query(QStringLiteral("SELECT xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc, SUM(sl) AS sl, SUM(hqxf) AS hqxf, "
+        size_t rows = readOut(db->query(QStringLiteral("SELECT xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc, SUM(sl) AS sl, SUM(hqxf) AS hqxf, "
                                                "SUM(hhxf) AS hhxf FROM lbxf_month_sums WHERE period_start >= ? AND period_start <= ? "
                                                "GROUP BY xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc, null_keys ORDER BY lbbm, lbmc, xmbm, dqdj"),
-                                months)
-                          .size();
-        rows += db->query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM fkmx_month_sums WHERE period_start >= ? AND period_start <= ? "
-                                         "GROUP BY fkmc ORDER BY fkmc"),
-                          months)
-                    .size();
+                                months));
+        rows += readOut(db->query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM fkmx_month_sums WHERE period_start >= ? AND period_start <= ? "
+                                                 "GROUP BY fkmc ORDER BY fkmc"),
+                                  months));
         rows += db->scalar(QStringLiteral("SELECT COUNT(*) FROM hy WHERE Created >= ? AND Created <= ?"), times).toInt();
-        rows += db->query(QStringLiteral("SELECT CZfs, SUM(Czczje) AS kncz, SUM(Czssje) AS ss FROM hycz WHERE CzCreated >= ? AND CzCreated <= ? "
-                                         "GROUP BY CZfs ORDER BY CZfs"),
-                          times)
-                    .size();
-        rows += db->query(QStringLiteral("SELECT SUM(Czczje) AS kncz, SUM(Czssje) AS ss FROM hycz WHERE CzCreated >= ? AND CzCreated <= ?"), times)
-                    .size();
-        rows += db->query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM (SELECT fkmc, je FROM fkmx_month_sums WHERE period_start >= ? AND "
-                                         "period_start <= ? UNION ALL SELECT CZfs, Czssje FROM hycz WHERE CzCreated >= ? AND CzCreated <= ?) m "
-                                         "GROUP BY fkmc ORDER BY fkmc"),
-                          months + times)
-                    .size();
+        rows += readOut(db->query(QStringLiteral("SELECT CZfs, SUM(Czczje) AS kncz, SUM(Czssje) AS ss FROM hycz WHERE CzCreated >= ? "
+                                                 "AND CzCreated <= ? GROUP BY CZfs ORDER BY CZfs"),
+                                  times));
+        rows += readOut(db->query(QStringLiteral("SELECT SUM(Czczje) AS kncz, SUM(Czssje) AS ss FROM hycz WHERE CzCreated >= ? AND CzCreated <= ?"),
+                                  times));
+        rows += readOut(db->query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM (SELECT fkmc, je FROM fkmx_month_sums WHERE period_start >= ? "
+                                                 "AND period_start <= ? UNION ALL SELECT CZfs, Czssje FROM hycz WHERE CzCreated >= ? AND "
+                                                 "CzCreated <= ?) m GROUP BY fkmc ORDER BY fkmc"),
+                                  months + times));
         benchmark::DoNotOptimize(rows);
     }
 }

@@ -216,7 +216,9 @@ std::unique_ptr<Database> OpenCachedYear(const YearShape& shape) {
         QFile::rename(settings.sqliteFile, file);
     }
     settings.sqliteFile = file;
-    return Database::open(settings);
+    std::unique_ptr<Database> db = Database::open(settings);
+    Schema::createMissingOwnParts(*db);  // a year cached before a newer index gets it
+    return db;
 }
 
 std::unique_ptr<Database> OpenCachedYearOnServer(const YearShape& shape) {
@@ -249,7 +251,9 @@ std::unique_ptr<Database> OpenCachedYearOnServer(const YearShape& shape) {
         }
     }
     settings.searchPath = schema;
-    return Database::open(settings);
+    std::unique_ptr<Database> db = Database::open(settings);
+    Schema::createMissingOwnParts(*db);
+    return db;
 }
 
 }  // namespace qarvo::bench

@@ -94,7 +94,8 @@ void createMissingOwnParts(Database& db) {
     // Indexes the handover needs so that it never reads the archive of handed-over shifts, and
     // the shift-time columns the reports search.
     static const std::pair<const char*, const char*> ownIndexes[] = {
-        {"JzBFH", "Bf_jbbc"}, {"lbxf", "jbsj"}, {"Jzzd", "jbsj"}, {"Fkmx", "jbsj"}, {"hy", "jbsj"}, {"hycz", "Czjbsj"}};
+        {"JzBFH", "Bf_jbbc"}, {"lbxf", "jbsj"},    {"Jzzd", "jbsj"}, {"Fkmx", "jbsj"},
+        {"hy", "jbsj"},       {"hycz", "Czjbsj"}, {"Jzzd", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"}};
     Transaction transaction(db);
     for (const char* name : ownTables)
         if (!db.tableExists(QString::fromUtf8(name)))

@@ -129,7 +129,8 @@ void appendCoreTables(std::vector<TableDef>& out) {
                        {"xgsj", T::DateTime},    {"Jzfp", T::Flag},
                    },
                    {"Zdh"},
-                   {"jzsj", "jbbc", "zdkhbh", "jbsj"}});
+                   // The last one covers the member ranking: a year of bills read from the index alone.
+                   {"jzsj", "jbbc", "zdkhbh", "jbsj", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"}});
 
     // Payment lines.
     out.push_back({"Fkmx",

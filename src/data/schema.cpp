@@ -1,5 +1,6 @@
 #include "data/schema.h"
 
+#include "data/archive_sums.h"
 #include "data/database.h"
 #include "data/server_time.h"
 
@@ -82,6 +83,7 @@ void create(Database& db) {
     Transaction transaction(db);
     for (const TableDef& table : schemaTables())
         createTable(db, table);
+    CreateArchiveSums(db);
     insertSeedRows(db);
     db.exec(QStringLiteral("UPDATE ver SET verDate = ?"), {ServerTime(db)});
     transaction.commit();
@@ -89,8 +91,11 @@ void create(Database& db) {
 
 void createMissingOwnParts(Database& db) {
     static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed"};
-    // Indexes the handover needs so that it never reads the archive of handed-over shifts.
-    static const std::pair<const char*, const char*> ownIndexes[] = {{"JzBFH", "Bf_jbbc"}};
+    // Indexes the handover needs so that it never reads the archive of handed-over shifts, and
+    // the shift-time columns the reports search.
+    static const std::pair<const char*, const char*> ownIndexes[] = {
+        {"JzBFH", "Bf_jbbc"}, {"lbxf", "jbsj"},    {"Jzzd", "jbsj"}, {"Fkmx", "jbsj"},
+        {"hy", "jbsj"},       {"hycz", "Czjbsj"}, {"Jzzd", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"}};
     Transaction transaction(db);
     for (const char* name : ownTables)
         if (!db.tableExists(QString::fromUtf8(name)))
@@ -98,6 +103,7 @@ void createMissingOwnParts(Database& db) {
     for (const auto& [table, columns] : ownIndexes)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(indexName("ix", *findTable(table), columns), QString::fromUtf8(table), QString::fromUtf8(columns)));
+    EnsureArchiveSums(db);
     transaction.commit();
 }
 

@@ -20,7 +20,8 @@ namespace Schema {
 // Creates every table, key, index and built-in row in one transaction.
 void create(Database& db);
 
-// Creates the tables and indexes of our own (outside the 5.1 inventory) that an older database lacks.
+// Creates the tables, indexes and archive sums of our own (outside the 5.1 inventory) that an older
+// database lacks; sums created here are rebuilt from the archive.
 void createMissingOwnParts(Database& db);
 
 // Creates the schema when the database has no version table yet; true when it did.

@@ -103,7 +103,7 @@ void appendCoreTables(std::vector<TableDef>& out) {
 
     // Consumption lines, pending and archived.
     out.push_back({"Tlbxf", consumptionLineColumns(), {}, {"Pkid", "fth", "xfhb", "jbbc"}});
-    out.push_back({"lbxf", consumptionLineColumns(), {}, {"Pkid", "JZdh", "xfsj", "jzsj", "jbbc", "xmbm"}});
+    out.push_back({"lbxf", consumptionLineColumns(), {}, {"Pkid", "JZdh", "xfsj", "jzsj", "jbbc", "xmbm", "jbsj"}});
 
     // Technician service lines, pending and archived.
     out.push_back({"TJSxf", technicianLineColumns(), {}, {"xfid", "jsgh", "Fjh"}});
@@ -129,7 +129,8 @@ void appendCoreTables(std::vector<TableDef>& out) {
                        {"xgsj", T::DateTime},    {"Jzfp", T::Flag},
                    },
                    {"Zdh"},
-                   {"jzsj", "jbbc", "zdkhbh"}});
+                   // The last one covers the member ranking: a year of bills read from the index alone.
+                   {"jzsj", "jbbc", "zdkhbh", "jbsj", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"}});
 
     // Payment lines.
     out.push_back({"Fkmx",
@@ -142,7 +143,7 @@ void appendCoreTables(std::vector<TableDef>& out) {
                        {kRowKey, T::Identity},
                    },
                    {},
-                   {"fkZdh", "Created", "jbbc"}});
+                   {"fkZdh", "Created", "jbbc", "jbsj"}});
 
     // Points ledger.
     out.push_back({"JFmx",

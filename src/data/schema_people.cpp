@@ -73,7 +73,7 @@ void appendPeopleTables(std::vector<TableDef>& out)
                    },
                    // Card numbers compare without regard to case, so they are unique that way too.
                    {"Id", "hybh", "LOWER(hybh)"},
-                   {"jbbc", "Created", "hyjp", "hydj"}});
+                   {"jbbc", "Created", "hyjp", "hydj", "jbsj"}});
 
     // Recharges and cash withdrawals (negative amounts); the bonus is credit minus cash.
     out.push_back({"hycz",
@@ -95,7 +95,7 @@ void appendPeopleTables(std::vector<TableDef>& out)
                        {"CZfs", T::Text, 30},
                    },
                    {"Czdh"},
-                   {"CzHyId", "CzCreated", "Czjbbc"}});
+                   {"CzHyId", "CzCreated", "Czjbbc", "Czjbsj"}});
 
     // Card-sale commission rules: one per position, level, card type and occasion, since the
     // issue and recharge write one line per matching rule.

@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "data/archive_sums.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
@@ -97,6 +98,8 @@ OpResult InitialiseSystem(Database& db, const Session& session, const QSet<QStri
         return OpResult::success();
     try {
         Transaction transaction(db);
+        // Whole tables go at once: the archive sums are rebuilt after, not kept row by row.
+        DropArchiveSumTriggers(db);
         for (const ClearingBox& box : clearingBoxes()) {
             if (!ticked.contains(box.caption))
                 continue;
@@ -104,6 +107,8 @@ OpResult InitialiseSystem(Database& db, const Session& session, const QSet<QStri
             for (const Statement& statement : box.statements)
                 db.exec(statement.sql, statement.params);
         }
+        CreateArchiveSums(db);
+        RebuildArchiveSums(db);
         WriteLog(db, session.operatorNo, log, QStringLiteral("SC"));
         transaction.commit();
     } catch (const DbError& e) {

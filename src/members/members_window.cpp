@@ -12,6 +12,7 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "members/vip_levels.h"
+#include "reports/recharge_query_window.h"
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 
@@ -176,7 +177,7 @@ QWidget* TFhygl::buildButtons() {
         {QStringLiteral("会员充值"), [this] { openRecharge(); }},
         {QStringLiteral("会员换卡"), [this] { openModal<TFhykgh>(); }},
         {QStringLiteral("积分明细"), [this] { notInstalled(QStringLiteral("积分明细")); }},
-        {QStringLiteral("充值单查询"), [this] { notInstalled(QStringLiteral("充值单查询")); }},
+        {QStringLiteral("充值单查询"), [this] { openRechargeQuery(); }},
         {QStringLiteral("卡金额动态分析"), [this] { notInstalled(QStringLiteral("卡金额动态分析")); }},
         {QStringLiteral("充值消费分摊表"), [this] { notInstalled(QStringLiteral("充值消费分摊表")); }},
         {QStringLiteral("导出"), [this] { ExportGridInteractive(grid_, 0, prompter_); }},
@@ -217,7 +218,7 @@ QMenu* TFhygl::buildMenu() {
         {QStringLiteral("加/减积分"), QStringLiteral("jfcj"), [this] { openModal<TFcjjf>(); }},
         {QStringLiteral("积分明细统计"), QStringLiteral("jfmx"), notice(QStringLiteral("积分明细"))},
         {QStringLiteral("卡密码更改"), QString(), notice(QStringLiteral("卡密码更改"))},
-        {QStringLiteral("充值单查询"), QStringLiteral("hy_czd"), notice(QStringLiteral("充值单查询"))},
+        {QStringLiteral("充值单查询"), QStringLiteral("hy_czd"), [this] { openRechargeQuery(); }},
         {},
         {QStringLiteral("协议客户管理"), QString(),
          [this, notice] {
@@ -394,6 +395,11 @@ void TFhygl::openWithdrawal() {
     TFhyqx window(db_, session_, folder_, prompter_, this);
     window.exec();
     search();
+}
+
+void TFhygl::openRechargeQuery() {
+    TFczdcx window(db_, session_, prompter_, this);
+    window.exec();
 }
 
 void TFhygl::notInstalled(const QString& function) { prompter_.info(NotInstalledText(function)); }

@@ -65,6 +65,7 @@ private:
         search();
     }
     void openWithdrawal();
+    void openRechargeQuery();
     std::optional<Member> current() const;
     void say(const QString& message);
 

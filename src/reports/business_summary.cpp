@@ -4,6 +4,7 @@
 #include "admin/session.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
+#include "reports/archive_sum_query.h"
 #include "reports/report_templates.h"
 
 namespace qarvo {
@@ -28,6 +29,12 @@ QString timeText(const QDateTime& at) { return at.toString(QStringLiteral("yyyy-
 
 QString quantityText(double quantity) { return QString::number(quantity, 'f', 2); }
 
+BusinessSummary failedWith(const OpResult& result) {
+    BusinessSummary out;
+    out.result = result;
+    return out;
+}
+
 }  // namespace
 
 const QStringList& SummaryTimeKinds() {
@@ -38,26 +45,38 @@ const QStringList& SummaryTimeKinds() {
 
 OpResult OpenBusinessSummary(const Session& session) { return RequirePermission(session, kBusinessSummaryRight); }
 
-BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind) {
+BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind,
+                                     const SearchControl* control, const SearchProgress& progress) {
     BusinessSummary out;
-    if (OpResult right = OpenBusinessSummary(session); !right) {
-        out.result = right;
-        return out;
-    }
+    if (OpResult right = OpenBusinessSummary(session); !right)
+        return failedWith(right);
     const TimeColumns at = timeColumns(kind);
     const auto where = [&](const QString& column, Params& params) {
         QString w = QStringLiteral(" WHERE 1 = 1");
         AddPeriod(column, period, w, params);
         return w;
     };
+    constexpr int kStages = 4;
+    // Between stages: a cancelled search stops, and the window hears how far it got.
+    const auto stageDone = [&](int done) {
+        if (progress)
+            progress(done, kStages);
+        return !(control && control->cancelled());
+    };
     try {
+        // The sums are kept by checkout time (lines) and creation time (payments).
+        SumRequest lines{&LineSums(),
+                         {"xmbm", "xmmc", "dqdj", "xsdj", "xsdw", "xfbz", "lbbm", "lbmc"},
+                         {"sl", "hqxf", "hhxf"},
+                         {},
+                         {},
+                         kind == SummaryTimeKind::Settled ? QString() : at.lines};
         Params lineParams;
-        const QString lineWhere = where(at.lines, lineParams);
+        const QString lineRows = SumRowsSql(lines, period, lineParams);
         for (const Row& row : db.query(QStringLiteral("SELECT xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc, "
-                                                      "SUM(xssl) AS sl, SUM(xssl * xsdj) AS hqxf, SUM(xssl * dqdj) AS hhxf FROM lbxf") +
-                                           lineWhere +
-                                           QStringLiteral(" GROUP BY xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc "
-                                                          "ORDER BY lbbm, lbmc, xmbm, dqdj"),
+                                                      "SUM(sl) AS sl, SUM(hqxf) AS hqxf, SUM(hhxf) AS hhxf FROM (") +
+                                           lineRows + QStringLiteral(") summed GROUP BY ") + GroupingSql(lines) +
+                                           QStringLiteral(" ORDER BY lbbm, lbmc, xmbm, dqdj, xmmc, xsdj, xsdw, xfbz"),
                                        lineParams)) {
             SummaryItem item;
             item.code = row.text(QStringLiteral("xmbm"));
@@ -77,13 +96,20 @@ BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const
             out.result = OpResult::failure(kNothingFoundText);
             return out;
         }
+        if (!stageDone(1))
+            return failedWith(CancelledSearch());
 
+        const bool paymentsSummed = kind == SummaryTimeKind::Settled || kind == SummaryTimeKind::Booked;
+        SumRequest payments{&PaymentSums(), {"fkmc"}, {"je"}, {}, {}, paymentsSummed ? QString() : at.payments};
         Params payParams;
-        const QString payWhere = where(at.payments, payParams);
-        for (const Row& row : db.query(QStringLiteral("SELECT fkmc, SUM(fkje) AS je FROM Fkmx") + payWhere +
-                                           QStringLiteral(" GROUP BY fkmc ORDER BY fkmc"),
+        const QString payRows = SumRowsSql(payments, period, payParams);
+        for (const Row& row : db.query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM (") + payRows +
+                                           QStringLiteral(") summed GROUP BY ") + GroupingSql(payments) +
+                                           QStringLiteral(" ORDER BY fkmc"),
                                        payParams))
             out.payments.push_back({row.text(QStringLiteral("fkmc")), row.money(QStringLiteral("je"))});
+        if (!stageDone(2))
+            return failedWith(CancelledSearch());
 
         Params memberParams;
         const QString memberWhere = where(at.members, memberParams);
@@ -103,18 +129,22 @@ BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const
             out.rechargeCredited = sums->money(QStringLiteral("kncz"));
             out.rechargeReceived = sums->money(QStringLiteral("ss"));
         }
+        if (!stageDone(3))
+            return failedWith(CancelledSearch());
 
+        // A recharge's method groups with the payment method of the same name; NULL with NULL.
         Params bothParams = payParams + rechargeParams;
-        for (const Row& row : db.query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM (SELECT fkmc, fkje AS je FROM Fkmx") +
-                                           payWhere + QStringLiteral(" UNION ALL SELECT CZfs AS fkmc, Czssje AS je FROM hycz") +
-                                           rechargeWhere + QStringLiteral(") money_in GROUP BY fkmc ORDER BY fkmc"),
+        for (const Row& row : db.query(QStringLiteral("SELECT fkmc, SUM(je) AS je FROM (") + payRows +
+                                           QStringLiteral(" UNION ALL SELECT COALESCE(CZfs, '') AS fkmc, CASE WHEN CZfs IS NULL "
+                                                          "THEN 1 ELSE 0 END AS null_keys, COALESCE(Czssje, 0) AS je FROM hycz") +
+                                           rechargeWhere + QStringLiteral(") money_in GROUP BY ") + GroupingSql(payments) +
+                                           QStringLiteral(" ORDER BY fkmc"),
                                        bothParams))
             out.paymentsAndRecharges.push_back({row.text(QStringLiteral("fkmc")), row.money(QStringLiteral("je"))});
+        stageDone(4);
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("QueryBusinessSummary"), e);
-        BusinessSummary failed;
-        failed.result = OpResult::failure(kOperationFailedText);
-        return failed;
+        return failedWith(OpResult::failure(kOperationFailedText));
     }
     return out;
 }
@@ -152,15 +182,28 @@ ReportJob BusinessSummaryJob(const BusinessSummary& summary, const Session& sess
     return job;
 }
 
-OpResult PreviewBusinessSummary(Database& db, const Session& session, const ProgramFolder& folder, const ReportPeriod& period,
-                                SummaryTimeKind kind) {
-    const BusinessSummary summary = QueryBusinessSummary(db, session, period, kind);
+BusinessSummary SearchBusinessSummary(const ConnectionSettings& settings, const Session& session, const ReportPeriod& period,
+                                      SummaryTimeKind kind, SearchControl& control, const SearchProgress& progress) {
+    if (OpResult right = OpenBusinessSummary(session); !right)
+        return failedWith(right);
+    return RunCancellableSearch<BusinessSummary>(settings, control, "SearchBusinessSummary", [&](Database& db) {
+        return QueryBusinessSummary(db, session, period, kind, &control, progress);
+    });
+}
+
+OpResult ShowBusinessSummary(const BusinessSummary& summary, const Session& session, const ProgramFolder& folder,
+                             const ReportPeriod& period) {
     if (!summary.result)
         return summary.result;
     const ReportJob job = BusinessSummaryJob(summary, session, period);
     if (OpResult found = RequireReportTemplate(folder, job.templateName); !found)
         return found;
     return PrintReport(job);
+}
+
+OpResult PreviewBusinessSummary(Database& db, const Session& session, const ProgramFolder& folder, const ReportPeriod& period,
+                                SummaryTimeKind kind) {
+    return ShowBusinessSummary(QueryBusinessSummary(db, session, period, kind), session, folder, period);
 }
 
 }  // namespace qarvo

@@ -6,6 +6,7 @@
 #include "data/report_job.h"
 #include "data/result.h"
 #include "reports/report_filters.h"
+#include "reports/search_control.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@ namespace qarvo {
 
 class Database;
 class ProgramFolder;
+struct ConnectionSettings;
 struct Session;
 
 inline const QString kBusinessSummaryRight = QStringLiteral("yyzhtj");
@@ -61,7 +63,18 @@ struct BusinessSummary {
 // Refused without "营业综合统计".
 OpResult OpenBusinessSummary(const Session& session);
 
-BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind);
+// Reads whole months and days from the archive sums where the time column allows. With |control|
+// a cancelled search stops between its stages with an empty failure.
+BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind,
+                                     const SearchControl* control = nullptr, const SearchProgress& progress = {});
+
+// The same on a connection of its own, for the worker; "取消" interrupts it.
+BusinessSummary SearchBusinessSummary(const ConnectionSettings& settings, const Session& session, const ReportPeriod& period,
+                                      SummaryTimeKind kind, SearchControl& control, const SearchProgress& progress = {});
+
+// A found summary previewed through the report layer; a failed one gives its message.
+OpResult ShowBusinessSummary(const BusinessSummary& summary, const Session& session, const ProgramFolder& folder,
+                             const ReportPeriod& period);
 
 // The preview job: the four datasets frxDBDtt1..4 and the variables of the printed summary.
 ReportJob BusinessSummaryJob(const BusinessSummary& summary, const Session& session, const ReportPeriod& period);

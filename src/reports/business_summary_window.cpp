@@ -1,16 +1,19 @@
 #include "reports/business_summary_window.h"
 
+#include "admin/session.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 #include "ui/period_fields.h"
+#include "ui/search_runner.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qarvo {
@@ -31,8 +34,10 @@ TFyyzhtj::TFyyzhtj(Database& db, const Session& session, const ProgramFolder& fo
                             this);
     note->setWordWrap(true);
 
+    runner_ = new SearchRunner(this);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(runner_->progressBar(), 1);
+    buttons->addWidget(runner_->cancelButton());
     AddButtons(buttons, this, {{QStringLiteral("查询"), [this] { query(); }}, {QStringLiteral("退出"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -51,13 +56,24 @@ int TFyyzhtj::exec() {
     return QDialog::exec();
 }
 
+bool TFyyzhtj::searching() const { return runner_->running(); }
+
+QPushButton* TFyyzhtj::cancelButton() const { return runner_->cancelButton(); }
+
 void TFyyzhtj::query() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpResult result = PreviewBusinessSummary(db_, session_, folder_, period_->period(),
-                                                   static_cast<SummaryTimeKind>(std::max(0, timeKind_->currentIndex())));
-    QApplication::restoreOverrideCursor();
-    if (!result.message.isEmpty())
-        prompter_.info(result.message);
+    const ReportPeriod period = period_->period();
+    const auto kind = static_cast<SummaryTimeKind>(std::max(0, timeKind_->currentIndex()));
+    runner_->start([this, settings = db_.settings(), session = session_, period, kind](SearchControl& control,
+                                                                                   const SearchProgress& progress) {
+        const BusinessSummary summary = SearchBusinessSummary(settings, session, period, kind, control, progress);
+        return [this, summary, period](bool cancelled) {
+            if (cancelled)
+                return;
+            const OpResult result = ShowBusinessSummary(summary, session_, folder_, period);
+            if (!result.message.isEmpty())
+                prompter_.info(result.message);
+        };
+    });
 }
 
 }  // namespace qarvo

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QPushButton;
 
 namespace qarvo {
 
@@ -14,6 +15,7 @@ class Database;
 class PeriodFields;
 class ProgramFolder;
 class Prompter;
+class SearchRunner;
 struct Session;
 
 class TFyyzhtj : public QDialog {
@@ -24,7 +26,10 @@ public:
     // Refuses to open without the right "营业综合统计".
     int exec() override;
 
-    void query();  // "查询"
+    // "查询": on a worker with its own connection; the preview opens when it is done.
+    void query();
+    bool searching() const;
+    QPushButton* cancelButton() const;
     PeriodFields& period() { return *period_; }
 
 private:
@@ -34,6 +39,7 @@ private:
     Prompter& prompter_;
     std::unique_ptr<PeriodFields> period_;
     QComboBox* timeKind_;
+    SearchRunner* runner_;
 };
 
 }  // namespace qarvo

@@ -77,7 +77,14 @@ QStringList IntroducerChoices(Database& db) {
     return out;
 }
 
-RechargesResult QueryRecharges(Database& db, const RechargesFilter& filter) {
+OpResult OpenRechargeQuery(const Session& session) { return RequirePermission(session, kRechargeQueryRight); }
+
+RechargesResult QueryRecharges(Database& db, const Session& session, const RechargesFilter& filter) {
+    if (OpResult right = OpenRechargeQuery(session); !right) {
+        RechargesResult refused;
+        refused.result = right;
+        return refused;
+    }
     QString where = QStringLiteral(" FROM hycz c JOIN hy h ON c.CzHyId = h.Id WHERE 1 = 1");
     Params params;
     const QString at = rechargeTimeColumn(filter.timeKind);

@@ -17,6 +17,7 @@ class Database;
 struct Session;
 
 inline const QString kReturnsQueryRight = QStringLiteral("xftdcx");
+inline const QString kRechargeQueryRight = QStringLiteral("hy_czd");
 inline const QString kAllIntroducersChoice = QStringLiteral("所有服务员");
 
 // "时间类型：" in choice order: xfsj (the default), jzsj, jbsj, rjxf.
@@ -79,6 +80,8 @@ struct RechargesResult {
 
 // "介绍人：" choices: "所有服务员" then every employee number.
 QStringList IntroducerChoices(Database& db);
-RechargesResult QueryRecharges(Database& db, const RechargesFilter& filter);
+// Refused without "充值查询", the right of the members window's "充值单查询".
+OpResult OpenRechargeQuery(const Session& session);
+RechargesResult QueryRecharges(Database& db, const Session& session, const RechargesFilter& filter);
 
 }  // namespace qarvo

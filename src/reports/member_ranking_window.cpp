@@ -1,5 +1,6 @@
 #include "reports/member_ranking_window.h"
 
+#include "admin/session.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "ui/bill_line_grid.h"
@@ -7,14 +8,16 @@
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 #include "ui/period_fields.h"
+#include "ui/search_runner.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,8 +47,10 @@ TFhyxfph::TFhyxfph(Database& db, const Session& session, Prompter& prompter, QWi
     auto* detail = MakeReadOnlyGrid(detailModel_, this);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
 
+    runner_ = new SearchRunner(this);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(runner_->progressBar(), 1);
+    buttons->addWidget(runner_->cancelButton());
     AddButtons(buttons, this,
                {{QStringLiteral("查找"), [this] { search(); }},
                 {QStringLiteral("导出"), [this] { ExportGridInteractive(grid_, 0, prompter_); }},
@@ -71,14 +76,30 @@ int TFhyxfph::exec() {
     return QDialog::exec();
 }
 
+bool TFhyxfph::searching() const { return runner_->running(); }
+
 void TFhyxfph::search() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ranking_ = QueryMemberRanking(db_, session_, period_->period(), static_cast<RankingTimeKind>(std::max(0, timeKind_->currentIndex())),
-                                  guest_->text());
-    QApplication::restoreOverrideCursor();
+    runner_->start([this, settings = db_.settings(), session = session_, period = period_->period(),
+                    kind = static_cast<RankingTimeKind>(std::max(0, timeKind_->currentIndex())),
+                    guest = guest_->text()](SearchControl& control, const SearchProgress&) {
+        const MemberRankingResult found = SearchMemberRanking(settings, session, period, kind, guest, control);
+        return [this, found](bool cancelled) {
+            MemberRankingResult shown = found;
+            if (cancelled)
+                shown = MemberRankingResult{CancelledSearch(), {}, {}};
+            showRanking(shown);
+        };
+    });
+}
+
+void TFhyxfph::showRanking(const MemberRankingResult& found) {
+    ranking_ = found;
     model_->clear();
+    detailModel_->clear();
+    caption_->clear();
     if (!ranking_.result) {
-        prompter_.info(ranking_.result.message);
+        if (!ranking_.result.message.isEmpty())
+            prompter_.info(ranking_.result.message);
         return;
     }
     model_->setHorizontalHeaderLabels({QStringLiteral("客户编号"), QStringLiteral("客户姓名"), QStringLiteral("消费金额"),
@@ -93,8 +114,6 @@ void TFhyxfph::search() {
                          .arg(s.consumption.toString(), s.discount.toString(), s.due.toString(), s.given.toString(),
                               s.free.toString(), s.rounding.toString()));
     grid_->resizeColumnsToContents();
-    detailModel_->clear();
-    caption_->clear();
 }
 
 void TFhyxfph::showLines() {

@@ -17,6 +17,7 @@ namespace qarvo {
 class Database;
 class PeriodFields;
 class Prompter;
+class SearchRunner;
 struct Session;
 
 class TFhyxfph : public QDialog {
@@ -26,13 +27,16 @@ public:
     ~TFhyxfph() override;
     int exec() override;
 
-    void search();  // "查找"
+    // "查找": on a worker with its own connection.
+    void search();
+    bool searching() const;
     QTableView* grid() const { return grid_; }
     QLabel* detailCaption() const { return caption_; }
     QStandardItemModel* detailModel() const { return detailModel_; }
 
 private:
     void showLines();
+    void showRanking(const MemberRankingResult& found);
 
     Database& db_;
     const Session& session_;
@@ -46,6 +50,7 @@ private:
     QLabel* caption_;
     QStandardItemModel* detailModel_;
     MemberRankingResult ranking_;
+    SearchRunner* runner_;
 };
 
 }  // namespace qarvo

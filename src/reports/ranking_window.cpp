@@ -1,5 +1,6 @@
 #include "reports/ranking_window.h"
 
+#include "admin/session.h"
 #include "consumption/item_categories.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
@@ -7,8 +8,8 @@
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 #include "ui/period_fields.h"
+#include "ui/search_runner.h"
 
-#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -119,7 +122,9 @@ RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, co
                 print(paper);
         });
     }
-    buttons->addStretch();
+    runner_ = new SearchRunner(this);
+    buttons->addWidget(runner_->progressBar(), 1);
+    buttons->addWidget(runner_->cancelButton());
     AddButtons(buttons, this,
                {{QStringLiteral("查找"), [this] { search(); }},
                 {QStringLiteral("导出"), [this] { ExportGridInteractive(grid_, 0, prompter_); }},
@@ -181,13 +186,22 @@ RankingFilter RankingWindow::filter() const {
     return f;
 }
 
+bool RankingWindow::searching() const { return runner_->running(); }
+
 void RankingWindow::search() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ranking_ = kind_ == Kind::Items ? QueryItemRanking(db_, session_, filter()) : QueryCategoryRanking(db_, session_, filter());
-    QApplication::restoreOverrideCursor();
+    const RankingKind kind = kind_ == Kind::Items ? RankingKind::Items : RankingKind::Categories;
+    runner_->start([this, settings = db_.settings(), session = session_, kind, filter = filter()](SearchControl& control,
+                                                                                              const SearchProgress& progress) {
+        const RankingResult found = SearchRanking(settings, session, kind, filter, control, progress);
+        return [this, found](bool cancelled) { showRanking(cancelled ? RankingResult{CancelledSearch(), {}, {}, 0} : found); };
+    });
+}
+
+void RankingWindow::showRanking(const RankingResult& found) {
+    ranking_ = found;
     model_->clear();
     if (!ranking_.result) {
-        if (isVisible())
+        if (isVisible() && !ranking_.result.message.isEmpty())
             prompter_.info(ranking_.result.message);
         return;
     }

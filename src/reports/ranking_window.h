@@ -24,6 +24,7 @@ class Database;
 class PeriodFields;
 class ProgramFolder;
 class Prompter;
+class SearchRunner;
 struct Session;
 
 class RankingWindow : public QDialog {
@@ -33,7 +34,9 @@ public:
     ~RankingWindow() override;
     int exec() override;
 
-    void search();  // "查找"
+    // "查找": on a worker with its own connection; a new search cancels the running one.
+    void search();
+    bool searching() const;
     void fillChart();
     QTabWidget* tabs() const { return tabs_; }
     QChartView* chart() const { return chart_; }
@@ -50,6 +53,7 @@ private:
     RankingFilter filter() const;
     void loadCategories();
     void print(const QString& paper);
+    void showRanking(const RankingResult& found);
 
     Kind kind_;
     Database& db_;
@@ -70,6 +74,7 @@ private:
     QChartView* chart_;
     std::map<QString, QCheckBox*> papers_;
     RankingResult ranking_;
+    SearchRunner* runner_;
 };
 
 // 商品消费排行统计

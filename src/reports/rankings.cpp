@@ -4,6 +4,7 @@
 #include "admin/session.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
+#include "reports/archive_sum_query.h"
 #include "reports/report_templates.h"
 
 namespace qarvo {
@@ -30,39 +31,55 @@ QString billTimeColumn(RankingTimeKind kind) {
 
 QString timeText(const QDateTime& at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-// The lines of the period under the category, guest and item filters.
-QString lineWhere(const Dialect& d, const RankingFilter& f, Params& params) {
-    QString where = QStringLiteral(" FROM lbxf WHERE 1 = 1");
-    AddPeriod(lineTimeColumn(f.timeKind), f.period, where, params);
+// The lines of the period under the category, guest and item filters. The sums answer the
+// checkout time and the item filters; a guest filter or another time column reads the lines.
+SumRequest rankingRequest(const Dialect& d, const RankingFilter& f, const QStringList& keys) {
+    SumRequest request{&LineSums(), keys, {QStringLiteral("je"), QStringLiteral("sl")}, {}, {}, {}};
     if (f.category.trimmed() != kCategoryRootCode)
-        AddContainsAny(d, f.category, {QStringLiteral("lbbm")}, where, params);
-    AddContainsAny(d, f.guest, {QStringLiteral("khbh"), QStringLiteral("khxm"), QStringLiteral("xmjp")}, where, params,
-                   QStringLiteral("khbh"));
-    AddContainsAny(d, f.item, {QStringLiteral("xmbm"), QStringLiteral("xmmc"), QStringLiteral("jp")}, where, params);
-    return where;
+        AddContainsAny(d, f.category, {QStringLiteral("lbbm")}, request.filter, request.filterParams);
+    AddContainsAny(d, f.item, {QStringLiteral("xmbm"), QStringLiteral("xmmc"), QStringLiteral("jp")}, request.filter,
+                   request.filterParams);
+    const bool guest = !f.guest.trimmed().isEmpty();
+    AddContainsAny(d, f.guest, {QStringLiteral("khbh"), QStringLiteral("khxm"), QStringLiteral("xmjp")}, request.filter,
+                   request.filterParams, QStringLiteral("khbh"));
+    if (guest || f.timeKind != RankingTimeKind::Settled)
+        request.lineTimeColumn = lineTimeColumn(f.timeKind);
+    return request;
 }
 
-RankingResult rank(Database& db, const RankingFilter& filter, const QString& keys, const char* operation) {
+RankingResult rank(Database& db, const RankingFilter& filter, const QStringList& keys, const char* operation,
+                   const SearchControl* control, const SearchProgress& progress) {
     RankingResult out;
+    const SumRequest request = rankingRequest(db.dialect(), filter, keys);
     Params params;
-    const QString where = lineWhere(db.dialect(), filter, params);
+    const QString rows = SumRowsSql(request, filter.period, params);
+    const QString keyList = keys.join(QStringLiteral(", "));
     try {
-        for (const Row& row : db.query(QStringLiteral("SELECT %1, SUM(xfje) AS je, SUM(xssl) AS sl").arg(keys) + where +
-                                           QStringLiteral(" GROUP BY %1 ORDER BY je DESC, %1").arg(keys),
+        for (const Row& row : db.query(QStringLiteral("SELECT %1, SUM(je) AS je, SUM(sl) AS sl FROM (").arg(keyList) + rows +
+                                           QStringLiteral(") summed GROUP BY ") + GroupingSql(request) +
+                                           QStringLiteral(" ORDER BY je DESC, ") + keyList,
                                        params)) {
             RankedRow r;
-            r.code = row.text(keys.startsWith(QLatin1String("xmbm")) ? QStringLiteral("xmbm") : QStringLiteral("lbbm"));
-            r.name = row.text(keys.startsWith(QLatin1String("xmbm")) ? QStringLiteral("xmmc") : QStringLiteral("lbmc"));
+            r.code = row.text(keys.front());
+            r.name = row.text(keys.at(1));
             r.category = row.text(QStringLiteral("lbmc"));
             r.amount = row.money(QStringLiteral("je"));
             r.quantity = row.number(QStringLiteral("sl"));
             out.rows.push_back(std::move(r));
         }
+        if (progress)
+            progress(1, 2);
+        if (control && control->cancelled())
+            return {CancelledSearch(), {}, {}, 0};
         if (const std::optional<Row> sums =
-                db.queryOne(QStringLiteral("SELECT COALESCE(SUM(xfje), 0) AS je, COALESCE(SUM(xssl), 0) AS sl") + where, params)) {
+                db.queryOne(QStringLiteral("SELECT COALESCE(SUM(je), 0) AS je, COALESCE(SUM(sl), 0) AS sl FROM (") + rows +
+                                QStringLiteral(") summed"),
+                            params)) {
             out.amount = sums->money(QStringLiteral("je"));
             out.quantity = sums->number(QStringLiteral("sl"));
         }
+        if (progress)
+            progress(2, 2);
     } catch (const DbError& e) {
         LogFailure(QString::fromLatin1(operation), e);
         return {OpResult::failure(kOperationFailedText), {}, {}, 0};
@@ -101,19 +118,33 @@ OpResult OpenItemRanking(const Session& session) { return RequirePermission(sess
 OpResult OpenCategoryRanking(const Session& session) { return RequirePermission(session, kCategoryRankingRight); }
 OpResult OpenMemberRanking(const Session& session) { return RequirePermission(session, kMemberRankingRight); }
 
-RankingResult QueryItemRanking(Database& db, const Session& session, const RankingFilter& filter) {
+RankingResult QueryItemRanking(Database& db, const Session& session, const RankingFilter& filter, const SearchControl* control,
+                               const SearchProgress& progress) {
     if (OpResult right = OpenItemRanking(session); !right)
         return {right, {}, {}, 0};
-    return rank(db, filter, QStringLiteral("xmbm, xmmc, lbmc"), "QueryItemRanking");
+    return rank(db, filter, {QStringLiteral("xmbm"), QStringLiteral("xmmc"), QStringLiteral("lbmc")}, "QueryItemRanking", control,
+                progress);
 }
 
-RankingResult QueryCategoryRanking(Database& db, const Session& session, const RankingFilter& filter) {
+RankingResult QueryCategoryRanking(Database& db, const Session& session, const RankingFilter& filter,
+                                   const SearchControl* control, const SearchProgress& progress) {
     if (OpResult right = OpenCategoryRanking(session); !right)
         return {right, {}, {}, 0};
     RankingFilter categoryOnly = filter;
     categoryOnly.guest.clear();
     categoryOnly.item.clear();
-    return rank(db, categoryOnly, QStringLiteral("lbbm, lbmc"), "QueryCategoryRanking");
+    return rank(db, categoryOnly, {QStringLiteral("lbbm"), QStringLiteral("lbmc")}, "QueryCategoryRanking", control, progress);
+}
+
+RankingResult SearchRanking(const ConnectionSettings& settings, const Session& session, RankingKind kind, const RankingFilter& filter,
+                            SearchControl& control, const SearchProgress& progress) {
+    const OpResult right = kind == RankingKind::Items ? OpenItemRanking(session) : OpenCategoryRanking(session);
+    if (!right)
+        return {right, {}, {}, 0};
+    return RunCancellableSearch<RankingResult>(settings, control, "SearchRanking", [&](Database& db) {
+        return kind == RankingKind::Items ? QueryItemRanking(db, session, filter, &control, progress)
+                                          : QueryCategoryRanking(db, session, filter, &control, progress);
+    });
 }
 
 MemberRankingResult QueryMemberRanking(Database& db, const Session& session, const ReportPeriod& period,
@@ -144,6 +175,18 @@ MemberRankingResult QueryMemberRanking(Database& db, const Session& session, con
         return failed;
     }
     return out;
+}
+
+MemberRankingResult SearchMemberRanking(const ConnectionSettings& settings, const Session& session, const ReportPeriod& period,
+                                        RankingTimeKind kind, const QString& guest, SearchControl& control) {
+    if (OpResult right = OpenMemberRanking(session); !right) {
+        MemberRankingResult refused;
+        refused.result = right;
+        return refused;
+    }
+    return RunCancellableSearch<MemberRankingResult>(settings, control, "SearchMemberRanking", [&](Database& db) {
+        return QueryMemberRanking(db, session, period, kind, guest);
+    });
 }
 
 MemberLinesResult QueryMemberLines(Database& db, const Session& session, const ReportPeriod& period, RankingTimeKind kind,

@@ -9,6 +9,7 @@
 #include "data/report_job.h"
 #include "data/result.h"
 #include "reports/report_filters.h"
+#include "reports/search_control.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,11 +70,21 @@ OpResult OpenItemRanking(const Session& session);
 OpResult OpenCategoryRanking(const Session& session);
 OpResult OpenMemberRanking(const Session& session);
 
-RankingResult QueryItemRanking(Database& db, const Session& session, const RankingFilter& filter);
-RankingResult QueryCategoryRanking(Database& db, const Session& session, const RankingFilter& filter);
+// With |control| a cancelled search stops between its two statements with an empty failure.
+RankingResult QueryItemRanking(Database& db, const Session& session, const RankingFilter& filter,
+                               const SearchControl* control = nullptr, const SearchProgress& progress = {});
+RankingResult QueryCategoryRanking(Database& db, const Session& session, const RankingFilter& filter,
+                                   const SearchControl* control = nullptr, const SearchProgress& progress = {});
+// Either ranking on a connection of its own, for the worker; "取消" interrupts it.
+enum class RankingKind { Items, Categories };
+RankingResult SearchRanking(const ConnectionSettings& settings, const Session& session, RankingKind kind, const RankingFilter& filter,
+                            SearchControl& control, const SearchProgress& progress = {});
 // |guest|: member key, name or initials contains it, or the member's card number does.
 MemberRankingResult QueryMemberRanking(Database& db, const Session& session, const ReportPeriod& period,
                                        RankingTimeKind kind, const QString& guest);
+
+MemberRankingResult SearchMemberRanking(const ConnectionSettings& settings, const Session& session, const ReportPeriod& period,
+                                        RankingTimeKind kind, const QString& guest, SearchControl& control);
 
 // The consumption lines of one ranked member's bills of the period (walk-in bills excluded).
 struct MemberLinesResult {

@@ -25,7 +25,8 @@ QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStrin
 
 }  // namespace
 
-TFczdcx::TFczdcx(Database& db, Prompter& prompter, QWidget* parent) : QDialog(parent), db_(db), prompter_(prompter) {
+TFczdcx::TFczdcx(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
     setWindowTitle(QStringLiteral("充值单查询"));
     resize(1000, 560);
     period_ = std::make_unique<PeriodFields>(this, ServerDate(db));
@@ -66,6 +67,14 @@ TFczdcx::TFczdcx(Database& db, Prompter& prompter, QWidget* parent) : QDialog(pa
 
 TFczdcx::~TFczdcx() = default;
 
+int TFczdcx::exec() {
+    if (OpResult right = OpenRechargeQuery(session_); !right) {
+        prompter_.info(right.message);
+        return Rejected;
+    }
+    return QDialog::exec();
+}
+
 void TFczdcx::search() {
     RechargesFilter f;
     f.period = period_->period();
@@ -73,7 +82,7 @@ void TFczdcx::search() {
     f.introducer = introducer_->currentIndex() > 0 ? introducer_->currentText() : QString();
     f.operatorNo = operator_->currentIndex() > 0 ? operator_->currentText() : QString();
     f.text = text_->text();
-    const RechargesResult found = QueryRecharges(db_, f);
+    const RechargesResult found = QueryRecharges(db_, session_, f);
     model_->clear();
     if (!found.result) {
         prompter_.info(found.result.message);

@@ -17,16 +17,20 @@ namespace qarvo {
 class Database;
 class PeriodFields;
 class Prompter;
+struct Session;
 
 class TFczdcx : public QDialog {
     Q_OBJECT
 public:
-    TFczdcx(Database& db, Prompter& prompter, QWidget* parent = nullptr);
+    TFczdcx(Database& db, const Session& session, Prompter& prompter, QWidget* parent = nullptr);
     ~TFczdcx() override;
+    // Refuses to open without the right "充值查询".
+    int exec() override;
     void search();  // "查找"
 
 private:
     Database& db_;
+    const Session& session_;
     Prompter& prompter_;
     std::unique_ptr<PeriodFields> period_;
     QComboBox* timeKind_;

@@ -1,6 +1,7 @@
 #include "reports/search_control.h"
 
 #include "data/database.h"
+#include "data/failure_log.h"
 
 #include <QSqlDriver>
 #include <libpq-fe.h>
@@ -19,6 +20,15 @@ std::vector<ReportPeriod> MonthChunks(const ReportPeriod& period) {
         start = QDateTime(firstOfNext, QTime(0, 0, 0));
     }
     return chunks;
+}
+
+std::unique_ptr<Database> OpenSearchConnection(const ConnectionSettings& settings, const char* operation) {
+    try {
+        return Database::open(settings);
+    } catch (const DbError& e) {
+        LogFailure(QString::fromLatin1(operation), e);
+        return nullptr;
+    }
 }
 
 StatementInterrupter::StatementInterrupter(Database& db) {

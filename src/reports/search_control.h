@@ -3,10 +3,13 @@
 // time. "取消" stops them between chunks and interrupts the statement that is running, through the
 // engine's own client library on the worker's connection.
 
+#include "data/messages.h"
+#include "data/result.h"
 #include "reports/report_filters.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -49,5 +52,33 @@ private:
 
 // Progress of a chunked search: chunks done out of all.
 using SearchProgress = std::function<void(int done, int total)>;
+
+// The result of a search stopped by "取消": a failure with no message, and nothing found.
+inline OpResult CancelledSearch() { return OpResult::failure(QString()); }
+
+// A connection of the search's own; null (logged) when it cannot be opened.
+std::unique_ptr<Database> OpenSearchConnection(const ConnectionSettings& settings, const char* operation);
+
+// Runs |work| on a connection of its own that "取消" can interrupt. A cancelled search gives
+// CancelledSearch() and nothing else, whatever |work| had found; no connection gives "操作失败！".
+template <typename Result, typename Work>
+Result RunCancellableSearch(const ConnectionSettings& settings, SearchControl& control, const char* operation, Work work) {
+    const std::unique_ptr<Database> db = OpenSearchConnection(settings, operation);
+    if (!db) {
+        Result failed;
+        failed.result = OpResult::failure(kOperationFailedText);
+        return failed;
+    }
+    StatementInterrupter interrupter(*db);
+    control.attach(&interrupter);
+    Result out = work(*db);
+    control.detach();
+    if (control.cancelled()) {
+        Result cancelled;
+        cancelled.result = CancelledSearch();
+        return cancelled;
+    }
+    return out;
+}
 
 }  // namespace qarvo

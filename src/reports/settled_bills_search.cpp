@@ -1,22 +1,6 @@
 #include "reports/settled_bills_search.h"
 
-#include "data/database.h"
-#include "data/failure_log.h"
-#include "data/messages.h"
-
-#include <map>
-
 namespace qarvo {
-
-namespace {
-
-SettledBillsResult cancelledSearch() {
-    SettledBillsResult out;
-    out.result = OpResult::failure(QString());
-    return out;
-}
-
-}  // namespace
 
 void MergeSettledBills(SettledBillsResult& into, const SettledBillsResult& chunk) {
     std::vector<size_t> column;
@@ -54,33 +38,21 @@ SettledBillsResult SearchSettledBills(const ConnectionSettings& settings, const 
         refused.result = right;
         return refused;
     }
-    std::unique_ptr<Database> db;
-    try {
-        db = Database::open(settings);
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("SearchSettledBills"), e);
-        SettledBillsResult failed;
-        failed.result = OpResult::failure(kOperationFailedText);
-        return failed;
-    }
-    StatementInterrupter interrupter(*db);
-    control.attach(&interrupter);
-    const std::vector<ReportPeriod> chunks = MonthChunks(filter.period);
-    SettledBillsResult out;
-    for (size_t i = 0; i < chunks.size() && !control.cancelled(); ++i) {
-        SettledBillsFilter part = filter;
-        part.period = chunks[i];
-        const SettledBillsResult found = QuerySettledBills(*db, session, part);
-        if (!found.result) {
-            out = found;
-            break;
+    return RunCancellableSearch<SettledBillsResult>(settings, control, "SearchSettledBills", [&](Database& db) {
+        const std::vector<ReportPeriod> chunks = MonthChunks(filter.period);
+        SettledBillsResult out;
+        for (size_t i = 0; i < chunks.size() && !control.cancelled(); ++i) {
+            SettledBillsFilter part = filter;
+            part.period = chunks[i];
+            const SettledBillsResult found = QuerySettledBills(db, session, part);
+            if (!found.result)
+                return found;
+            MergeSettledBills(out, found);
+            if (progress)
+                progress(static_cast<int>(i + 1), static_cast<int>(chunks.size()));
         }
-        MergeSettledBills(out, found);
-        if (progress)
-            progress(static_cast<int>(i + 1), static_cast<int>(chunks.size()));
-    }
-    control.detach();
-    return control.cancelled() ? cancelledSearch() : out;
+        return out;
+    });
 }
 
 }  // namespace qarvo

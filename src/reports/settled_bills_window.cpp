@@ -8,6 +8,7 @@
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 #include "ui/period_fields.h"
+#include "ui/search_runner.h"
 #include "reports/settled_bills_search.h"
 
 #include <QCheckBox>
@@ -110,15 +111,10 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     split->addWidget(top);
     split->addWidget(details);
 
-    progress_ = new QProgressBar(this);
-    progress_->setVisible(false);
-    cancel_ = new QPushButton(QStringLiteral("取消"), this);
-    cancel_->setAutoDefault(false);
-    cancel_->setEnabled(false);
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancelSearch(); });
+    runner_ = new SearchRunner(this);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(progress_, 1);
-    buttons->addWidget(cancel_);
+    buttons->addWidget(runner_->progressBar(), 1);
+    buttons->addWidget(runner_->cancelButton());
     AddButtons(buttons, this,
                {{QStringLiteral("查找"), [this] { search(); }},
                 {QStringLiteral("导出"), [this] { ExportGridInteractive(payments_, 1, prompter_); }},
@@ -135,12 +131,11 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     search();
 }
 
-TFjzdtj::~TFjzdtj() {
-    if (worker_.joinable()) {
-        control_->cancel();
-        worker_.join();
-    }
-}
+TFjzdtj::~TFjzdtj() = default;
+
+bool TFjzdtj::searching() const { return runner_->running(); }
+
+QPushButton* TFjzdtj::cancelButton() const { return runner_->cancelButton(); }
 
 int TFjzdtj::exec() {
     if (OpResult right = OpenSettledBills(session_); !right) {
@@ -162,39 +157,19 @@ SettledBillsFilter TFjzdtj::filter() const {
 }
 
 void TFjzdtj::search() {
-    if (worker_.joinable())
-        return;
-    control_ = std::make_unique<SearchControl>();
-    progress_->setRange(0, 0);
-    progress_->setVisible(true);
-    cancel_->setEnabled(true);
-    worker_ = std::thread([this, settings = db_.settings(), session = session_, filter = filter(),
-                           control = control_.get()] {
-        const SettledBillsResult found = SearchSettledBills(settings, session, filter, *control, [this](int done, int total) {
-            QMetaObject::invokeMethod(this, [this, done, total] {
-                progress_->setRange(0, total);
-                progress_->setValue(done);
-            }, Qt::QueuedConnection);
-        });
-        // The window joins the worker before it goes, so it is there to take the result.
-        QMetaObject::invokeMethod(this, [this, found] { finishSearch(found); }, Qt::QueuedConnection);
+    runner_->start([this, settings = db_.settings(), session = session_, filter = filter()](SearchControl& control,
+                                                                                        const SearchProgress& progress) {
+        const SettledBillsResult found = SearchSettledBills(settings, session, filter, control, progress);
+        return [this, found](bool cancelled) { finishSearch(found, cancelled); };
     });
 }
 
-void TFjzdtj::cancelSearch() {
-    if (control_)
-        control_->cancel();
-}
+void TFjzdtj::cancelSearch() { runner_->cancel(); }
 
-void TFjzdtj::finishSearch(const SettledBillsResult& found) {
-    if (worker_.joinable())
-        worker_.join();
-    progress_->setVisible(false);
-    cancel_->setEnabled(false);
+void TFjzdtj::finishSearch(const SettledBillsResult& found, bool cancelled) {
     billModel_->clear();
-    // Once "取消" is pressed nothing of that search is shown, even if its last chunk had finished.
-    if (control_->cancelled() || !found.result) {
-        if (!control_->cancelled() && !found.result.message.isEmpty())
+    if (cancelled || !found.result) {
+        if (!cancelled && !found.result.message.isEmpty())
             prompter_.info(found.result.message);
         showDetail();
         return;

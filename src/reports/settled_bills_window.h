@@ -6,13 +6,11 @@
 
 #include <QDialog>
 #include <memory>
-#include <thread>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -22,7 +20,7 @@ namespace qarvo {
 class Database;
 class PeriodFields;
 class Prompter;
-class SearchControl;
+class SearchRunner;
 struct Session;
 
 class TFjzdtj : public QDialog {
@@ -36,15 +34,15 @@ public:
     // "查找": a month at a time on a worker with its own connection; the window stays usable.
     void search();
     void cancelSearch();  // "取消": nothing of the cancelled search is shown
-    bool searching() const { return worker_.joinable(); }
+    bool searching() const;
     QTableView* billGrid() const { return bills_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* cancelButton() const;
     QLabel* footer() const { return footer_; }
 
 private:
     SettledBillsFilter filter() const;
     void showDetail();
-    void finishSearch(const SettledBillsResult& found);
+    void finishSearch(const SettledBillsResult& found, bool cancelled);
 
     Database& db_;
     const Session& session_;
@@ -66,10 +64,7 @@ private:
     QStandardItemModel* paymentsModel_;
     QStandardItemModel* giftsModel_;
     QTableView* payments_;
-    QProgressBar* progress_;
-    QPushButton* cancel_;
-    std::unique_ptr<SearchControl> control_;
-    std::thread worker_;
+    SearchRunner* runner_;
 };
 
 }  // namespace qarvo

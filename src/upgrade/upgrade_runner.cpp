@@ -1,5 +1,6 @@
 #include "upgrade/upgrade_runner.h"
 
+#include "data/archive_sums.h"
 #include "data/failure_log.h"
 #include "data/schema.h"
 
@@ -207,6 +208,10 @@ QStringList FinishSchema(Database& db) {
                 LogFailure(QStringLiteral("升级建立索引"), DbError(statement));
                 skipped << statement;
             }
+    // The archive sums are ours: made where missing and always recomputed, as the steps may have
+    // rewritten the archive before the triggers existed.
+    CreateArchiveSums(db);
+    RebuildArchiveSums(db);
     transaction.commit();
     return skipped;
 }

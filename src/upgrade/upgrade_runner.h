@@ -49,8 +49,8 @@ QStringList RenderAction(const Dialect& dialect, const Action& action);
 UpgradeOutcome RunUpgrade(Database& db, const ProgressFn& progress = {}, const QString& stopAfter = {});
 
 // Creates missing tables (with their built-in rows), columns, unique keys and indexes of the
-// current schema, in one transaction. Keys the existing rows break are skipped and named in the
-// returned list, so an old database with duplicates still opens.
+// current schema, then the archive sums (rebuilt), in one transaction. Keys the existing rows
+// break are skipped and named in the returned list, so an old database with duplicates still opens.
 QStringList FinishSchema(Database& db);
 
 }  // namespace qarvo::upgrade

@@ -647,6 +647,12 @@ std::vector<GuardedRead> GuardedReads() {
              f.period = aDay();
              return QueryReturns(db, s, f).result;
          }},
+        {"QueryRecharges", kRechargeQueryRight,
+         [](Database& db, const Session& s) {
+             RechargesFilter f;
+             f.period = aDay();
+             return QueryRecharges(db, s, f).result;
+         }},
     };
     for (const QueryButtonInfo& info : QueryButtons()) {
         const QueryButton button = info.button;

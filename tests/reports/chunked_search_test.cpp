@@ -2,6 +2,8 @@
 // one query, and a cancelled search shows nothing.
 
 #include "admin/session.h"
+#include "reports/business_summary.h"
+#include "reports/rankings.h"
 #include "reports/search_control.h"
 #include "reports/settled_bills_search.h"
 #include "reports/settled_bills_window.h"
@@ -119,6 +121,48 @@ TEST_P(ChunkedSearchTest, WindowCancelShowsNothingAndSearchesAgain) {
     QTRY_VERIFY(!window.searching());
     EXPECT_FALSE(window.cancelButton()->isEnabled());
     EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+// The summary and the rankings on their own connection: whole when left alone, nothing once cancelled.
+TEST_P(ChunkedSearchTest, SummaryAndRankingCancelledMidwayGiveNothing) {
+    for (const char* right : {"yyzhtj", "spphtj"})
+        session.permissions.grant(QString::fromLatin1(right));
+    db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xmmc, xssl, xfje, jzsj) VALUES ('L1', 'A', '茶', 1, 10, ?)"), {at(3, 5, 12)});
+    const ReportPeriod half = firstHalf().period;
+
+    SearchControl untouched;
+    std::vector<int> stages;
+    const BusinessSummary whole = SearchBusinessSummary(db().settings(), session, half, SummaryTimeKind::Settled, untouched,
+                                                        [&](int done, int total) {
+                                                            EXPECT_EQ(total, 4);
+                                                            stages.push_back(done);
+                                                        });
+    ASSERT_TRUE(whole.result.ok) << whole.result.message.toStdString();
+    EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(whole.items.size(), 1u);
+
+    SearchControl control;
+    const BusinessSummary cancelled = SearchBusinessSummary(db().settings(), session, half, SummaryTimeKind::Settled, control,
+                                                            [&](int done, int) {
+                                                                if (done == 2)
+                                                                    control.cancel();
+                                                            });
+    EXPECT_FALSE(cancelled.result.ok);
+    EXPECT_TRUE(cancelled.result.message.isEmpty());
+    EXPECT_TRUE(cancelled.items.empty() && cancelled.payments.empty() && cancelled.paymentsAndRecharges.empty());
+
+    RankingFilter filter;
+    filter.period = half;
+    SearchControl rankingUntouched;
+    EXPECT_EQ(SearchRanking(db().settings(), session, RankingKind::Items, filter, rankingUntouched).rows.size(), 1u);
+    SearchControl rankingControl;
+    const RankingResult ranking = SearchRanking(db().settings(), session, RankingKind::Items, filter, rankingControl, [&](int done, int) {
+        if (done == 1)
+            rankingControl.cancel();
+    });
+    EXPECT_FALSE(ranking.result.ok);
+    EXPECT_TRUE(ranking.rows.empty());
+    EXPECT_EQ(ranking.amount, Money());
 }
 
 INSTANTIATE_ENGINES(ChunkedSearchTest);

@@ -25,7 +25,7 @@ class ReportEdgesTest : public test::SignedInTest {
 protected:
     ReportEdgesTest()
         : SignedInTest({QStringLiteral("jzdcx"), QStringLiteral("yyzhtj"), QStringLiteral("spphtj"), QStringLiteral("xmfltj"),
-                        QStringLiteral("hyphtj"), QStringLiteral("xftdcx")}) {}
+                        QStringLiteral("hyphtj"), QStringLiteral("xftdcx"), QStringLiteral("hy_czd")}) {}
 
     // A settled bill; |handedOver| defaults to the settlement time, as settlement leaves it.
     void bill(const QString& number, const QDateTime& settled, const QString& guestKey, const QString& guest,
@@ -263,7 +263,7 @@ TEST_P(ReportEdgesTest, DetailQueryEdgeCases) {
         filter.period = day(5);
         filter.operatorNo = c.operatorNo;
         filter.text = c.text;
-        const RechargesResult r = QueryRecharges(db(), filter);
+        const RechargesResult r = QueryRecharges(db(), session, filter);
         ASSERT_TRUE(r.result.ok);
         QStringList numbers;
         for (const RechargeRecord& record : r.records)
@@ -272,7 +272,7 @@ TEST_P(ReportEdgesTest, DetailQueryEdgeCases) {
     }
     RechargesFilter all;
     all.period = day(5);
-    const RechargesResult r = QueryRecharges(db(), all);
+    const RechargesResult r = QueryRecharges(db(), session, all);
     EXPECT_EQ(r.records[0].bonus, Money());  // a recharge without bonus
     EXPECT_EQ(r.records[1].bonus, yuan("50"));
     EXPECT_EQ(r.bonus, yuan("50"));

@@ -4,6 +4,7 @@
 
 #include "data/report_job.h"
 #include "data/settings_file.h"
+#include "reports/business_summary_window.h"
 #include "reports/query_hub_window.h"
 #include "reports/ranking_window.h"
 #include "support/signed_in_test.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 using namespace qarvo;
 
@@ -75,7 +77,8 @@ protected:
 TEST_P(RankingWindowTest, PaperBoxesPrintOneWidthAndTheChartFollowsItsChoices) {
     ProgramFolder folder(dir.path());
     TFspxfphtj window(db(), session, folder, prompter);
-    ASSERT_EQ(window.ranking().rows.size(), 2u);  // searched once when made
+    QTRY_VERIFY(!window.searching());             // searched once when made, on its worker
+    ASSERT_EQ(window.ranking().rows.size(), 2u);
 
     window.paperBox(QStringLiteral("58"))->setChecked(true);
     window.paperBox(QStringLiteral("80"))->setChecked(true);
@@ -95,5 +98,30 @@ TEST_P(RankingWindowTest, PaperBoxesPrintOneWidthAndTheChartFollowsItsChoices) {
 }
 
 INSTANTIATE_ENGINES(RankingWindowTest);
+
+class SummaryWindowTest : public RankingWindowTest {};
+
+// The summary searches on its worker: the preview opens once it is done; "取消" before that opens
+// nothing and leaves the window ready for the next search.
+TEST_P(SummaryWindowTest, PreviewAfterTheWorkerAndNothingOnceCancelled) {
+    session.permissions.grant(QStringLiteral("yyzhtj"));
+    ProgramFolder folder(dir.path());
+    TFyyzhtj window(db(), session, folder, prompter);
+    window.query();
+    window.cancelButton()->click();
+    QTRY_VERIFY(!window.searching());
+    EXPECT_TRUE(output.jobs.empty());
+    EXPECT_FALSE(window.cancelButton()->isEnabled());
+
+    window.query();
+    EXPECT_TRUE(window.cancelButton()->isEnabled());
+    QTRY_VERIFY(!window.searching());
+    ASSERT_EQ(output.jobs.size(), 1u);
+    EXPECT_EQ(output.jobs[0].templateName, QStringLiteral("营业综合统计"));
+    EXPECT_EQ(output.jobs[0].data.datasets.at(QStringLiteral("frxDBDtt1")).rows.size(), 2u);
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
+INSTANTIATE_ENGINES(SummaryWindowTest);
 
 }  // namespace

@@ -1,0 +1,350 @@
+#include "data/archive_sums.h"
+
+#include "data/database.h"
+#include "data/schema.h"
+
+#include <QStringList>
+#include <string>
+
+namespace qarvo {
+
+const ArchiveSumSource& LineSums() {
+    static const ArchiveSumSource source{
+        "lbxf",
+        "jzsj",
+        "lbxf",
+        {{"xmbm"}, {"xmmc"}, {"jp"}, {"xsdw"}, {"xfbz"}, {"lbbm"}, {"lbmc"}, {"dqdj", true}, {"xsdj", true}},
+        {{"sl", "COALESCE(r.xssl, 0)"},
+         {"hqxf", "COALESCE(r.xssl * r.xsdj, 0)"},
+         {"hhxf", "COALESCE(r.xssl * r.dqdj, 0)"},
+         {"je", "COALESCE(r.xfje, 0)"}},
+        {"xssl", "xsdj", "dqdj", "xfje"},
+    };
+    return source;
+}
+
+const ArchiveSumSource& PaymentSums() {
+    static const ArchiveSumSource source{"Fkmx", "Created", "fkmx", {{"fkmc"}}, {{"je", "COALESCE(r.fkje, 0)"}}, {"fkje"}};
+    return source;
+}
+
+QString SumTable(const ArchiveSumSource& source, SumGrain grain) {
+    return QString::fromLatin1(source.prefix) + (grain == SumGrain::Day ? QStringLiteral("_day_sums") : QStringLiteral("_month_sums"));
+}
+
+QString SumKeyValueSql(const SumKey& key, const QString& alias) {
+    return QStringLiteral("COALESCE(%1.%2, %3)").arg(alias, QString::fromLatin1(key.column), key.number ? QStringLiteral("0") : QStringLiteral("''"));
+}
+
+QString NullKeysSql(const ArchiveSumSource& source, const QString& alias) {
+    QStringList bits;
+    for (size_t i = 0; i < source.keys.size(); ++i)
+        bits << QStringLiteral("CASE WHEN %1.%2 IS NULL THEN %3 ELSE 0 END")
+                    .arg(alias, QString::fromLatin1(source.keys[i].column))
+                    .arg(1 << i);
+    return QStringLiteral("(") + bits.join(QStringLiteral(" + ")) + QStringLiteral(")");
+}
+
+int NullKeyMask(const ArchiveSumSource& source, const QStringList& columns) {
+    int mask = 0;
+    for (size_t i = 0; i < source.keys.size(); ++i)
+        if (columns.contains(QString::fromLatin1(source.keys[i].column), Qt::CaseInsensitive))
+            mask |= 1 << i;
+    return mask;
+}
+
+namespace {
+
+const ArchiveSumSource* const kSources[] = {&LineSums(), &PaymentSums()};
+
+// Column lists of a sums table, in table order.
+QStringList keyColumns(const ArchiveSumSource& s) {
+    QStringList columns{QStringLiteral("period_start")};
+    for (const SumKey& k : s.keys)
+        columns << QString::fromLatin1(k.column);
+    columns << QStringLiteral("null_keys");
+    return columns;
+}
+
+QStringList measureColumns(const ArchiveSumSource& s) {
+    QStringList columns{QStringLiteral("lines")};
+    for (const SumMeasure& m : s.measures)
+        columns << QString::fromLatin1(m.column);
+    return columns;
+}
+
+// The table definitions live as long as the program: TableDef holds plain C strings.
+const TableDef& sumTableDef(const ArchiveSumSource& s, SumGrain grain) {
+    struct Stored {
+        std::string name, uniqueKey;
+        TableDef def;
+    };
+    static std::vector<std::unique_ptr<Stored>> stored;
+    const std::string name = SumTable(s, grain).toStdString();
+    for (const auto& t : stored)
+        if (t->name == name)
+            return t->def;
+    auto t = std::make_unique<Stored>();
+    t->name = name;
+    t->uniqueKey = keyColumns(s).join(QLatin1Char(',')).toStdString();
+    t->def.name = t->name.c_str();
+    t->def.columns.push_back({"period_start", ColumnType::DateTime});
+    for (const SumKey& k : s.keys)
+        t->def.columns.push_back({k.column, k.number ? ColumnType::Number : ColumnType::Text});
+    t->def.columns.push_back({"null_keys", ColumnType::Integer, 0, "0"});
+    t->def.columns.push_back({"lines", ColumnType::Integer, 0, "0"});
+    for (const SumMeasure& m : s.measures)
+        t->def.columns.push_back({m.column, ColumnType::Number, 0, "0"});
+    t->def.uniqueKeys.push_back(t->uniqueKey.c_str());
+    stored.push_back(std::move(t));
+    return stored.back()->def;
+}
+
+// Start of the day or month of a time expression, as the sums table stores it.
+QString bucketSql(const Dialect& d, SumGrain grain, const QString& at) {
+    if (d.engine() == Engine::PostgreSQL)
+        return QStringLiteral("date_trunc('%1', %2)").arg(grain == SumGrain::Day ? QStringLiteral("day") : QStringLiteral("month"), at);
+    return grain == SumGrain::Day ? QStringLiteral("(substr(%1, 1, 10) || ' 00:00:00')").arg(at)
+                                  : QStringLiteral("(substr(%1, 1, 7) || '-01 00:00:00')").arg(at);
+}
+
+QString time(const ArchiveSumSource& s, const QString& alias) { return alias + QLatin1Char('.') + QString::fromLatin1(s.timeColumn); }
+
+QStringList keyValues(const ArchiveSumSource& s, const Dialect& d, SumGrain grain, const QString& alias) {
+    QStringList values{bucketSql(d, grain, time(s, alias))};
+    for (const SumKey& k : s.keys)
+        values << SumKeyValueSql(k, alias);
+    values << NullKeysSql(s, alias);
+    return values;
+}
+
+QString measureSql(const SumMeasure& m, const QString& alias) {
+    return QString::fromLatin1(m.expression).replace(QStringLiteral("r."), alias + QLatin1Char('.'));
+}
+
+QString groupPositions(const ArchiveSumSource& s) {
+    QStringList positions;
+    for (qsizetype i = 1; i <= keyColumns(s).size(); ++i)
+        positions << QString::number(i);
+    return positions.join(QStringLiteral(", "));
+}
+
+// SELECT of the grouped sums of the rows of |from| (aliased r), in the sums table's column order.
+QString groupedRowsSql(const ArchiveSumSource& s, const Dialect& d, SumGrain grain, const QString& from) {
+    QStringList columns = keyValues(s, d, grain, QStringLiteral("r"));
+    const QStringList keys = keyColumns(s);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        columns[i] += QStringLiteral(" AS ") + keys[i];
+    columns << QStringLiteral("COUNT(*) AS lines");
+    for (const SumMeasure& m : s.measures)
+        columns << QStringLiteral("SUM(%1) AS %2").arg(measureSql(m, QStringLiteral("r")), QString::fromLatin1(m.column));
+    // In key order, so two workstations' upserts lock the shared sums rows in the same order.
+    return QStringLiteral("SELECT %1 FROM %2 r WHERE %3 IS NOT NULL GROUP BY %4 ORDER BY %4")
+        .arg(columns.join(QStringLiteral(", ")), from, time(s, QStringLiteral("r")), groupPositions(s));
+}
+
+QString allColumns(const ArchiveSumSource& s) { return (keyColumns(s) + measureColumns(s)).join(QStringLiteral(", ")); }
+
+// Adds a change to the sums: existing rows grow, new keys get a row.
+QString upsertTail(const ArchiveSumSource& s, const QString& table, bool qualified) {
+    QStringList sets;
+    for (const QString& c : measureColumns(s))
+        sets << QStringLiteral("%1 = %2%1 + excluded.%1").arg(c, qualified ? table + QLatin1Char('.') : QString());
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(keyColumns(s).join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+}
+
+// SQLite: one row's change, with NEW or OLD as the row.
+QString sqliteAddRow(const ArchiveSumSource& s, const Dialect& d, SumGrain grain) {
+    const QString table = SumTable(s, grain);
+    QStringList values = keyValues(s, d, grain, QStringLiteral("NEW"));
+    values << QStringLiteral("1");
+    for (const SumMeasure& m : s.measures)
+        values << measureSql(m, QStringLiteral("NEW"));
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE %4 IS NOT NULL")
+               .arg(table, allColumns(s), values.join(QStringLiteral(", ")), time(s, QStringLiteral("NEW"))) +
+           upsertTail(s, table, false) + QStringLiteral(";");
+}
+
+QString sqliteRemoveRow(const ArchiveSumSource& s, const Dialect& d, SumGrain grain) {
+    const QString table = SumTable(s, grain);
+    const QStringList keys = keyColumns(s);
+    const QStringList values = keyValues(s, d, grain, QStringLiteral("OLD"));
+    QStringList match;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        match << keys[i] + QStringLiteral(" = ") + values[i];
+    QStringList sets{QStringLiteral("lines = lines - 1")};
+    for (const SumMeasure& m : s.measures)
+        sets << QStringLiteral("%1 = %1 - %2").arg(QString::fromLatin1(m.column), measureSql(m, QStringLiteral("OLD")));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3; DELETE FROM %1 WHERE period_start = %4 AND lines <= 0;")
+        .arg(table, sets.join(QStringLiteral(", ")), match.join(QStringLiteral(" AND ")), values.front());
+}
+
+QString triggerName(const ArchiveSumSource& s, const char* suffix) {
+    return QString::fromLatin1(s.table).toLower() + QStringLiteral("_sums_") + QString::fromLatin1(suffix);
+}
+
+QStringList sqliteTriggers(const ArchiveSumSource& s, const Dialect& d) {
+    const QString table = QString::fromLatin1(s.table);
+    QString adds, removes;
+    for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
+        adds += sqliteAddRow(s, d, g);
+        removes += sqliteRemoveRow(s, d, g);
+    }
+    QStringList watched{QString::fromLatin1(s.timeColumn)};
+    for (const SumKey& k : s.keys)
+        watched << QString::fromLatin1(k.column);
+    for (const char* c : s.measuredColumns)
+        watched << QString::fromLatin1(c);
+    QStringList statements;
+    for (const char* suffix : {"ai", "ad", "au"})
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(s, suffix);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerName(s, "ai"), table, adds)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerName(s, "ad"), table, removes)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+                      .arg(triggerName(s, "au"), watched.join(QStringLiteral(", ")), table, removes, adds);
+    return statements;
+}
+
+// PostgreSQL: one statement's rows at once, from its transition table |from|.
+QString pgAdd(const ArchiveSumSource& s, const Dialect& d, SumGrain grain, const QString& from) {
+    const QString table = SumTable(s, grain);
+    return QStringLiteral("INSERT INTO %1 (%2) %3").arg(table, allColumns(s), groupedRowsSql(s, d, grain, from)) +
+           upsertTail(s, table, true) + QStringLiteral(";");
+}
+
+QString pgRemove(const ArchiveSumSource& s, const Dialect& d, SumGrain grain, const QString& from) {
+    const QString table = SumTable(s, grain);
+    QStringList match;
+    for (const QString& k : keyColumns(s))
+        match << QStringLiteral("t.%1 = o.%1").arg(k);
+    QStringList sets;
+    for (const QString& c : measureColumns(s))
+        sets << QStringLiteral("%1 = t.%1 - o.%1").arg(c);
+    return QStringLiteral("UPDATE %1 t SET %2 FROM (%3) o WHERE %4; "
+                          "DELETE FROM %1 t WHERE t.lines <= 0 AND t.period_start IN (SELECT %5 FROM %6 r);")
+        .arg(table, sets.join(QStringLiteral(", ")), groupedRowsSql(s, d, grain, from), match.join(QStringLiteral(" AND ")),
+             bucketSql(d, grain, time(s, QStringLiteral("r"))), from);
+}
+
+QStringList pgTriggers(const ArchiveSumSource& s, const Dialect& d) {
+    const QString table = QString::fromLatin1(s.table);
+    // An update that leaves the summed columns alone (the handover's stamp) changes nothing.
+    QStringList watched{QString::fromLatin1(s.timeColumn)};
+    for (const SumKey& k : s.keys)
+        watched << QString::fromLatin1(k.column);
+    for (const char* c : s.measuredColumns)
+        watched << QString::fromLatin1(c);
+    QStringList oldSide, newSide;
+    for (const QString& c : watched) {
+        oldSide << QStringLiteral("o.") + c;
+        newSide << QStringLiteral("n.") + c;
+    }
+    const QString changedJoin = QStringLiteral(" FROM old_rows o JOIN new_rows n ON n.row_key = o.row_key WHERE ROW(%1) IS DISTINCT FROM ROW(%2))")
+                                    .arg(oldSide.join(QStringLiteral(", ")), newSide.join(QStringLiteral(", ")));
+    const QString changedOld = QStringLiteral("(SELECT o.*") + changedJoin;
+    const QString changedNew = QStringLiteral("(SELECT n.*") + changedJoin;
+    QString added, removed, changed;
+    for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
+        added += pgAdd(s, d, g, QStringLiteral("new_rows"));
+        removed += pgRemove(s, d, g, QStringLiteral("old_rows"));
+        changed += pgRemove(s, d, g, changedOld) + pgAdd(s, d, g, changedNew);
+    }
+    QStringList statements;
+    const auto function = [&](const char* suffix, const QString& body) {
+        statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 RETURN NULL; END $body$")
+                          .arg(triggerName(s, suffix), body);
+    };
+    function("ai", added);
+    function("ad", removed);
+    function("au", changed);
+    for (const char* suffix : {"ai", "ad", "au"})
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(triggerName(s, suffix), table);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                      .arg(triggerName(s, "ai"), table)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                      .arg(triggerName(s, "ad"), table)
+               << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows "
+                                 "FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                      .arg(triggerName(s, "au"), table);
+    return statements;
+}
+
+int triggersPresent(Database& db, const ArchiveSumSource& s) {
+    const Params names{triggerName(s, "ai"), triggerName(s, "ad"), triggerName(s, "au")};
+    if (db.engine() == Engine::SQLite)
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)"), names).toInt();
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = to_regclass(?) AND tgname IN (?, ?, ?)"),
+                Params{QString::fromLatin1(s.table).toLower()} + names)
+        .toInt();
+}
+
+}  // namespace
+
+void CreateArchiveSums(Database& db) {
+    Transaction transaction(db);
+    for (const ArchiveSumSource* s : kSources) {
+        for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
+            const TableDef& def = sumTableDef(*s, g);
+            if (!db.tableExists(QString::fromLatin1(def.name)))
+                db.exec(Schema::createTableSql(db, def));
+            for (const QString& statement : Schema::keyStatements(def))
+                db.exec(statement);
+        }
+        for (const QString& statement : db.engine() == Engine::SQLite ? sqliteTriggers(*s, db.dialect()) : pgTriggers(*s, db.dialect()))
+            db.exec(statement);
+    }
+    transaction.commit();
+}
+
+void DropArchiveSumTriggers(Database& db) {
+    for (const ArchiveSumSource* s : kSources)
+        for (const char* suffix : {"ai", "ad", "au"})
+            db.exec(db.engine() == Engine::SQLite
+                        ? QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(*s, suffix)
+                        : QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(triggerName(*s, suffix), QString::fromLatin1(s->table)));
+}
+
+void RebuildArchiveSums(Database& db) {
+    Transaction transaction(db);
+    for (const ArchiveSumSource* s : kSources) {
+        const QString day = SumTable(*s, SumGrain::Day);
+        const QString month = SumTable(*s, SumGrain::Month);
+        db.exec(QStringLiteral("DELETE FROM ") + day);
+        db.exec(QStringLiteral("DELETE FROM ") + month);
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) %3")
+                    .arg(day, allColumns(*s), groupedRowsSql(*s, db.dialect(), SumGrain::Day, QString::fromLatin1(s->table))));
+        // Months add up their days.
+        QStringList columns{bucketSql(db.dialect(), SumGrain::Month, QStringLiteral("period_start"))};
+        const QStringList keys = keyColumns(*s);
+        columns << keys.mid(1);
+        for (const QString& c : measureColumns(*s))
+            columns << QStringLiteral("SUM(%1)").arg(c);
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 GROUP BY %5")
+                    .arg(month, allColumns(*s), columns.join(QStringLiteral(", ")), day, groupPositions(*s)));
+    }
+    transaction.commit();
+}
+
+bool ArchiveSumsInPlace(Database& db) {
+    for (const ArchiveSumSource* s : kSources) {
+        for (SumGrain g : {SumGrain::Day, SumGrain::Month})
+            if (!db.tableExists(SumTable(*s, g)))
+                return false;
+        if (triggersPresent(db, *s) != 3)
+            return false;
+    }
+    return true;
+}
+
+bool EnsureArchiveSums(Database& db) {
+    if (ArchiveSumsInPlace(db))
+        return false;
+    Transaction transaction(db);
+    CreateArchiveSums(db);
+    RebuildArchiveSums(db);
+    transaction.commit();
+    return true;
+}
+
+}  // namespace qarvo

@@ -7,7 +7,19 @@ namespace qarvo {
 
 namespace {
 
-bool isCancelled(const GError* error) { return error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
+LibFprintMatcher::Ending endingOf(const GError* error) {
+    using Ending = LibFprintMatcher::Ending;
+    if (!error)
+        return Ending::Done;
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        return Ending::Cancelled;
+    if (error->domain == FP_DEVICE_RETRY)
+        return Ending::Retry;
+    // A reader that gives up waiting for a finger is simply asked again.
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+        return Ending::NoFinger;
+    return Ending::Failed;
+}
 
 }  // namespace
 
@@ -113,14 +125,14 @@ void LibFprintMatcher::enrolProgress(int completedStages, bool retry) {
 void LibFprintMatcher::onEnrolled(GObject* device, GAsyncResult* result, void* self) {
     GError* error = nullptr;
     FpPrint* print = fp_device_enroll_finish(FP_DEVICE(device), result, &error);
-    const bool cancelled = isCancelled(error);
+    const Ending ending = endingOf(error);
     g_clear_error(&error);
-    static_cast<LibFprintMatcher*>(self)->enrolFinished(print, cancelled);
+    static_cast<LibFprintMatcher*>(self)->enrolFinished(print, ending);
 }
 
-void LibFprintMatcher::enrolFinished(FpPrint* print, bool cancelled) {
+void LibFprintMatcher::enrolFinished(FpPrint* print, Ending ending) {
     running_ = false;
-    const bool delivered = !cancelled && wanted_ == Mode::Enrolling;
+    const bool delivered = ending != Ending::Cancelled && ending != Ending::NoFinger && wanted_ == Mode::Enrolling;
     FingerprintEvent event;
     event.kind = FingerprintEvent::Kind::EnrolFailed;
     if (print) {
@@ -145,17 +157,19 @@ void LibFprintMatcher::onIdentified(GObject* device, GAsyncResult* result, void*
     GError* error = nullptr;
     FpPrint* match = nullptr;
     fp_device_identify_finish(FP_DEVICE(device), result, &match, nullptr, &error);
-    const bool cancelled = isCancelled(error);
-    const bool retry = error && error->domain == FP_DEVICE_RETRY;
+    const Ending ending = endingOf(error);
     g_clear_error(&error);
-    static_cast<LibFprintMatcher*>(self)->identifyFinished(match, retry, cancelled);
+    static_cast<LibFprintMatcher*>(self)->identifyFinished(match, ending);
 }
 
-void LibFprintMatcher::identifyFinished(FpPrint* match, bool retry, bool cancelled) {
+void LibFprintMatcher::identifyFinished(FpPrint* match, Ending ending) {
     running_ = false;
-    const bool delivered = !cancelled && wanted_ == Mode::Identifying;
+    const bool delivered = ending != Ending::Cancelled && ending != Ending::NoFinger && wanted_ == Mode::Identifying;
+    // A failing reader would fail again at once: it waits until a window starts it again.
+    if (ending == Ending::Failed)
+        wanted_ = Mode::Idle;
     FingerprintEvent event;
-    event.kind = retry ? FingerprintEvent::Kind::Unusable : FingerprintEvent::Kind::NoMatch;
+    event.kind = ending == Ending::Done ? FingerprintEvent::Kind::NoMatch : FingerprintEvent::Kind::Unusable;
     if (match) {
         for (auto it = gallery_.constBegin(); it != gallery_.constEnd(); ++it)
             if (it.value() == match || fp_print_equal(it.value(), match)) {
@@ -189,5 +203,12 @@ void LibFprintMatcher::remove(const QString& memberKey) {
     if (FpPrint* old = gallery_.take(memberKey))
         g_object_unref(old);
 }
+
+}  // namespace qarvo
+
+namespace qarvo {
+
+std::unique_ptr<FingerprintMatcher> MakeLibFprintMatcher() { return std::make_unique<LibFprintMatcher>(); }
+bool LibFprintBuiltIn() { return true; }
 
 }  // namespace qarvo

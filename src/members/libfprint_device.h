@@ -12,11 +12,17 @@ typedef struct _FpContext FpContext;
 typedef struct _FpDevice FpDevice;
 typedef struct _FpPrint FpPrint;
 typedef struct _GCancellable GCancellable;
+typedef struct _GError GError;
+typedef struct _GObject GObject;
+typedef struct _GAsyncResult GAsyncResult;
 
 namespace qarvo {
 
 class LibFprintMatcher : public FingerprintMatcher {
 public:
+    // How a device operation ended.
+    enum class Ending { Done, Cancelled, Retry, NoFinger, Failed };
+
     LibFprintMatcher() = default;
     ~LibFprintMatcher() override;
 
@@ -35,11 +41,11 @@ private:
     bool begin(Mode mode);
     void runWanted();
     void enrolProgress(int completedStages, bool retry);
-    void enrolFinished(FpPrint* print, bool cancelled);
-    void identifyFinished(FpPrint* match, bool retry, bool cancelled);
-    static void onEnrolProgress(FpDevice*, int completed, FpPrint*, void* self, struct _GError* error);
-    static void onEnrolled(struct _GObject* device, struct _GAsyncResult* result, void* self);
-    static void onIdentified(struct _GObject* device, struct _GAsyncResult* result, void* self);
+    void enrolFinished(FpPrint* print, Ending ending);
+    void identifyFinished(FpPrint* match, Ending ending);
+    static void onEnrolProgress(FpDevice*, int completed, FpPrint*, void* self, GError* error);
+    static void onEnrolled(GObject* device, GAsyncResult* result, void* self);
+    static void onIdentified(GObject* device, GAsyncResult* result, void* self);
 
     FpContext* context_ = nullptr;
     FpDevice* device_ = nullptr;

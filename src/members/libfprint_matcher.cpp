@@ -1,16 +1,12 @@
 #include "members/fingerprint_matcher.h"
 
-#ifdef QARVO_WITH_FPRINT
-#include "members/libfprint_device.h"
-#endif
+// Built without libfprint (QARVO_WITH_FPRINT off): there is no driver to load. With it,
+// libfprint_device.cpp takes this file's place.
 
 namespace qarvo {
 
-#ifndef QARVO_WITH_FPRINT
-
 namespace {
 
-// Built without libfprint: there is no driver to load.
 class MissingLibFprint : public FingerprintMatcher {
 public:
     FingerprintStartCode start() override { return FingerprintStartCode::NoDriver; }
@@ -28,12 +24,5 @@ public:
 
 std::unique_ptr<FingerprintMatcher> MakeLibFprintMatcher() { return std::make_unique<MissingLibFprint>(); }
 bool LibFprintBuiltIn() { return false; }
-
-#else
-
-std::unique_ptr<FingerprintMatcher> MakeLibFprintMatcher() { return std::make_unique<LibFprintMatcher>(); }
-bool LibFprintBuiltIn() { return true; }
-
-#endif
 
 }  // namespace qarvo

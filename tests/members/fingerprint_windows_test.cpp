@@ -1,6 +1,9 @@
 // The windows that take a finger, driven by presses of the simulated engine: the enrolment dialog
 // after issue, the checkout swipe, recharge, withdrawal and points.
+#include "admin/rights.h"
 #include "data/settings_file.h"
+#include "maintenance/demo_shop.h"
+#include "members/card_issue_window.h"
 #include "members/card_swipe_window.h"
 #include "members/fingerprint_enrol_window.h"
 #include "members/points_window.h"
@@ -13,8 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace qarvo;
 using namespace qarvo::test;
@@ -38,8 +44,9 @@ protected:
 
     bool press(const char* finger, SimulatedPress kind = SimulatedPress::Good) { return matcher.press(QString::fromUtf8(finger), kind); }
 
-    // With QARVO_SHOT_OUT set, the window's picture goes there (the screenshot script runs this
-    // under a virtual X display).
+public:
+    // With QARVO_SHOT_OUT set, the window's picture goes there (run under a virtual X display
+    // for the program's own look).
     static void shoot(QWidget& window, const QString& name) {
         const QString folder = qEnvironmentVariable("QARVO_SHOT_OUT");
         if (folder.isEmpty())
@@ -50,6 +57,7 @@ protected:
         window.grab().save(QDir(folder).filePath(name));
     }
 
+protected:
     QTemporaryDir dir;
     ProgramFolder folder{dir.path()};
     Session session;
@@ -180,5 +188,49 @@ TEST_P(FingerprintWindows, WithdrawalAndPointsLoadByFinger) {
 }
 
 INSTANTIATE_ENGINES(FingerprintWindows);
+
+// On the demo shop: a card issued with fingerprints on opens the enrolment of its new member.
+TEST(FingerprintDemoShop, IssuingACardEnrolsTheNewMembersFinger) {
+    test::TestDatabase database(Engine::SQLite);
+    ASSERT_TRUE(LoadDemoShop(database.db()).ok);
+    QTemporaryDir dir;
+    ProgramFolder folder(dir.path());
+    Session session;
+    session.operatorNo = QStringLiteral("Admin");
+    ASSERT_TRUE(LoadRights(database.db(), session, session.operatorNo).ok);
+    session.parameters.fingerprint = true;
+    ScriptedPrompter prompter;
+    SimulatedMatcher matcher;
+    FingerprintRouter router(matcher, FingerprintKey::random());
+    InstallFingerprintRouter(&router);
+    TFhyfk issue(database.db(), session, folder, prompter, MemberEntryMode::Add);
+    issue.show();
+    issue.field(QStringLiteral("会员卡号"))->setText(QStringLiteral("9001"));
+    issue.field(QStringLiteral("会员姓名"))->setText(QStringLiteral("赵敏"));
+    issue.level()->setCurrentIndex(0);
+    QString afterSecondPress;
+    QTimer::singleShot(0, [&] {
+        auto* enrol = qobject_cast<TFFingerIn*>(QApplication::activeModalWidget());
+        if (!enrol) {
+            ADD_FAILURE() << "the enrolment did not open";
+            return;
+        }
+        matcher.press(QStringLiteral("右手食指"));
+        matcher.press(QStringLiteral("右手食指"), SimulatedPress::Poor);
+        afterSecondPress = enrol->prompt();
+        FingerprintWindows::shoot(*enrol, QStringLiteral("fingerprint-enrolment-demo.png"));
+        matcher.press(QStringLiteral("右手食指"));
+    });
+    QTest::keyClick(&issue, Qt::Key_F10);
+    InstallFingerprintRouter(nullptr);
+    EXPECT_EQ(afterSecondPress, QStringLiteral("第2次压按(指纹质量不是太好)"));
+    EXPECT_EQ(prompter.shown, (QStringList{QStringLiteral("操作成功！"), QStringLiteral("已成功存入数据库！")}));
+    const QString memberKey = database.db().scalar(QStringLiteral("SELECT Id FROM hy WHERE hybh = '9001'")).toString();
+    EXPECT_TRUE(database.db().exists(QStringLiteral("SELECT 1 FROM HyFinger WHERE Fingerid = ?"), {memberKey}));
+    FingerprintEvent matched;
+    router.open(kSwipeFingerCode, [&matched](const FingerprintEvent& e) { matched = e; });
+    matcher.press(QStringLiteral("右手食指"));
+    EXPECT_EQ(matched.memberKey, memberKey);
+}
 
 }  // namespace

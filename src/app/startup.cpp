@@ -273,6 +273,10 @@ private:
         InstallFingerprintRouter(fingerprints_.router.get());
         if (auto* matcher = dynamic_cast<SimulatedMatcher*>(fingerprints_.matcher.get()); matcher && demo_) {
             simulator_ = std::make_unique<FingerprintSimulatorWindow>(*matcher, &window_);
+            simulator_->adjustSize();
+            // Bottom right, clear of the toolbar and the room buttons.
+            const QRect area = window_.screen()->availableGeometry();
+            simulator_->move(area.right() - simulator_->width() - 60, area.bottom() - simulator_->height() - 140);
             simulator_->show();
         }
     }

@@ -1,5 +1,7 @@
 #include "admin/station_link.h"
 
+#include "data/settings_file.h"
+
 #include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -31,14 +33,32 @@ QHostAddress NetmaskFor(const QString& ipv4) {
     return QHostAddress(QStringLiteral("255.255.255.0"));
 }
 
+StationLinkConfig StationLinkConfigFor(const SettingsFile& system) {
+    StationLinkConfig config;
+    const QString address = system.text(kNetworkSection, kBindAddressKey).trimmed();
+    if (address.isEmpty())
+        return config;
+    const QHostAddress bind(address);
+    if (bind.protocol() != QAbstractSocket::IPv4Protocol) {
+        config.ownAddress = address;
+        config.bindAddress = QHostAddress();
+        return config;
+    }
+    config.ownAddress = bind.toString();  // the dotted form receivers compare the sender with
+    config.bindAddress = bind;
+    return config;
+}
+
 StationLink::StationLink(StationLinkConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)), socket_(new QUdpSocket(this)), rebuildCooldown_(new QTimer(this)) {
+    : QObject(parent), config_(std::move(config)), socket_(new QUdpSocket(this)), broadcastSocket_(new QUdpSocket(this)),
+      rebuildCooldown_(new QTimer(this)) {
     if (config_.netmask.isNull() && !config_.ownAddress.isEmpty())
         config_.netmask = NetmaskFor(config_.ownAddress);
     rebuildCooldown_->setSingleShot(true);
     rebuildCooldown_->setInterval(config_.rebuildIntervalMs);
     connect(rebuildCooldown_, &QTimer::timeout, this, &StationLink::rebuildCooldownOver);
-    connect(socket_, &QUdpSocket::readyRead, this, &StationLink::readPending);
+    connect(socket_, &QUdpSocket::readyRead, this, [this] { readPending(socket_); });
+    connect(broadcastSocket_, &QUdpSocket::readyRead, this, [this] { readPending(broadcastSocket_); });
 }
 
 StationLink::~StationLink() = default;
@@ -47,8 +67,15 @@ bool StationLink::start() {
     if (socket_->state() == QAbstractSocket::BoundState)
         return true;
     // Shared, so a second workstation on this computer can listen too.
-    if (socket_->bind(config_.bindAddress, config_.port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    const auto shared = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+    if (!config_.bindAddress.isNull() && socket_->bind(config_.bindAddress, config_.port, shared)) {
         listenFailure_.clear();
+        if (config_.bindAddress != QHostAddress(QHostAddress::AnyIPv4)) {
+            // Where binding a broadcast address is refused, the main socket hears broadcasts itself.
+            const QHostAddress broadcast(BroadcastAddressFor(ownAddress()));
+            if (!broadcast.isNull() && broadcast != config_.bindAddress)
+                broadcastSocket_->bind(broadcast, config_.port, shared);
+        }
         return true;
     }
     listenFailure_ = QStringLiteral("消息端口%1无法使用，收不到其他工作站的消息！").arg(config_.port);
@@ -86,9 +113,11 @@ QHostAddress StationLink::netmask() const {
 
 QString StationLink::currentOperator() const { return operatorSource_ ? operatorSource_() : QString(); }
 
-void StationLink::readPending() {
-    while (socket_->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket_->receiveDatagram();
+void StationLink::readPending(QUdpSocket* socket) {
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        if (incomingDrop_ && incomingDrop_(datagram.data()))
+            continue;
         receive(datagram.data(), datagram.senderAddress());
     }
 }

@@ -15,6 +15,8 @@ class QUdpSocket;
 
 namespace qarvo {
 
+class SettingsFile;
+
 // This computer's IPv4 address: the first non-loopback IPv4 address of an interface that is up,
 // else "127.0.0.1".
 QString LocalIPv4Address();
@@ -31,6 +33,14 @@ struct StationLinkConfig {
     QList<QHostAddress> destinations;                // empty: the broadcast address of ownAddress
     int rebuildIntervalMs = 500;                     // at most one technician rebuild this often; 0: each
 };
+
+// System.ini [Network] BindAddress: the address this workstation binds its socket to and
+// announces as its own, for computers with several networks. Empty: any address for listening
+// and this computer's first address announced. A text that is no IPv4 address leaves the bind
+// address null, so listening fails and says so.
+inline const QString kNetworkSection = QStringLiteral("Network");
+inline const QString kBindAddressKey = QStringLiteral("BindAddress");
+StationLinkConfig StationLinkConfigFor(const SettingsFile& system);
 
 class StationLink : public QObject {
     Q_OBJECT
@@ -68,6 +78,10 @@ public:
     // Handles one datagram that came from |source| (the socket calls this; tests may too).
     void receive(const QByteArray& datagram, const QHostAddress& source);
 
+    // Datagrams for which |drop| is true are thrown away as they arrive, as a lossy network
+    // would; tests use it to make a workstation miss a message.
+    void setIncomingDrop(std::function<bool(const QByteArray&)> drop) { incomingDrop_ = std::move(drop); }
+
 Q_SIGNALS:
     void roomsBusy(const QStringList& rooms);            // "00": mark these tiles busy
     void roomsChanged(const QStringList& rooms);         // "01": re-read these tiles
@@ -76,7 +90,7 @@ Q_SIGNALS:
     void techniciansChanged(const QStringList& staff);
 
 private:
-    void readPending();
+    void readPending(QUdpSocket* socket);
     QString currentOperator() const;
     QList<QHostAddress> destinations() const;
     QHostAddress netmask() const;
@@ -85,6 +99,10 @@ private:
 
     StationLinkConfig config_;
     QUdpSocket* socket_;
+    // Bound to the broadcast address when the main socket is bound to one address: where that
+    // is allowed (Linux), a socket bound to a unicast address hears no broadcasts.
+    QUdpSocket* broadcastSocket_;
+    std::function<bool(const QByteArray&)> incomingDrop_;
     std::function<QString()> operatorSource_;
     QString asking_;       // staff number being checked right now, answered for like our own
     bool askedAnswered_ = false;  // someone answered for asking_; later questions do not undo it

@@ -64,8 +64,10 @@ public:
     void openRoom(const QString& code);
     // Room operations tell the board and the other workstations what changed.
     void roomsChanged(const QStringList& rooms);
+    // Bookings and technician states tell the technician board and the other workstations.
+    void techniciansChanged(const QStringList& staffNos);
     // The timers' work, callable from tests.
-    void cleaningTick();   // Timer1
+    void cleaningTick();   // Timer1: also re-reads both boards, the bound on a missed message
     void secondTick();     // Timer3
 
     // Registers what an action does; enables it as far as the operator's rights allow.
@@ -100,7 +102,6 @@ private:
     // Consumption entry and the technician status dialog (main_window_consumption.cpp).
     void openConsumption(const QString& room);
     void openTechnicianStatus(const QString& staffNo, const QString& state);
-    void techniciansChanged(const QStringList& staffNos);
     // "房间结账[*]" and the checkout window (main_window_checkout.cpp).
     void checkoutTypedOrLastRoom();
     void openCheckout(const QString& room);

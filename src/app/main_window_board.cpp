@@ -54,10 +54,14 @@ void TFmain::reportTimerError(const std::exception& error) {
     messagePane_->setText(QString::fromStdString(error.what()).section(QLatin1Char('\n'), 0, 0));
 }
 
+// Messages are never acknowledged: this tick is what bounds how long a board that missed one
+// stays wrong.
 void TFmain::cleaningTick() {
     const QStringList freed = rooms_->freeCleanedRooms();
     if (!freed.isEmpty())
         sendRooms(false, freed);
+    rooms_->refreshAllTiles();
+    technicians_->refreshAllTiles();
 }
 
 void TFmain::secondTick() {

@@ -151,6 +151,13 @@ void RoomBoardView::refreshRooms(const QStringList& rooms) {
     refreshCounts();
 }
 
+void RoomBoardView::refreshAllTiles() {
+    QStringList codes;
+    for (const RoomTile& t : tiles_)
+        codes << t.code;
+    refreshRooms(codes);
+}
+
 void RoomBoardView::roomsChangedElsewhere(const QStringList& rooms) { applyRows(ReloadRooms(db_, rooms), true); }
 
 void RoomBoardView::roomsBusyElsewhere(const QStringList& rooms) {

@@ -33,6 +33,9 @@ public:
 
     // After our own room operations: re-read the listed rooms, recolour them, refresh counts.
     void refreshRooms(const QStringList& rooms);
+    // Timer1's catch-up: re-reads every tile and the counts, so a missed "01" (or a busy mark
+    // whose "01" never came) lasts at most one tick.
+    void refreshAllTiles();
     // "01" from another workstation: re-read the listed rooms (counts stay).
     void roomsChangedElsewhere(const QStringList& rooms);
     // "00" from another workstation: another desk works on these rooms.

@@ -110,11 +110,11 @@ public:
 
     // Returns the process exit code.
     int run(QApplication& app) {
-        const QString address = LocalIPv4Address();
-        session_.workstation = LoadWorkstation(db_, folder_.system(), address);
+        StationLinkConfig config = StationLinkConfigFor(folder_.system());
+        if (config.ownAddress.isEmpty())
+            config.ownAddress = LocalIPv4Address();
+        session_.workstation = LoadWorkstation(db_, folder_.system(), config.ownAddress);
         folder_.system().setFlag(QStringLiteral("DXQFStart"), QStringLiteral("DXQFStart"), true);
-        StationLinkConfig config;
-        config.ownAddress = address;
         link_ = std::make_unique<StationLink>(config);
         link_->setOperatorSource([this] { return session_.operatorNo; });
         link_->start();

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qarvo {
 
@@ -81,6 +82,29 @@ void TechnicianBoardView::refreshTechnicians(const QStringList& staffNos) {
             }
         }
     }
+}
+
+void TechnicianBoardView::refreshAllTiles() {
+    const int index = tabs_->currentIndex();
+    if (index < 0 || index >= static_cast<int>(tabCodes_.size()))
+        return;
+    std::vector<TechnicianTile> rows = LoadTechnicianTiles(db_, tabCodes_[index].code);
+    const bool sameOrder = std::equal(rows.begin(), rows.end(), tiles_.begin(), tiles_.end(),
+                                      [](const TechnicianTile& a, const TechnicianTile& b) { return a.staffNo == b.staffNo; });
+    if (!sameOrder) {
+        rebuild();
+        return;
+    }
+    tiles_ = std::move(rows);
+    for (size_t i = 0; i < tiles_.size(); ++i)
+        show(i);
+}
+
+std::optional<TechnicianTile> TechnicianBoardView::tile(const QString& staffNo) const {
+    for (const TechnicianTile& t : tiles_)
+        if (t.staffNo.compare(staffNo, Qt::CaseInsensitive) == 0)
+            return t;
+    return std::nullopt;
 }
 
 void TechnicianBoardView::layOut() {

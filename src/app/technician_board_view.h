@@ -5,6 +5,7 @@
 #include "consumption/technician_board.h"
 
 #include <QWidget>
+#include <optional>
 
 class QScrollArea;
 class QTabBar;
@@ -22,7 +23,11 @@ public:
     void rebuildTabs();
     void rebuild();                                  // current tab; also on "02"
     void refreshTechnicians(const QStringList& staffNos);
+    // Timer1's catch-up: re-reads the current tab; rebuilt only when its technicians or their
+    // order changed, otherwise repainted in place.
+    void refreshAllTiles();
     int tileCount() const { return static_cast<int>(tiles_.size()); }
+    std::optional<TechnicianTile> tile(const QString& staffNo) const;
 
 Q_SIGNALS:
     void technicianClicked(const QString& staffNo);

@@ -12,6 +12,7 @@
 #include "data/pinyin.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
+#include "data/text_cut.h"
 #include "members/card_ledger.h"
 #include "members/member_notice.h"
 #include "frontdesk/group_lock.h"
@@ -186,8 +187,8 @@ void writeBill(Context& c) {
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, '*', ?, ?, ?)"),
               {c.billNumber, c.member ? c.member->id : QString(), c.customerName, PinyinSearchKey(c.customerName),
                c.bill.room, t.consumption.toDouble(), t.discount.toDouble(), t.complimentary.toDouble(),
-               t.roundingOff.toDouble(), t.due.toDouble(), t.due.toDouble(), remark.left(255), c.at, station,
-               c.session.operatorNo, c.bill.schemeCaption, station, c.at, c.bill.group, c.bill.relatedRoomsText().left(255),
+               t.roundingOff.toDouble(), t.due.toDouble(), t.due.toDouble(), LeftWholeCharacters(remark, 255), c.at, station,
+               c.session.operatorNo, c.bill.schemeCaption, station, c.at, c.bill.group, LeftWholeCharacters(c.bill.relatedRoomsText(), 255),
                c.request.invoice});
 }
 

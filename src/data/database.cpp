@@ -187,9 +187,16 @@ QVariant Database::bindable(const QVariant& value) const {
         return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case QMetaType::Bool:
         return engine() == Engine::SQLite ? QVariant(value.toBool() ? 1 : 0) : value;
-    case QMetaType::QString:
+    case QMetaType::QString: {
         // A null QString is empty text, as everywhere in the business rules; SQL NULL is QVariant().
-        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+        if (value.toString().isNull())
+            return QVariant(QStringLiteral(""));
+        // PostgreSQL text cannot hold U+0000 (the driver cuts or refuses the value there), and no
+        // field means anything by it: both engines keep the text without it.
+        if (value.toString().contains(QChar(0)))
+            return QVariant(QString(value.toString()).remove(QChar(0)));
+        return value;
+    }
     default:
         return value;
     }

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/server_time.h"
+#include "data/text_cut.h"
 
 namespace qarvo {
 
@@ -51,7 +52,7 @@ void QueueMemberNotice(Database& db, const Workstation& station, const QString& 
         const QDateTime at = ServerTime(db);
         db.exec(QStringLiteral("INSERT INTO TSendMes (Sendcode, SendTel, SendContent, KInd, Created) VALUES (?, ?, ?, ?, ?)"),
                 {QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")), row->text(QStringLiteral("hydh")),
-                 MemberNoticeText(member, at, money, points, station.noticeSignature).left(kNoticeLength),
+                 LeftWholeCharacters(MemberNoticeText(member, at, money, points, station.noticeSignature), kNoticeLength),
                  QStringLiteral("等待"), at});
     };
     try {

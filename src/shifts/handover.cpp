@@ -10,6 +10,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/text_cut.h"
 #include "shifts/shift_lock.h"
 
 namespace qarvo {
@@ -57,7 +58,7 @@ void queueManagerNotice(Database& db, const ShiftPeriod& period, const HandoverR
         text += QStringLiteral("=合计") + total.toString() + notice.text;
         db.exec(QStringLiteral("INSERT INTO TSendMes (Sendcode, SendTel, SendContent, KInd, Created) VALUES (?, ?, ?, ?, ?)"),
                 {QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")), notice.text2.trimmed(),
-                 text.left(kNoticeLength), QStringLiteral("等待"), ServerTime(db)});
+                 LeftWholeCharacters(text, kNoticeLength), QStringLiteral("等待"), ServerTime(db)});
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("交班短信"), error);  // the shift is recorded; a lost text must not undo it
     }

@@ -1,8 +1,10 @@
 // Two workstations on loopback only: each bound to its own 127.0.0.x address on a test port, each
 // sending to the other and to itself (as a broadcast comes back to its sender).
 #include "admin/station_link.h"
+#include "data/settings_file.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -213,4 +215,30 @@ TEST(StationLink, SendingWithoutAnywhereToSendFails) {
 TEST(StationLink, ThisComputersAddressIsIPv4) {
     const QHostAddress address(LocalIPv4Address());
     EXPECT_EQ(address.protocol(), QAbstractSocket::IPv4Protocol);
+}
+
+TEST(StationLink, TheBindAddressSettingIsBoundAndAnnouncedOrReportedWhenItIsNoAddress) {
+    QTemporaryDir dir;
+    SettingsFile system(dir.filePath(QStringLiteral("System.ini")));
+    const struct {
+        const char* setting;
+        const char* announced;  // "" when the computer's own address is looked up
+        bool listens;
+    } cases[] = {
+        {"", "", true},
+        {" 127.0.0.2 ", "127.0.0.2", true},
+        {"127.1", "127.0.0.1", true},  // short forms are announced as receivers compare them
+        {"shop-pc", "shop-pc", false},
+        {"::1", "::1", false},
+        {"300.1.2.3", "300.1.2.3", false},
+    };
+    for (const auto& c : cases) {
+        system.setText(kNetworkSection, kBindAddressKey, QString::fromLatin1(c.setting));
+        StationLinkConfig config = StationLinkConfigFor(system);
+        EXPECT_EQ(config.ownAddress, QString::fromLatin1(c.announced)) << c.setting;
+        config.port = 47779;
+        StationLink link(config);
+        EXPECT_EQ(link.start(), c.listens) << c.setting;
+        EXPECT_EQ(link.listenFailure().isEmpty(), c.listens) << c.setting;
+    }
 }

@@ -1,6 +1,7 @@
 #include "data/database.h"
 #include "data/operation_log.h"
 #include "data/server_time.h"
+#include "data/text_cut.h"
 #include "support/test_db.h"
 
 #include <QThread>
@@ -67,6 +68,32 @@ TEST_P(DatabaseTest, ValuesRoundTripAsTheirTypes) {
     if (db().engine() == Engine::SQLite) {  // stored as text that sorts and compares as time
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT jzsj FROM Jzzd")).toString(), QStringLiteral("2024-03-05 23:59:58"));
     }
+}
+
+TEST_P(DatabaseTest, ATextWithNulIsKeptWithoutItOnEveryEngine) {
+    QString name = QStringLiteral("前");
+    name += QChar(0);
+    name += QStringLiteral("后 👣");
+    db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm) VALUES (?, ?)"), {QStringLiteral("1"), name});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT zdkhxm FROM Jzzd")).toString(), QStringLiteral("前后 👣"));
+    EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM Jzzd WHERE zdkhxm = ?"), {name}));  // looked up the same way
+}
+
+TEST(TextCut, ACutNeverKeepsHalfACharacter) {
+    const QString feet = QStringLiteral("👣");  // two UTF-16 units
+    const struct {
+        QString text;
+        qsizetype units;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("abc"), 5, QStringLiteral("abc")},
+        {QStringLiteral("abc"), 2, QStringLiteral("ab")},
+        {QStringLiteral("a") + feet + feet, 3, QStringLiteral("a") + feet},
+        {QStringLiteral("a") + feet + feet, 4, QStringLiteral("a") + feet},
+        {feet, 1, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeftWholeCharacters(c.text, c.units), c.kept) << c.units;
 }
 
 TEST_P(DatabaseTest, MinutesCountMinuteBoundaries) {

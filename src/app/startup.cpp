@@ -34,6 +34,10 @@
 #include "maintenance/demo_shop.h"
 #include "maintenance/initialisation_window.h"
 #include "maintenance/restore.h"
+#include "members/fingerprint_repair_window.h"
+#include "members/fingerprint_simulator.h"
+#include "members/fingerprint_simulator_window.h"
+#include "members/fingerprint_start.h"
 #include "members/reader_settings_window.h"
 #include "members/members_window.h"
 #include "members/vip_levels_window.h"
@@ -94,12 +98,15 @@ Options parseOptions(QApplication& app) {
 // Everything one running workstation holds, from login to exit.
 class Workplace {
 public:
-    Workplace(ProgramFolder& folder, SecretStore& secrets, Database& db)
-        : folder_(folder), secrets_(secrets), db_(db), window_(db, folder, session_),
+    Workplace(ProgramFolder& folder, SecretStore& secrets, Database& db, bool demo)
+        : folder_(folder), secrets_(secrets), db_(db), demo_(demo), window_(db, folder, session_),
           display_(folder.system(), displayPort_) {
         InstallCustomerDisplay(&display_);
     }
-    ~Workplace() { InstallCustomerDisplay(nullptr); }
+    ~Workplace() {
+        InstallFingerprintRouter(nullptr);
+        InstallCustomerDisplay(nullptr);
+    }
 
     // Returns the process exit code.
     int run(QApplication& app) {
@@ -138,6 +145,8 @@ public:
             if (!memberLink_.result)
                 prompter_.info(memberLink_.result.message);
         }
+        if (session_.parameters.fingerprint)
+            startFingerprints();
         const int code = app.exec();
         return restart_ ? kRestartCode : code;
     }
@@ -248,6 +257,36 @@ private:
         });
     }
 
+    // The engine lives until the program ends; a failed start turns fingerprints off until then.
+    // The templates are read where the members are kept.
+    void startFingerprints() {
+        const bool simulated = ReadFingerprintBackend(folder_.system()) == FingerprintBackend::Simulated ||
+                               (demo_ && !folder_.system().contains(kFingerprintSection, QStringLiteral("Backend")));
+        Database& members = memberLink_.db ? *memberLink_.db : db_;
+        fingerprints_ = StartFingerprints(members, folder_,
+                                          MakeFingerprintMatcher(simulated ? FingerprintBackend::Simulated : FingerprintBackend::LibFprint));
+        if (fingerprints_.code != FingerprintStartCode::Ready) {
+            session_.parameters.fingerprint = false;
+            prompter_.info(fingerprints_.message);
+            return;
+        }
+        InstallFingerprintRouter(fingerprints_.router.get());
+        if (auto* matcher = dynamic_cast<SimulatedMatcher*>(fingerprints_.matcher.get()); matcher && demo_) {
+            simulator_ = std::make_unique<FingerprintSimulatorWindow>(*matcher, &window_);
+            simulator_->adjustSize();
+            // Bottom right, clear of the toolbar and the room buttons.
+            const QRect area = window_.screen()->availableGeometry();
+            simulator_->move(area.right() - simulator_->width() - 60, area.bottom() - simulator_->height() - 140);
+            simulator_->show();
+        }
+    }
+
+    void openFingerprintHelp(QWidget* parent) {
+        WidgetPrompter prompter(parent);
+        TFZwyjjfa dialog(memberLink_.db ? *memberLink_.db : db_, folder_, prompter, parent);
+        dialog.exec();
+    }
+
     // System.ini [sydPrint] sydPrint: the handover printer; empty asks with the print dialog.
     QString receiptPrinter() { return folder_.system().text(QStringLiteral("sydPrint"), QStringLiteral("sydPrint")); }
 
@@ -307,7 +346,7 @@ private:
             window.exec();
         };
         openers[HubButton::Maintenance] = [this](QWidget* parent) {
-            TFxtcssz window(db_, folder_, session_, nullptr, {}, parent);
+            TFxtcssz window(db_, folder_, session_, nullptr, [this, parent] { openFingerprintHelp(parent); }, parent);
             window.exec();
             window_.applyRights();  // the IC-card item follows the saved parameter
         };
@@ -342,6 +381,7 @@ private:
     ProgramFolder& folder_;
     SecretStore& secrets_;
     Database& db_;
+    bool demo_ = false;
     Session session_;
     TFmain window_;
     WidgetPrompter prompter_{&window_};
@@ -350,6 +390,8 @@ private:
     SerialDisplayPort displayPort_;
     CustomerDisplay display_;
     bool restart_ = false;
+    FingerprintStart fingerprints_;
+    std::unique_ptr<FingerprintSimulatorWindow> simulator_;
 };
 
 }  // namespace
@@ -412,7 +454,7 @@ int RunQarvo(QApplication& app) {
     InstallCashDrawerDevice(&drawer);
     int code = 0;
     {
-        Workplace workplace(folder, *secrets, *db);
+        Workplace workplace(folder, *secrets, *db, options.demo);
         code = workplace.run(app);
     }
     InstallCashDrawerDevice(nullptr);

@@ -147,7 +147,8 @@ void TFsfjz::settle() {
     request.memberName = member_ ? member_->name : QStringLiteral("无");
     if (member_) {
         request.memberId = member_->memberId;
-        request.memberCardNo = member_->cardNo;
+        if (!member_->byFingerprint)
+            request.memberCardNo = member_->cardNo;
     }
     request.customerCode = accountCode_;
     request.customerName = accountName_;

@@ -5,6 +5,8 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "members/card_read_window.h"
+#include "members/fingerprint_enrol_window.h"
+#include "members/fingerprint_router.h"
 #include "members/recharge.h"
 #include "members/vip_levels.h"
 #include "ui/button_row.h"
@@ -235,6 +237,7 @@ void TFhyfk::confirm() {
         return;
     }
     issuedMemberId_ = outcome.memberId;
+    enrolFinger(mode_ == MemberEntryMode::Add ? outcome.memberId : memberId_);
     for (const char* caption : {"会员卡号", "会员姓名", "证件号码", "联系电话", "联系地址", "当前积分", "证件类型", "出生日期"})
         fields_[QString::fromUtf8(caption)]->clear();
     if (mode_ == MemberEntryMode::Edit) {
@@ -242,6 +245,15 @@ void TFhyfk::confirm() {
         return;
     }
     fields_[QStringLiteral("会员卡号")]->setFocus();
+}
+
+void TFhyfk::enrolFinger(const QString& memberKey) {
+    FingerprintRouter* router = InstalledFingerprintRouter();
+    if (!session_.parameters.fingerprint || !router)
+        return;
+    TFFingerIn enrol(db_, *router, prompter_, memberKey, fields_[QStringLiteral("会员卡号")]->text().trimmed(),
+                     fields_[QStringLiteral("会员姓名")]->text().trimmed(), this);
+    enrol.exec();
 }
 
 void TFhyfk::readCard() {

@@ -39,6 +39,7 @@ private:
     void fill(const Member& m);
     void cardTypeChanged();
     void readCard();
+    void enrolFinger(const QString& memberKey);
     MemberDraft draft() const;
 
     Database& db_;

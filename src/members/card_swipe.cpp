@@ -18,6 +18,20 @@ SwipeLookup FindSwipeMember(Database& db, const QString& cardNo) {
     return {OpResult::success(), member, !stored.isEmpty()};
 }
 
+std::optional<Member> FindFingerprintMember(Database& db, const QString& memberKey) {
+    auto member = FindMemberById(db, memberKey);
+    if (!member || !member->levelFound || !db.exists(QStringLiteral("SELECT 1 FROM HyFinger WHERE Fingerid = ?"), {memberKey}))
+        return std::nullopt;
+    return member;
+}
+
+SwipeLookup FindSwipeMemberByKey(Database& db, const QString& memberKey) {
+    auto member = FindFingerprintMember(db, memberKey);
+    if (!member)
+        return {OpResult::failure(kFingerprintMemberRefusedText), std::nullopt};
+    return {OpResult::success(), std::move(member), false};
+}
+
 OpResult CheckCardPassword(Database& db, const QString& memberId, const QString& typed) {
     const QString stored = db.scalar(QStringLiteral("SELECT hymm FROM hy WHERE Id = ?"), {memberId}).toString();
     if (!PasswordMatches(stored, typed))

@@ -22,6 +22,13 @@ struct SwipeLookup {
 // Blank "请刷卡或输入卡号！"; no member "没有可操作的会员信息！"; not usable "该卡已停用！".
 SwipeLookup FindSwipeMember(Database& db, const QString& cardNo);
 
+// The member of a matched fingerprint: a member with his level and a stored template, whatever the
+// card's state, never asked for the password; else "该会员卡不是储值卡或发卡有错误，请联系系统管理员！".
+SwipeLookup FindSwipeMemberByKey(Database& db, const QString& memberKey);
+// The same member for the recharge window (whose card-path checks it then skips).
+std::optional<Member> FindFingerprintMember(Database& db, const QString& memberKey);
+inline const QString kFingerprintMemberRefusedText = QStringLiteral("该会员卡不是储值卡或发卡有错误，请联系系统管理员！");
+
 // The typed card password against hymm: "密码错误！" when it differs. A password still kept in
 // clear is replaced by its hash once it matches.
 OpResult CheckCardPassword(Database& db, const QString& memberId, const QString& typed);
@@ -37,6 +44,7 @@ struct SwipeHandOver {
     bool paysByCard = false;  // stored-value cards only; other cards give their discount, pay 0
     bool mayOverdraw = false;
     Money balance;
+    bool byFingerprint = false;  // the settlement then re-checks the member, not a card number
 };
 SwipeHandOver HandOverMember(Database& db, const Member& member);
 

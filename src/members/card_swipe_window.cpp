@@ -4,7 +4,9 @@
 #include "admin/session.h"
 #include "data/prompter.h"
 #include "members/card_read_window.h"
+#include "members/fingerprint_router.h"
 #include "ui/button_row.h"
+#include "ui/fingerprint_line.h"
 #include "ui/form_keys.h"
 
 #include <QGridLayout>
@@ -62,6 +64,8 @@ QWidget* TFhysk::buildCardPage() {
     for (QPushButton* button : page->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("读卡"))
             button->setVisible(folder_ && session_.parameters.icCards);
+    finger_ = new FingerprintLine(kSwipeFingerCode, [this](const QString& key) { return takeFingerprint(key); }, page);
+    layout->addWidget(finger_);
     return page;
 }
 
@@ -102,6 +106,8 @@ QWidget* TFhysk::buildMemberPage() {
 
 int TFhysk::page() const { return pages_->currentIndex(); }
 
+QString TFhysk::fingerprintStatus() const { return finger_->text(); }
+
 void TFhysk::readCard() {
     if (!folder_)
         return;
@@ -120,19 +126,35 @@ void TFhysk::confirmCard() {
         return;
     }
     member_ = lookup.member;
-    const Member& m = *member_;
-    shown_[QStringLiteral("卡自编号：")]->setText(m.cardSerial);
-    shown_[QStringLiteral("会员姓名：")]->setText(m.name);
-    shown_[QStringLiteral("卡内余额：")]->setText(m.balance.toString());
-    shown_[QStringLiteral("可用积分：")]->setText(QString::number(m.points, 'f', 0));
-    shown_[QStringLiteral("有效期至：")]->setText(m.expiry);
-    shown_[QStringLiteral("卡 类 型：")]->setText(m.cardTypeName);
+    showMember(*member_);
     if (lookup.needsPassword) {
         pages_->setCurrentIndex(PasswordPage);
         password_->setFocus();
         return;
     }
     handOver();
+}
+
+void TFhysk::showMember(const Member& m) {
+    shown_[QStringLiteral("卡自编号：")]->setText(m.cardSerial);
+    shown_[QStringLiteral("会员姓名：")]->setText(m.name);
+    shown_[QStringLiteral("卡内余额：")]->setText(m.balance.toString());
+    shown_[QStringLiteral("可用积分：")]->setText(QString::number(m.points, 'f', 0));
+    shown_[QStringLiteral("有效期至：")]->setText(m.expiry);
+    shown_[QStringLiteral("卡 类 型：")]->setText(m.cardTypeName);
+}
+
+// A matched finger hands the member over as a correct password would, whatever the card's state.
+bool TFhysk::takeFingerprint(const QString& memberKey) {
+    const SwipeLookup lookup = FindSwipeMemberByKey(db_, memberKey);
+    if (!lookup.result) {
+        prompter_.info(lookup.result.message);
+        return false;
+    }
+    member_ = lookup.member;
+    showMember(*member_);
+    handOver(true);
+    return true;
 }
 
 void TFhysk::confirmPassword() {
@@ -147,8 +169,9 @@ void TFhysk::confirmPassword() {
     handOver();
 }
 
-void TFhysk::handOver() {
+void TFhysk::handOver(bool byFingerprint) {
     handedOver_ = HandOverMember(db_, *member_);
+    handedOver_->byFingerprint = byFingerprint;
     stillDue_ = checkout_.handOver ? checkout_.handOver(*handedOver_) : Money();
     // A card that does not hold money gives its level's discount and pays nothing.
     amount_->setText(handedOver_->paysByCard ? stillDue_.toString() : QStringLiteral("0"));

@@ -14,6 +14,7 @@ class QStackedWidget;
 
 namespace qarvo {
 
+class FingerprintLine;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -39,6 +40,7 @@ public:
     void confirmAmount();
     void abandon();  // "放弃" on the password or member page, and Esc
     int page() const;
+    QString fingerprintStatus() const;
     QLineEdit* cardField() const { return card_; }
     QLineEdit* passwordField() const { return password_; }
     QLineEdit* amountField() const { return amount_; }
@@ -50,7 +52,9 @@ private:
     QWidget* buildCardPage();
     QWidget* buildPasswordPage();
     QWidget* buildMemberPage();
-    void handOver();
+    void showMember(const Member& m);
+    void handOver(bool byFingerprint = false);
+    bool takeFingerprint(const QString& memberKey);
     void readCard();
 
     Database& db_;
@@ -65,6 +69,7 @@ private:
     QLineEdit* card_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLineEdit* amount_ = nullptr;
+    FingerprintLine* finger_ = nullptr;
     std::map<QString, QLabel*> shown_;
 };
 

@@ -31,6 +31,13 @@ PointsLookup FindPointsMember(Database& db, const QString& text) {
                          row->number(QStringLiteral("dqjf"))}};
 }
 
+PointsLookup FindPointsMemberByKey(Database& db, const QString& memberKey) {
+    const auto member = FindMemberById(db, memberKey);
+    if (!member)
+        return {OpResult::failure(QStringLiteral("该客户信息不存在！")), std::nullopt};
+    return {OpResult::success(), PointsMember{member->id, member->cardNo, member->name, member->points}};
+}
+
 OpResult AdjustPoints(Database& db, const Session& session, Prompter& prompter, const PointsChange& change) {
     if (const OpResult right = RequirePermission(session, kPointsAdjustRight); !right)
         return right;

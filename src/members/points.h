@@ -29,6 +29,8 @@ struct PointsLookup {
     std::optional<PointsMember> member;
 };
 PointsLookup FindPointsMember(Database& db, const QString& text);
+// The member of a matched fingerprint, by key: "该客户信息不存在！".
+PointsLookup FindPointsMemberByKey(Database& db, const QString& memberKey);
 
 struct PointsChange {
     QString cardText;   // the card field as typed

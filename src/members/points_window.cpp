@@ -4,9 +4,11 @@
 #include "data/prompter.h"
 #include "members/card_read_window.h"
 #include "members/card_replacement.h"
+#include "members/fingerprint_router.h"
 #include "members/members.h"
 #include "members/points.h"
 #include "ui/button_row.h"
+#include "ui/fingerprint_line.h"
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
@@ -64,29 +66,46 @@ TFcjjf::TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prom
                                {QStringLiteral("保存"), [this] { save(); }},
                                {QStringLiteral("关闭[Esc]"), [this] { reject(); }}});
     layout->addLayout(buttons);
+    finger_ = new FingerprintLine(kPointsFingerCode, [this](const QString& key) { return takeFingerprint(key); }, this);
+    layout->addWidget(finger_);
     showReadButton(this, session_.parameters.icCards);
     KeepEnterForFields(this);
+    // Only what was typed is looked up: a number filled in by a matched finger is already loaded.
     connect(card_, &QLineEdit::editingFinished, this, [this] {
-        if (!card_->text().trimmed().isEmpty())
+        if (card_->isModified() && !card_->text().trimmed().isEmpty()) {
+            card_->setModified(false);
             findMember();
+        }
     });
     connect(amount_, &QLineEdit::returnPressed, this, [this] { remark_->setFocus(); });
     card_->setFocus();
 }
 
-void TFcjjf::findMember() {
-    const PointsLookup lookup = FindPointsMember(db_, card_->text());
+void TFcjjf::findMember() { showMember(FindPointsMember(db_, card_->text())); }
+
+QString TFcjjf::fingerprintStatus() const { return finger_->text(); }
+
+// The card field takes the matched member's number, so saving sees a member as after a card.
+bool TFcjjf::takeFingerprint(const QString& memberKey) {
+    const PointsLookup lookup = FindPointsMemberByKey(db_, memberKey);
+    if (lookup.result)
+        card_->setText(lookup.member->cardNo);
+    return showMember(lookup);
+}
+
+bool TFcjjf::showMember(const PointsLookup& lookup) {
     if (!lookup.result) {
         prompter_.info(lookup.result.message);
         card_->clear();
         card_->setFocus();
-        return;
+        return false;
     }
     memberId_ = lookup.member->id;
     name_->setText(lookup.member->name);
     points_->setText(QString::number(lookup.member->points, 'f', 0));
     amount_->setText(QStringLiteral("-") + points_->text());  // by default all points go
     amount_->setFocus();
+    return true;
 }
 
 void TFcjjf::save() {

@@ -12,6 +12,8 @@ class QTextEdit;
 
 namespace qarvo {
 
+class FingerprintLine;
+struct PointsLookup;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -26,8 +28,12 @@ public:
     QLineEdit* cardField() const { return card_; }
     QLineEdit* amountField() const { return amount_; }
     QTextEdit* remarkField() const { return remark_; }
+    QString fingerprintStatus() const;
 
 private:
+    bool showMember(const PointsLookup& lookup);
+    bool takeFingerprint(const QString& memberKey);
+
     Database& db_;
     const Session& session_;
     ProgramFolder& folder_;
@@ -38,6 +44,7 @@ private:
     QLabel* points_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QTextEdit* remark_ = nullptr;
+    FingerprintLine* finger_ = nullptr;
 };
 
 }  // namespace qarvo

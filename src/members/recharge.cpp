@@ -11,6 +11,7 @@
 #include "data/settings_file.h"
 #include "members/card_ledger.h"
 #include "members/card_sale_commission.h"
+#include "members/card_swipe.h"
 #include "members/member_notice.h"
 #include "shifts/shift_lock.h"
 
@@ -45,6 +46,13 @@ MemberLookup LoadRechargeMember(Database& db, const QString& cardNo, CardEntry e
         return {OpResult::failure(entry == CardEntry::Typed ? QStringLiteral("该卡已停用！") : QStringLiteral("非储值卡或已停用！")),
                 std::nullopt};
     return {OpResult::success(), member};
+}
+
+MemberLookup LoadRechargeMemberByKey(Database& db, const QString& memberKey) {
+    auto member = FindFingerprintMember(db, memberKey);
+    if (!member)
+        return {OpResult::failure(kFingerprintMemberRefusedText), std::nullopt};
+    return {OpResult::success(), std::move(member)};
 }
 
 Money RechargeCredit(Money cash, double ratio) { return cash.times(ratio); }

@@ -32,6 +32,9 @@ struct MemberLookup {
 // A usable member with his level: "没有可操作的会员信息！"; a card not usable "该卡已停用！"
 // when typed, "非储值卡或已停用！" when read.
 MemberLookup LoadRechargeMember(Database& db, const QString& cardNo, CardEntry entry);
+// A member identified by fingerprint, without the state check:
+// "该会员卡不是储值卡或发卡有错误，请联系系统管理员！" when there is none.
+MemberLookup LoadRechargeMemberByKey(Database& db, const QString& memberKey);
 
 // The credit a cash amount buys: cash × ratio, to cents.
 Money RechargeCredit(Money cash, double ratio);

@@ -5,8 +5,10 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "members/card_read_window.h"
+#include "members/fingerprint_router.h"
 #include "members/recharge.h"
 #include "ui/button_row.h"
+#include "ui/fingerprint_line.h"
 #include "ui/form_keys.h"
 
 #include <QCheckBox>
@@ -94,6 +96,8 @@ TFhycz::TFhycz(Database& db, const Session& session, ProgramFolder& folder, Prom
     AddButtons(buttons, this, {{QStringLiteral("读卡"), [this] { readCard(); }}, {QStringLiteral("确定"), [this] { confirm(); }},
                                {QStringLiteral("关闭"), [this] { reject(); }}});
     layout->addLayout(buttons);
+    finger_ = new FingerprintLine(kRechargeFingerCode, [this](const QString& key) { return takeFingerprint(key); }, this);
+    layout->addWidget(finger_);
     for (QPushButton* button : findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("读卡"))
             button->setVisible(session_.parameters.icCards);
@@ -127,7 +131,23 @@ void TFhycz::loadCard(const QString& cardNo, CardEntry entry) {
         card_->setFocus();
         return;
     }
-    const Member& m = *lookup.member;
+    showMember(*lookup.member);
+}
+
+QString TFhycz::fingerprintStatus() const { return finger_->text(); }
+
+// A matched finger loads the member as the card does, without the state check.
+bool TFhycz::takeFingerprint(const QString& memberKey) {
+    const MemberLookup lookup = LoadRechargeMemberByKey(db_, memberKey);
+    if (!lookup.result) {
+        prompter_.info(lookup.result.message);
+        return false;
+    }
+    showMember(*lookup.member);
+    return true;
+}
+
+void TFhycz::showMember(const Member& m) {
     memberId_ = m.id;
     ratio_ = m.levelRatio;
     shown_[QStringLiteral("会员姓名")]->setText(m.name);

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace qarvo {
 
+class FingerprintLine;
+struct Member;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -31,12 +33,15 @@ public:
     QLineEdit* cashField() const { return cash_; }
     QLineEdit* creditField() const { return credit_; }
     QString shown(const QString& caption) const;  // a read-only field's text by its caption
+    QString fingerprintStatus() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLineEdit* readOnly(const QString& caption);
+    void showMember(const Member& m);
+    bool takeFingerprint(const QString& memberKey);
     void readCard();
     void cashEdited();
     void clearMember();
@@ -56,6 +61,7 @@ private:
     QComboBox* method_ = nullptr;
     QCheckBox* print_ = nullptr;
     QCheckBox* closeAfter_ = nullptr;
+    FingerprintLine* finger_ = nullptr;
     std::map<QString, QLineEdit*> shown_;
 };
 

@@ -38,6 +38,13 @@ MemberLookup LoadWithdrawalMember(Database& db, const QString& cardNo) {
     return {OpResult::success(), member};
 }
 
+MemberLookup LoadWithdrawalMemberByKey(Database& db, const QString& memberKey) {
+    const auto member = FindMemberById(db, memberKey);
+    if (!member || !member->levelFound || member->cardType != kStoredValueCard || !member->usable())
+        return {OpResult::failure(QString()), std::nullopt};
+    return {OpResult::success(), member};
+}
+
 WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& prompter, const QString& memberId, Money shownBalance,
                            const QString& amountText) {
     if (const OpResult right = RequirePermission(session, kWithdrawalRight); !right)

@@ -17,6 +17,8 @@ inline const QString kWithdrawalRight = QStringLiteral("hy_qx");
 
 // A usable stored-value card: "没有可操作的会员信息！", else "非储值卡或已停用！".
 MemberLookup LoadWithdrawalMember(Database& db, const QString& cardNo);
+// A member identified by fingerprint: the same card checks, and a refusal shows nothing.
+MemberLookup LoadWithdrawalMemberByKey(Database& db, const QString& memberKey);
 
 enum class WithdrawalFocus { None, Card, Amount };
 

@@ -3,8 +3,10 @@
 
 #include "data/prompter.h"
 #include "members/card_read_window.h"
+#include "members/fingerprint_router.h"
 #include "members/withdrawal.h"
 #include "ui/button_row.h"
+#include "ui/fingerprint_line.h"
 #include "ui/form_keys.h"
 
 #include <QGridLayout>
@@ -48,6 +50,8 @@ TFhyqx::TFhyqx(Database& db, const Session& session, ProgramFolder& folder, Prom
     AddButtons(buttons, this, {{QStringLiteral("读卡"), [this] { readCard(); }}, {QStringLiteral("确认"), [this] { confirm(); }},
                                {QStringLiteral("放弃"), [this] { reject(); }}});
     layout->addLayout(buttons);
+    finger_ = new FingerprintLine(kWithdrawalFingerCode, [this](const QString& key) { return takeFingerprint(key); }, this);
+    layout->addWidget(finger_);
     for (QPushButton* button : findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("读卡"))
             button->setVisible(session_.parameters.icCards);
@@ -70,7 +74,20 @@ void TFhyqx::loadCard(const QString& cardNo) {
         card_->setFocus();
         return;
     }
-    const Member& m = *lookup.member;
+    showMember(*lookup.member);
+}
+
+QString TFhyqx::fingerprintStatus() const { return finger_->text(); }
+
+// A refused member is simply not loaded.
+bool TFhyqx::takeFingerprint(const QString& memberKey) {
+    const MemberLookup lookup = LoadWithdrawalMemberByKey(db_, memberKey);
+    if (lookup.result)
+        showMember(*lookup.member);
+    return lookup.result.ok;
+}
+
+void TFhyqx::showMember(const Member& m) {
     memberId_ = m.id;
     balance_ = m.balance;
     shown_[QStringLiteral("会员姓名：")]->setText(m.name);

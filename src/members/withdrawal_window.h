@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace qarvo {
 
+class FingerprintLine;
+struct Member;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -27,9 +29,12 @@ public:
     QLineEdit* cardField() const { return card_; }
     QLineEdit* amountField() const { return amount_; }
     QString shown(const QString& caption) const;
+    QString fingerprintStatus() const;
 
 private:
     void readCard();
+    void showMember(const Member& m);
+    bool takeFingerprint(const QString& memberKey);
 
     Database& db_;
     const Session& session_;
@@ -39,6 +44,7 @@ private:
     Money balance_;
     QLineEdit* card_ = nullptr;
     QLineEdit* amount_ = nullptr;
+    FingerprintLine* finger_ = nullptr;
     std::map<QString, QLabel*> shown_;
 };
 

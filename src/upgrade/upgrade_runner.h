@@ -46,8 +46,12 @@ QStringList RenderAction(const Dialect& dialect, const Action& action);
 UpgradeOutcome RunUpgrade(Database& db, const ProgressFn& progress = {}, const QString& stopAfter = {});
 
 // Creates missing tables (with their built-in rows), columns, unique keys and indexes of the
-// current schema, in one transaction. Keys the existing rows break are skipped and named in the
-// returned list, so an old database with duplicates still opens.
-QStringList FinishSchema(Database& db);
+// current schema, in one transaction. Keys the existing rows break are skipped and named, so an
+// old database with duplicates still opens.
+struct FinishedSchema {
+    QStringList skipped;        // the key statements left out
+    QString cardNumberProblem;  // why the card-number key is missing; empty when it stands
+};
+FinishedSchema FinishSchema(Database& db);
 
 }  // namespace qarvo::upgrade

@@ -35,7 +35,7 @@ void TFmain::checkoutTypedOrLastRoom() {
 
 void TFmain::openCheckout(const QString& room) {
     session_.currentRoom = room;
-    TFsfjz window(db_, session_, *prompter_, room, this);
+    TFsfjz window(db_, session_, *prompter_, room, &folder_, this);
     connect(&window, &TFsfjz::roomInCheckout, this, [this](const QString& text) {
         if (link_)
             link_->sendRoomsBusy(text);

@@ -433,7 +433,9 @@ int RunQarvo(QApplication& app) {
         return 1;
     }
     try {
-        Schema::createMissingOwnParts(*db);
+        // Duplicate card numbers do not stop the shop: the operator is told which to replace.
+        if (const QString problem = Schema::createMissingOwnParts(*db); !problem.isEmpty())
+            prompter.info(problem);
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("创建数据表"), e);
         prompter.info(QStringLiteral("数据库连接失败！\n") + QString::fromStdString(e.what()));

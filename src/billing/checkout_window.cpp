@@ -37,11 +37,13 @@ constexpr int kBusyIntervalMs = 1000;
 
 }  // namespace
 
-TFsfjz::TFsfjz(Database& db, Session& session, Prompter& prompter, const QString& room, QWidget* parent)
+TFsfjz::TFsfjz(Database& db, Session& session, Prompter& prompter, const QString& room, ProgramFolder* folder,
+               QWidget* parent)
     : QDialog(parent),
       db_(db),
       session_(session),
       prompter_(prompter),
+      folder_(folder),
       state_(OpenCheckout(db, session, room)),
       authority_(LoginAuthority(session)),
       split_(CheckoutPaymentPlaces(db)) {
@@ -235,7 +237,7 @@ void TFsfjz::swipeMember() {
                                   showPayments();
                               },
                               [this] { resetMember(); }};
-    TFhysk swipe(db_, session_, nullptr, prompter_, std::move(checkout), this);
+    TFhysk swipe(db_, session_, folder_, prompter_, std::move(checkout), this);
     swipe.exec();
 }
 

@@ -26,14 +26,17 @@ namespace qarvo {
 
 class CustomerDisplay;
 class Database;
+class ProgramFolder;
 class Prompter;
 struct Session;
 
 class TFsfjz : public QDialog {
     Q_OBJECT
 public:
-    // Opens the checkout of |room|'s group with the operator's default scheme.
-    TFsfjz(Database& db, Session& session, Prompter& prompter, const QString& room, QWidget* parent = nullptr);
+    // Opens the checkout of |room|'s group with the operator's default scheme. |folder| holds this
+    // workstation's reader settings; without it the member swipe hides "读卡".
+    TFsfjz(Database& db, Session& session, Prompter& prompter, const QString& room, ProgramFolder* folder = nullptr,
+           QWidget* parent = nullptr);
 
     const CheckoutState& bill() const { return state_; }
     const PaymentSplit& split() const { return split_; }
@@ -112,6 +115,7 @@ private:
     Database& db_;
     Session& session_;
     Prompter& prompter_;
+    ProgramFolder* folder_;
     CheckoutState state_;
     DiscountChoice choice_;
     DiscountAuthority authority_;

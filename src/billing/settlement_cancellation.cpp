@@ -13,6 +13,7 @@
 #include "data/schema_tables.h"
 #include "data/server_time.h"
 #include "frontdesk/room_board.h"
+#include "members/card_ledger.h"
 #include "shifts/shift_lock.h"
 
 #include <map>
@@ -120,13 +121,15 @@ void creditMembers(Database& db, Database& memberDb, const QString& bill) {
                                 {points.number(QStringLiteral("zdjf")), points.text(QStringLiteral("Hyid"))}),
                   "the member who earned the points");
     memberDb.exec(QStringLiteral("DELETE FROM JFmx WHERE jfzdh = ?"), {bill});
-    // Relative, as the debit was: a recharge made meanwhile stays.
+    // Through the card ledger, as the debit was: a recharge made meanwhile stays, and the negated
+    // payment line written below is the refund's history row.
     for (const Row& card : db.query(QStringLiteral("SELECT Fkkhbh, fkje FROM Fkmx WHERE fkZdh = ? AND fkmc = ?"), {bill, kCardMethod})) {
-        const Money amount = card.money(QStringLiteral("fkje"));
-        expectOne(memberDb.exec(QStringLiteral("UPDATE hy SET czje = (ROUND(czje * 100) + ?) / 100.0, xfze = COALESCE(xfze, 0) - ? "
-                                               "WHERE Id = ?"),
-                                {static_cast<qlonglong>(amount.cents()), amount.toDouble(), card.text(QStringLiteral("Fkkhbh"))}),
-                  "the member who paid by card");
+        BalanceChange refund;
+        refund.memberId = card.text(QStringLiteral("Fkkhbh"));
+        refund.amount = card.money(QStringLiteral("fkje"));
+        refund.paymentRefund = true;
+        if (ChangeCardBalance(memberDb, refund) != BalanceOutcome::Applied)
+            throw Unchanged("the member who paid by card");
     }
 }
 

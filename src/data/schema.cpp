@@ -2,6 +2,7 @@
 
 #include "data/archive_sums.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/server_time.h"
 
 #include <QStringList>
@@ -89,7 +90,31 @@ void create(Database& db) {
     transaction.commit();
 }
 
-void createMissingOwnParts(Database& db) {
+QStringList createCardNumberKey(Database& db) {
+    static const char* const key = "LOWER(hybh)";
+    const QString statement = QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON hy (%2)")
+                                  .arg(indexName("uq", *findTable("hy"), key), QString::fromLatin1(key));
+    if (db.attempt([&] { db.exec(statement); }))
+        return {};
+    QStringList duplicates;
+    for (const Row& row : db.query(QStringLiteral("SELECT LOWER(hybh) AS card FROM hy GROUP BY LOWER(hybh) "
+                                                  "HAVING COUNT(*) > 1 ORDER BY LOWER(hybh)")))
+        duplicates << row.text(QStringLiteral("card"));
+    if (duplicates.isEmpty())  // not the rows: a fault of its own
+        db.exec(statement);
+    return duplicates;
+}
+
+QString duplicateCardNumbersText(const QStringList& numbers) {
+    constexpr qsizetype shown = 20;
+    QString list = numbers.mid(0, shown).join(QStringLiteral("、"));
+    if (numbers.size() > shown)
+        list += QStringLiteral("等共%1个").arg(numbers.size());
+    return QStringLiteral("以下会员卡号重复(不区分大小写)，无法建立卡号唯一索引：") + list +
+           QStringLiteral("。请在会员管理中为重复的会员换卡，然后重新启动程序。");
+}
+
+QString createMissingOwnParts(Database& db) {
     static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed"};
     // Indexes the handover needs so that it never reads the archive of handed-over shifts, and
     // the shift-time columns the reports search.
@@ -104,7 +129,14 @@ void createMissingOwnParts(Database& db) {
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                     .arg(indexName("ix", *findTable(table), columns), QString::fromUtf8(table), QString::fromUtf8(columns)));
     EnsureArchiveSums(db);
+    // Older databases were made before card numbers were unique without regard to case.
+    const QStringList duplicates = createCardNumberKey(db);
     transaction.commit();
+    if (duplicates.isEmpty())
+        return {};
+    const QString problem = duplicateCardNumbersText(duplicates);
+    LogFailure(QStringLiteral("createMissingOwnParts"), problem);
+    return problem;
 }
 
 bool createIfEmpty(Database& db) {

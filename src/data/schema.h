@@ -20,9 +20,18 @@ namespace Schema {
 // Creates every table, key, index and built-in row in one transaction.
 void create(Database& db);
 
-// Creates the tables, indexes and archive sums of our own (outside the 5.1 inventory) that an older
-// database lacks; sums created here are rebuilt from the archive.
-void createMissingOwnParts(Database& db);
+// Creates the tables, indexes and archive sums of our own (outside the 5.1 inventory) that an
+// older database lacks; sums created here are rebuilt from the archive. Returns the operator's
+// message when card numbers that differ only in letter case keep the case-insensitive card-number
+// key from being made (empty when everything is in place).
+QString createMissingOwnParts(Database& db);
+
+// The unique key on LOWER(hy.hybh), created inside the caller's transaction when missing. When
+// existing card numbers break it, nothing is created and they are returned, lower-cased.
+QStringList createCardNumberKey(Database& db);
+
+// The message naming card numbers that keep the card-number key from being made.
+QString duplicateCardNumbersText(const QStringList& numbers);
 
 // Creates the schema when the database has no version table yet; true when it did.
 bool createIfEmpty(Database& db);

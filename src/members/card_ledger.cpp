@@ -15,6 +15,9 @@ BalanceOutcome ChangeCardBalance(Database& db, const BalanceChange& change) {
     if (change.spentAt) {
         sql += QStringLiteral(", xfze = COALESCE(xfze, 0) + ?, xfsj = ?");
         params << (-change.amount).toDouble() << *change.spentAt;
+    } else if (change.paymentRefund) {
+        sql += QStringLiteral(", xfze = COALESCE(xfze, 0) - ?");
+        params << change.amount.toDouble();
     }
     sql += QStringLiteral(" WHERE Id = ? AND (? >= 0 OR ROUND(COALESCE(czje, 0) * 100) + ? >= 0");
     params << change.memberId << cents << cents;

@@ -27,6 +27,9 @@ struct BalanceChange {
     // |cardNo| is set, still be the card handed over (a card reported lost and replaced is not).
     std::optional<QDateTime> spentAt;
     QString cardNo;
+    // A cancelled card payment given back: also lowers xfze by the amount, whatever the card's
+    // state now (a card reported lost still gets its money back).
+    bool paymentRefund = false;
 };
 
 enum class BalanceOutcome { Applied, Insufficient, CardStopped, NoMember };

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace qarvo {
 
@@ -106,6 +108,18 @@ OpResult SaveReaderSettings(SettingsFile& system, const SecretStore& secrets, Re
 // A PC/SC reader (pcsc-lite): no daemon or reader "0", no card "2", the serial by the command
 // FF CA 00 00 00 (failure "3"). Contact cards need reader-specific commands: "3".
 std::unique_ptr<CardReader> MakePcscCardReader(const ReaderSettings& settings);
+
+// The pure parts of a PC/SC read (pcsc_card_reader.cpp), apart so they are tested without a
+// reader. |code| is a call's PC/SC return value, |state| the reader's event state bits.
+enum class PcscStep { Context, Readers, Presence, Connect, Transmit };
+char PcscFailureStatus(PcscStep step, long code);
+char PcscPresenceStatus(unsigned long state);  // "1" when a card that answers is in the field
+// The answer to FF CA 00 00 00: the serial bytes followed by 90 00; anything else "3".
+CardRead PcscSerialAnswer(CardKind kind, const QByteArray& answer);
+// The readers of a PC/SC multi-string list, and the one to use: |wanted| by its name or the
+// beginning of it, the first one when |wanted| is empty; nullopt when none fits.
+QStringList PcscReaderNames(const QByteArray& multiString);
+std::optional<QString> ChoosePcscReader(const QStringList& readers, const QString& wanted);
 
 // The reader the settings name; the typed reader is a window and comes from |typed| when set.
 std::unique_ptr<CardReader> MakeCardReader(const ReaderSettings& settings, const SecretStore& secrets,

@@ -134,11 +134,39 @@ std::vector<Member> SearchMembers(Database& db, const MemberFilter& filter) {
         sql += QStringLiteral(" AND hy.Status = ?");
         params << kCardUsable;
     }
+    const std::pair<const std::optional<int>&, const char*> bounds[] = {
+        {filter.pointsFrom, "hy.dqjf >= ?"}, {filter.pointsTo, "hy.dqjf <= ?"},
+        {filter.balanceFrom, "hy.czje >= ?"}, {filter.balanceTo, "hy.czje <= ?"}};
+    for (const auto& [bound, condition] : bounds)
+        if (bound) {
+            sql += QStringLiteral(" AND ") + QString::fromLatin1(condition);
+            params << *bound;
+        }
     sql += QStringLiteral(" ORDER BY hy.hybh");
     std::vector<Member> members;
     for (const Row& row : db.query(sql, params))
         members.push_back(fromRow(row));
     return members;
+}
+
+MemberRangeResult FilterMembersByRange(Database& db, const Session& session, const MemberRange& range) {
+    if (const OpResult right = RequirePermission(session, kMemberQueryRight); !right)
+        return {right, {}};
+    MemberFilter filter;
+    if (range.kind == MemberRangeKind::Points) {
+        filter.pointsFrom = range.from;
+        filter.pointsTo = range.to;
+    } else {
+        filter.cardType = kStoredValueCard;
+        filter.balanceFrom = range.from;
+        filter.balanceTo = range.to;
+    }
+    try {
+        return {OpResult::success(), SearchMembers(db, filter)};
+    } catch (const DbError& error) {
+        LogFailure(QStringLiteral("FilterMembersByRange"), error);
+        return {OpResult::failure(kOperationFailedText), {}};
+    }
 }
 
 bool MaskCardNumbers(Database& db) {

@@ -88,10 +88,27 @@ struct MemberFilter {
     QString levelCode;                 // empty: all levels
     QString cardType;                  // empty: all types
     bool usableOnly = false;           // "不显示停用会员"
+    // The points and balance filters: whole-number bounds, both inclusive.
+    std::optional<int> pointsFrom, pointsTo;    // dqjf
+    std::optional<int> balanceFrom, balanceTo;  // czje
 };
 
 // Members with their level (a member whose level row is missing is not listed), by card number.
 std::vector<Member> SearchMembers(Database& db, const MemberFilter& filter);
+
+// 指定积分过滤 / 指定储值卡余额过滤: the members whose points, or whose stored-value card's
+// balance, lie within the ticked bounds, whatever the search panel says; needs the member query
+// right (hy_hycx).
+enum class MemberRangeKind { Points, Balance };
+struct MemberRange {
+    MemberRangeKind kind = MemberRangeKind::Points;
+    std::optional<int> from, to;
+};
+struct MemberRangeResult {
+    OpResult result;
+    std::vector<Member> members;
+};
+MemberRangeResult FilterMembersByRange(Database& db, const Session& session, const MemberRange& range);
 
 // Whether the member search and card-number fields mask what is typed: unless xtcs HYKH is
 // present and off.

@@ -1,9 +1,12 @@
 // 会员/客户管理
 #include "members/members_window.h"
 
-#include "members/card_replacement_window.h"
-#include "members/points_window.h"
 #include "members/card_issue_window.h"
+#include "members/card_password_window.h"
+#include "members/card_replacement_window.h"
+#include "members/member_range_window.h"
+#include "members/points_list_window.h"
+#include "members/points_window.h"
 #include "members/recharge_window.h"
 #include "members/withdrawal_window.h"
 
@@ -176,7 +179,7 @@ QWidget* TFhygl::buildButtons() {
         {QStringLiteral("会员删除"), [this] { deleteMember(); }},
         {QStringLiteral("会员充值"), [this] { openRecharge(); }},
         {QStringLiteral("会员换卡"), [this] { openModal<TFhykgh>(); }},
-        {QStringLiteral("积分明细"), [this] { notInstalled(QStringLiteral("积分明细")); }},
+        {QStringLiteral("积分明细"), [this] { openPointsList(); }},
         {QStringLiteral("充值单查询"), [this] { openRechargeQuery(); }},
         {QStringLiteral("卡金额动态分析"), [this] { notInstalled(QStringLiteral("卡金额动态分析")); }},
         {QStringLiteral("充值消费分摊表"), [this] { notInstalled(QStringLiteral("充值消费分摊表")); }},
@@ -208,16 +211,16 @@ QMenu* TFhygl::buildMenu() {
     struct Entry { QString caption; QString right; std::function<void()> action; };
     const std::vector<Entry> entries = {
         {QStringLiteral("显示全部会员"), kMemberQueryRight, [this] { showAll(); }},
-        {QStringLiteral("按照积分过滤"), kMemberQueryRight, notice(QStringLiteral("按照积分过滤"))},
-        {QStringLiteral("按照余额过滤"), kMemberQueryRight, notice(QStringLiteral("按照余额过滤"))},
+        {QStringLiteral("按照积分过滤"), kMemberQueryRight, [this] { openRangeFilter<TFzdjf>(); }},
+        {QStringLiteral("按照余额过滤"), kMemberQueryRight, [this] { openRangeFilter<TFzdye>(); }},
         {},
         {QStringLiteral("会员发卡"), QStringLiteral("hy_fk"), [this] { openCardIssue(); }},
         {QStringLiteral("会员充值"), QStringLiteral("hy_cz"), [this] { openRecharge(); }},
         {QStringLiteral("会员换卡"), QStringLiteral("hy_hk"), [this] { openModal<TFhykgh>(); }},
         {QStringLiteral("储值卡取现"), QStringLiteral("hy_qx"), [this] { openWithdrawal(); }},
         {QStringLiteral("加/减积分"), QStringLiteral("jfcj"), [this] { openModal<TFcjjf>(); }},
-        {QStringLiteral("积分明细统计"), QStringLiteral("jfmx"), notice(QStringLiteral("积分明细"))},
-        {QStringLiteral("卡密码更改"), QString(), notice(QStringLiteral("卡密码更改"))},
+        {QStringLiteral("积分明细统计"), QStringLiteral("jfmx"), [this] { openPointsList(); }},
+        {QStringLiteral("卡密码更改"), QString(), [this] { openModal<TFhykmm>(); }},
         {QStringLiteral("充值单查询"), QStringLiteral("hy_czd"), [this] { openRechargeQuery(); }},
         {},
         {QStringLiteral("协议客户管理"), QString(),
@@ -399,6 +402,11 @@ void TFhygl::openWithdrawal() {
 
 void TFhygl::openRechargeQuery() {
     TFczdcx window(db_, session_, prompter_, this);
+    window.exec();
+}
+
+void TFhygl::openPointsList() {
+    TFjfmxtj window(db_, session_, prompter_, this);
     window.exec();
 }
 

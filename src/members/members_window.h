@@ -66,6 +66,14 @@ private:
     }
     void openWithdrawal();
     void openRechargeQuery();
+    void openPointsList();
+    // 按照积分过滤 / 按照余额过滤: the list shows what the filter found.
+    template <typename Filter>
+    void openRangeFilter() {
+        Filter window(db_, session_, prompter_, this);
+        if (window.exec() == QDialog::Accepted)
+            fill(window.members());
+    }
     std::optional<Member> current() const;
     void say(const QString& message);
 

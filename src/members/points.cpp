@@ -75,7 +75,11 @@ OpResult AdjustPoints(Database& db, const Session& session, Prompter& prompter, 
     return OpResult::success(QStringLiteral("操作成功！"));
 }
 
-std::vector<PointsLine> ListPoints(Database& db, const PointsFilter& f) {
+OpResult OpenPointsList(const Session& session) { return RequirePermission(session, kPointsListRight); }
+
+PointsList ListPoints(Database& db, const Session& session, const PointsFilter& f) {
+    if (const OpResult right = OpenPointsList(session); !right)
+        return {right, {}, 0};
     const Dialect& d = db.dialect();
     static const char* const timeColumns[] = {"jfsj", "jfjb", "jfrj"};
     const QString column = QString::fromLatin1(timeColumns[static_cast<int>(f.time)]);
@@ -97,11 +101,18 @@ std::vector<PointsLine> ListPoints(Database& db, const PointsFilter& f) {
         }
         sql += QStringLiteral(" AND (") + matches.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     }
-    std::vector<PointsLine> out;
-    for (const Row& r : db.query(sql + QStringLiteral(" ORDER BY j.jfsj, j.jfzdh"), params))
-        out.push_back({r.text(QStringLiteral("jfzdh")), r.dateTime(QStringLiteral("jfsj")), r.text(QStringLiteral("CardNum")),
-                       r.text(QStringLiteral("hyxm")), r.number(QStringLiteral("zdjf")), r.text(QStringLiteral("Users")),
-                       r.text(QStringLiteral("jfbm")), r.text(QStringLiteral("jfbz"))});
+    PointsList out{OpResult::success(), {}, 0};
+    try {
+        for (const Row& r : db.query(sql + QStringLiteral(" ORDER BY j.jfsj, j.jfzdh"), params)) {
+            out.lines.push_back({r.text(QStringLiteral("jfzdh")), r.dateTime(QStringLiteral("jfsj")),
+                                 r.text(QStringLiteral("CardNum")), r.text(QStringLiteral("hyxm")), r.number(QStringLiteral("zdjf")),
+                                 r.text(QStringLiteral("Users")), r.text(QStringLiteral("jfbm")), r.text(QStringLiteral("jfbz"))});
+            out.total += out.lines.back().points;
+        }
+    } catch (const DbError& error) {
+        LogFailure(QStringLiteral("ListPoints"), error);
+        return {OpResult::failure(kOperationFailedText), {}, 0};
+    }
     return out;
 }
 

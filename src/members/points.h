@@ -59,7 +59,14 @@ struct PointsLine {
     double points = 0;
     QString operatorNo, kind, remark;
 };
-std::vector<PointsLine> ListPoints(Database& db, const PointsFilter& filter);
+struct PointsList {
+    OpResult result;
+    std::vector<PointsLine> lines;
+    double total = 0;  // the footer's sum of the points
+};
+// 积分明细统计: opening and "查找" need the points-list right (jfmx).
+OpResult OpenPointsList(const Session& session);
+PointsList ListPoints(Database& db, const Session& session, const PointsFilter& filter);
 
 // 会员卡密码修改: the member of a card ("没有可操作的会员信息！"), then the change.
 struct PasswordCard {

@@ -171,9 +171,12 @@ UpgradeOutcome RunUpgrade(Database& db, const ProgressFn& progress, const QStrin
         }
     }
     try {
-        const QStringList skipped = FinishSchema(db);
-        if (!skipped.isEmpty())
-            outcome.detail = skipped.join(QLatin1Char('\n'));
+        const FinishedSchema finished = FinishSchema(db);
+        if (!finished.skipped.isEmpty())
+            outcome.detail = finished.skipped.join(QLatin1Char('\n'));
+        // The upgrade stands; the operator learns which cards to replace.
+        if (!finished.cardNumberProblem.isEmpty())
+            outcome.message += QLatin1Char('\n') + finished.cardNumberProblem;
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("升级补建表和索引"), e);
         outcome.status = UpgradeStatus::FinishFailed;
@@ -183,8 +186,8 @@ UpgradeOutcome RunUpgrade(Database& db, const ProgressFn& progress, const QStrin
     return outcome;
 }
 
-QStringList FinishSchema(Database& db) {
-    QStringList skipped;
+FinishedSchema FinishSchema(Database& db) {
+    FinishedSchema out;
     Transaction transaction(db);
     QSet<QString> created;
     for (const TableDef& table : schemaTables()) {
@@ -202,18 +205,25 @@ QStringList FinishSchema(Database& db) {
                 db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, Schema::columnSql(db.dialect(), column)));
     }
     Schema::insertSeedRows(db, [&](const char* table) { return created.contains(QString::fromUtf8(table).toLower()); });
+    if (const QStringList duplicates = Schema::createCardNumberKey(db); !duplicates.isEmpty()) {
+        out.cardNumberProblem = Schema::duplicateCardNumbersText(duplicates);
+        LogFailure(QStringLiteral("升级建立索引"), out.cardNumberProblem);
+    }
     for (const TableDef& table : schemaTables())
-        for (const QString& statement : Schema::keyStatements(table))
+        for (const QString& statement : Schema::keyStatements(table)) {
+            if (!out.cardNumberProblem.isEmpty() && statement.contains(QLatin1String("LOWER(hybh)")))
+                continue;
             if (!db.attempt([&] { db.exec(statement); })) {
                 LogFailure(QStringLiteral("升级建立索引"), DbError(statement));
-                skipped << statement;
+                out.skipped << statement;
             }
+        }
     // The archive sums are ours: made where missing and always recomputed, as the steps may have
     // rewritten the archive before the triggers existed.
     CreateArchiveSums(db);
     RebuildArchiveSums(db);
     transaction.commit();
-    return skipped;
+    return out;
 }
 
 }  // namespace qarvo::upgrade

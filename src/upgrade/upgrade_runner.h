@@ -50,7 +50,11 @@ UpgradeOutcome RunUpgrade(Database& db, const ProgressFn& progress = {}, const Q
 
 // Creates missing tables (with their built-in rows), columns, unique keys and indexes of the
 // current schema, then the archive sums (rebuilt), in one transaction. Keys the existing rows
-// break are skipped and named in the returned list, so an old database with duplicates still opens.
-QStringList FinishSchema(Database& db);
+// break are skipped and named, so an old database with duplicates still opens.
+struct FinishedSchema {
+    QStringList skipped;        // the key statements left out
+    QString cardNumberProblem;  // why the card-number key is missing; empty when it stands
+};
+FinishedSchema FinishSchema(Database& db);
 
 }  // namespace qarvo::upgrade

@@ -47,6 +47,7 @@
 #include "shifts/handover.h"
 #include "members/card_issue.h"
 #include "members/card_replacement.h"
+#include "members/members.h"
 #include "members/points.h"
 #include "members/recharge.h"
 #include "members/vip_levels.h"
@@ -641,6 +642,16 @@ std::vector<GuardedRead> GuardedReads() {
          [](Database& db, const Session& s) {
              return QueryMemberLines(db, s, aDay(), RankingTimeKind::Settled, QStringLiteral("M1")).result;
          }},
+        {"ListPoints", kPointsListRight,
+         [](Database& db, const Session& s) {
+             PointsFilter f;
+             f.from = aDay().from;
+             f.to = aDay().to;
+             return ListPoints(db, s, f).result;
+         }},
+        {"OpenPointsList", kPointsListRight, [](Database&, const Session& s) { return OpenPointsList(s); }},
+        {"FilterMembersByRange", kMemberQueryRight,
+         [](Database& db, const Session& s) { return FilterMembersByRange(db, s, {MemberRangeKind::Balance, 0, 100}).result; }},
         {"QueryReturns", kReturnsQueryRight,
          [](Database& db, const Session& s) {
              ReturnsFilter f;

@@ -1,6 +1,7 @@
 #include "billing/settlement_cancellation.h"
 #include "data/database.h"
 #include "data/messages.h"
+#include "members/card_ledger.h"
 #include "settlement_fixture.h"
 #include "support/db_snapshot.h"
 #include "support/refused_writes.h"
@@ -225,6 +226,33 @@ TEST_P(CancelSettlementTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
     }
     ASSERT_TRUE(CancelSettlement(db(), session, bill).ok);
     expectMemberAndCustomer("100", 500, 40, 200);
+}
+
+// The refund goes through the card ledger: a recharge made after the bill stays, a card reported
+// lost meanwhile still gets its money, and the balance is what its history rows give.
+TEST_P(CancelSettlementTest, TheCardRefundLeavesTheBalanceItsHistoryGives) {
+    bookGroup();
+    db().exec(QStringLiteral("UPDATE hy SET Kcsje = 100 WHERE Id = ?"), {kMember});
+    const QString bill = settleGroup();
+    {
+        Transaction transaction(db());
+        ASSERT_EQ(ChangeCardBalance(db(), {kMember, yuan("30")}), BalanceOutcome::Applied);
+        CardMoneyRecord recharge;
+        recharge.number = QStringLiteral("CZ2403050000");
+        recharge.memberId = kMember;
+        recharge.cash = recharge.credit = yuan("30");
+        recharge.at = test::kSettlementTime;
+        recharge.operatorNo = session.operatorNo;
+        recharge.recharge = true;
+        WriteCardMoneyRecord(db(), recharge);
+        transaction.commit();
+    }
+    db().exec(QStringLiteral("UPDATE hy SET Status = 'GS' WHERE Id = ?"), {kMember});
+    ASSERT_EQ(RebuiltBalance(db(), kMember), yuan("30"));
+
+    ASSERT_TRUE(CancelSettlement(db(), session, bill).ok);
+    expectMemberAndCustomer("130", 500, 40, 200);
+    EXPECT_EQ(RebuiltBalance(db(), kMember), yuan("130"));
 }
 
 TEST_P(CancelSettlementTest, TwoWorkstationsCancellingOneBillCreditOnce) {

@@ -14,7 +14,8 @@ inline const QString kMemberKey = QStringLiteral("2403050000");
 class CardMoneyTest : public SignedInTest {
 protected:
     CardMoneyTest() : SignedInTest({QStringLiteral("hy_cz"), QStringLiteral("hy_qx"), QStringLiteral("hy_fk"),
-                                    QStringLiteral("hy_hk"), QStringLiteral("jfcj")}) {}
+                                    QStringLiteral("hy_hk"), QStringLiteral("jfcj"), QStringLiteral("jfmx"),
+                                    QStringLiteral("hy_hycx")}) {}
 
     void SetUp() override {
         SignedInTest::SetUp();

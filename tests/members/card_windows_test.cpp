@@ -11,11 +11,13 @@
 #include "members/recharge_window.h"
 #include "data/secret_store.h"
 #include "members/withdrawal_window.h"
+#include "demo_shop_windows.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,45 +29,7 @@
 
 using namespace qarvo;
 
-namespace {
-
-class DemoShopWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(LoadDemoShop(database.db()).ok);
-        session.operatorNo = QStringLiteral("Admin");
-        session.workstation.stationCode = QStringLiteral("0000");
-        session.workstation.areaCode = QStringLiteral("0000");
-        session.workstation.areaName = QStringLiteral("一楼大厅");
-        ASSERT_TRUE(LoadRights(database.db(), session, session.operatorNo).ok);
-        session.loggedIn = true;
-        prompter.fallback = true;
-    }
-
-    Money balanceOf(const char* card) {
-        return database.db().queryOne(QStringLiteral("SELECT czje FROM hy WHERE hybh = ?"), {QString::fromLatin1(card)})
-            ->money(QStringLiteral("czje"));
-    }
-
-    static void save(const QPixmap& shot, const QString& name) {
-        const QString folder = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-        QDir().mkpath(folder);
-        shot.save(folder + QLatin1Char('/') + name);
-    }
-
-    static void expectButtonsShown(QWidget& window) {
-        for (QPushButton* button : window.findChildren<QPushButton*>())
-            if (!button->text().isEmpty() && button->text() != QStringLiteral("读卡"))
-                EXPECT_TRUE(button->isVisible() && button->width() >= button->sizeHint().width()) << button->text().toStdString();
-    }
-
-    test::TestDatabase database{Engine::SQLite};
-    ProgramFolder folder{database.folder()};
-    Session session;
-    test::ScriptedPrompter prompter;
-};
-
-}  // namespace
+using test::DemoShopWindows;
 
 TEST_F(DemoShopWindows, RechargeFollowsTheLevelRatioAndCreditsTheCard) {
     folder.system().setFlag(QStringLiteral("Czclose"), QStringLiteral("Czclose1"), false);
@@ -103,7 +67,18 @@ TEST_F(DemoShopWindows, WithdrawalPaysOutOfTheLoadedCard) {
 }
 
 TEST_F(DemoShopWindows, TheSwipeHandsTheMemberAndTheCardAmountToTheCheckout) {
-    TFsfjz checkout(database.db(), session, prompter, QStringLiteral("101"));
+    // This workstation's reader holds card 8002; the checkout's swipe reads it with "读卡".
+    session.parameters.icCards = true;
+    ReaderSettings reader;
+    reader.kind = CardKind::SerialHex;
+    reader.backend = ReaderBackend::File;
+    reader.cardFile = folder.filePath(QStringLiteral("card.txt"));
+    ASSERT_TRUE(WriteReaderSettings(folder.system(), reader));
+    QFile card(reader.cardFile);
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("serial=8002\n");
+    card.close();
+    TFsfjz checkout(database.db(), session, prompter, QStringLiteral("101"), &folder);
     checkout.show();
     QApplication::setActiveWindow(&checkout);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&checkout));
@@ -114,8 +89,12 @@ TEST_F(DemoShopWindows, TheSwipeHandsTheMemberAndTheCardAmountToTheCheckout) {
             ADD_FAILURE() << "the swipe did not open";
             return;
         }
-        QTest::keyClicks(swipe->cardField(), QStringLiteral("8002"));
-        QTest::keyClick(swipe->cardField(), Qt::Key_Return);
+        QPushButton* read = nullptr;
+        for (QPushButton* button : swipe->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("读卡"))
+                read = button;
+        ASSERT_TRUE(read && read->isVisible());
+        read->click();
         EXPECT_EQ(swipe->page(), 2);
         QApplication::processEvents();
         // The member page over the checkout window, as the operator sees it.

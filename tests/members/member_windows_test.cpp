@@ -1,17 +1,20 @@
 #include "billing/scheme_lines_window.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
+#include "members/member_range_window.h"
 #include "members/members_window.h"
 #include "members/vip_level_entry_window.h"
 #include "members/vip_levels_window.h"
 #include "support/signed_in_test.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -162,18 +165,34 @@ TEST_P(MemberWindowTest, MemberWindowSearchesOnEveryKeyAndDeletesWithTheDeleteKe
 
     window.button(QStringLiteral("会员修改"))->click();
     EXPECT_EQ(prompter.last(), QStringLiteral("没有要修改的信息！"));
+    // The buttons open their windows; "按照余额过滤" fills the list with what it finds.
+    QStringList opened;
+    const auto closeNext = [&](std::function<void(QWidget*)> act = {}) {
+        QTimer::singleShot(0, [&opened, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            opened << (modal ? modal->windowTitle() : QString());
+            if (modal && act)
+                act(modal);
+            else if (modal)
+                modal->close();
+        });
+    };
+    closeNext();
     window.button(QStringLiteral("积分明细"))->click();
-    EXPECT_EQ(prompter.last(), QStringLiteral("积分明细功能尚未安装！"));
-    // "会员充值" opens the recharge window.
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        opened = modal && modal->windowTitle() == QStringLiteral("储值卡充值");
-        if (modal)
-            modal->close();
-    });
+    closeNext();
     window.button(QStringLiteral("会员充值"))->click();
-    EXPECT_TRUE(opened);
+    closeNext([](QWidget* modal) {
+        auto* filter = qobject_cast<MemberRangeDialog*>(modal);
+        ASSERT_TRUE(filter);
+        filter->fromValue()->setValue(filter->fromValue()->minimum());
+        filter->toValue()->setValue(filter->toValue()->maximum());
+        filter->confirm();
+    });
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("按照余额过滤"))
+            action->trigger();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("积分明细统计"), QStringLiteral("储值卡充值"), QStringLiteral("指定储值卡余额过滤")}));
+    EXPECT_EQ(window.rowCount(), 4);  // every stored-value card left
 }
 
 TEST_P(MemberWindowTest, MemberWindowFollowsTheOperatorsRights) {

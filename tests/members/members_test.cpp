@@ -8,7 +8,7 @@ using namespace qarvo;
 
 class MemberTest : public test::SignedInTest {
 protected:
-    MemberTest() : SignedInTest({QStringLiteral("schy"), QStringLiteral("hy_xgsc")}) {}
+    MemberTest() : SignedInTest({QStringLiteral("schy"), QStringLiteral("hy_xgsc"), QStringLiteral("hy_hycx")}) {}
 
     void SetUp() override {
         SignedInTest::SetUp();
@@ -110,6 +110,32 @@ TEST_P(MemberTest, SearchCombinesTheWindowsConditions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(cards(c.filter), c.expected) << c.what;
+}
+
+// 8001 stored value, 8002 discount card, 9003 bath-fee card; the bounds count, the balance
+// filter lists stored-value cards only.
+TEST_P(MemberTest, TheRangeFiltersKeepTheirBoundsAndBalancesOfStoredValueCards) {
+    db().exec(QStringLiteral("UPDATE hy SET dqjf = 20, czje = -30 WHERE hybh = '8001'"));
+    db().exec(QStringLiteral("UPDATE hy SET dqjf = 0, czje = 50 WHERE hybh = '8002'"));
+    using K = MemberRangeKind;
+    struct Case { MemberRange range; QStringList expected; };
+    const Case cases[] = {
+        {{K::Points, 5, 20}, {"8001", "9003"}},
+        {{K::Points, 6, std::nullopt}, {"8001"}},
+        {{K::Points, std::nullopt, 0}, {"8002"}},
+        {{K::Points, std::nullopt, std::nullopt}, {"8001", "8002", "9003"}},
+        {{K::Balance, std::nullopt, std::nullopt}, {"8001"}},
+        {{K::Balance, -30, -30}, {"8001"}},
+        {{K::Balance, -29, std::nullopt}, {}},
+    };
+    for (const Case& c : cases) {
+        const MemberRangeResult found = FilterMembersByRange(db(), session, c.range);
+        ASSERT_TRUE(found.result.ok);
+        QStringList cards;
+        for (const Member& m : found.members)
+            cards << m.cardNo;
+        EXPECT_EQ(cards, c.expected) << int(c.range.kind) << " " << c.range.from.value_or(-1) << " " << c.range.to.value_or(-1);
+    }
 }
 
 TEST_P(MemberTest, DeletionIsRefusedWhileLinesReferToTheMember) {

@@ -76,8 +76,15 @@ TEST_P(PointsTest, TheListFiltersByKindAndMatchesTheRemark) {
     for (const Case& c : cases) {
         f.kind = c.kind;
         f.text = QString::fromUtf8(c.text);
-        EXPECT_EQ(ListPoints(db(), f).size(), c.rows) << c.text << int(c.kind);
+        EXPECT_EQ(ListPoints(db(), session, f).lines.size(), c.rows) << c.text << int(c.kind);
     }
+    f.kind = PointsKind::All;
+    f.text.clear();
+    EXPECT_DOUBLE_EQ(ListPoints(db(), session, f).total, 33.0);  // 30 - 5 + 8
+    // The period is on the chosen moment: a line handed over the next day is out of this day.
+    db().exec(QStringLiteral("UPDATE JFmx SET jfjb = '2024-03-06 08:00:00' WHERE jfbm = '结账积分'"));
+    f.time = PointsTime::Handover;
+    EXPECT_EQ(ListPoints(db(), session, f).lines.size(), 2u);
 }
 
 TEST_P(PointsTest, ACardPasswordChangeNeedsTheOldOneAndIsStoredHashed) {

@@ -262,6 +262,33 @@ TEST_P(UpgradeTest, AFailureIgnoredStatementLeavesItsStepGoing) {
     expectCurrentSchema(up);
 }
 
+// A database made before card numbers were unique without regard to case gets the key at the
+// next start and after an upgrade; card numbers that differ only in case are named, not merged.
+TEST_P(UpgradeTest, TheCaseFreeCardNumberKeyIsMadeOnceDuplicatesAreGone) {
+    Database& up = db();
+    up.exec(QStringLiteral("DROP INDEX uq_hy_lower_hybh"));
+    const auto addMember = [&](const char* id, const char* card) {
+        up.exec(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, hydj, Status) VALUES (?, ?, '张伟', '0001', 'KY')"),
+                {QString::fromLatin1(id), QString::fromLatin1(card)});
+    };
+    addMember("2403050000", "VIP8A");
+    addMember("2403050001", "vip8a");
+    const QString expected = QStringLiteral("以下会员卡号重复(不区分大小写)，无法建立卡号唯一索引：vip8a。"
+                                            "请在会员管理中为重复的会员换卡，然后重新启动程序。");
+    EXPECT_EQ(Schema::createMissingOwnParts(up), expected);
+    const UpgradeOutcome upgraded = RunUpgrade(up);
+    EXPECT_EQ(upgraded.status, UpgradeStatus::Done);
+    EXPECT_EQ(upgraded.message, QStringLiteral("升级成功！\n") + expected);
+    EXPECT_FALSE(test::IndexesOf(up).contains(QStringLiteral("uq_hy_lower_hybh")));
+    EXPECT_EQ(up.scalar(QStringLiteral("SELECT COUNT(*) FROM hy WHERE LOWER(hybh) = 'vip8a'")).toInt(), 2);
+
+    up.exec(QStringLiteral("UPDATE hy SET hybh = 'VIP9' WHERE Id = '2403050001'"));
+    EXPECT_EQ(Schema::createMissingOwnParts(up), QString());
+    EXPECT_EQ(Schema::createMissingOwnParts(up), QString());  // a second start finds it there
+    EXPECT_EQ(RunUpgrade(up).message, QStringLiteral("升级成功！"));
+    EXPECT_THROW(addMember("2403050002", "Vip9"), DbError);
+}
+
 // ver1 → outcome; nothing changes in any of them.
 TEST_P(UpgradeTest, VersionsTheChainCannotTakeAreRefusedUntouched) {
     struct Case {

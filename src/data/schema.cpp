@@ -89,8 +89,10 @@ void create(Database& db) {
 
 void createMissingOwnParts(Database& db) {
     static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed"};
-    // Indexes the handover needs so that it never reads the archive of handed-over shifts.
-    static const std::pair<const char*, const char*> ownIndexes[] = {{"JzBFH", "Bf_jbbc"}};
+    // Indexes the handover needs so that it never reads the archive of handed-over shifts, and
+    // the covering indexes that let the card analyses sum a year of history from the index alone.
+    static const std::pair<const char*, const char*> ownIndexes[] = {
+        {"JzBFH", "Bf_jbbc"}, {"hycz", "CzHyId,CzCreated,Czczje"}, {"Fkmx", "Fkkhbh,Fkzs,Created,fkje"}};
     Transaction transaction(db);
     for (const char* name : ownTables)
         if (!db.tableExists(QString::fromUtf8(name)))

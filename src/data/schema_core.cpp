@@ -142,7 +142,8 @@ void appendCoreTables(std::vector<TableDef>& out) {
                        {kRowKey, T::Identity},
                    },
                    {},
-                   {"fkZdh", "Created", "jbbc"}});
+                   // The last one covers the card analyses: member, ratio, time and amount.
+                   {"fkZdh", "Created", "jbbc", "Fkkhbh,Fkzs,Created,fkje"}});
 
     // Points ledger.
     out.push_back({"JFmx",

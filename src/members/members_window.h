@@ -65,6 +65,12 @@ private:
         search();
     }
     void openWithdrawal();
+    // The read-only card analyses; nothing to refresh afterwards.
+    template <typename Window>
+    void openAnalysis() {
+        Window window(db_, session_, prompter_, this);
+        window.exec();
+    }
     std::optional<Member> current() const;
     void say(const QString& message);
 

@@ -12,7 +12,7 @@ namespace qarvo {
 
 namespace {
 
-// Amounts are summed as whole cents inside SQL, so a year of float amounts adds up exactly.
+// Amounts come as cents: a member's year of two-decimal amounts sums far inside half a cent.
 Money centsOf(const Row& row, const QString& column) { return Money::fromCents(std::llround(row.number(column))); }
 
 // The member conditions both analyses share, on the hy row aliased h.
@@ -43,9 +43,9 @@ AnalysisStatement BalanceAnalysisStatement(const Dialect& dialect, const ReportP
     AnalysisStatement s{QStringLiteral(
         "SELECT h.Id, h.hybh, h.hyxm, h.Created, ROUND(COALESCE(h.Kcsje, 0) * 100) AS qc, "
         "ROUND(COALESCE(h.czje, 0) * 100) AS zzje, COALESCE(c.cz, 0) AS cz, COALESCE(f.xf, 0) AS xf FROM hy h "
-        "LEFT JOIN (SELECT CzHyId, SUM(ROUND(Czczje * 100)) AS cz FROM hycz WHERE CzCreated <= ? GROUP BY CzHyId) c "
+        "LEFT JOIN (SELECT CzHyId, ROUND(SUM(Czczje) * 100) AS cz FROM hycz WHERE CzCreated <= ? GROUP BY CzHyId) c "
         "ON c.CzHyId = h.Id "
-        "LEFT JOIN (SELECT Fkkhbh, SUM(ROUND(fkje * 100)) AS xf FROM Fkmx WHERE Created <= ? GROUP BY Fkkhbh) f "
+        "LEFT JOIN (SELECT Fkkhbh, ROUND(SUM(fkje) * 100) AS xf FROM Fkmx WHERE Fkkhbh > '' AND Created <= ? GROUP BY Fkkhbh) f "
         "ON f.Fkkhbh = h.Id WHERE 1 = 1"),
                         {issued.to, issued.to}};
     AddPeriod(QStringLiteral("h.Created"), issued, s.sql, s.params);
@@ -105,7 +105,9 @@ AnalysisStatement AllocationStatement(const Dialect& dialect, const ReportPeriod
         "FROM hy b JOIN zkfs z ON z.zkfsbm = b.hydj WHERE 1 = 1"),
                         {}};
     AddPeriod(QStringLiteral("b.Created"), issued, s.sql, s.params);
-    s.sql += QStringLiteral(" UNION ALL SELECT Fkkhbh, Fkzs, 0, 0, SUM(ROUND(fkje * 100)) FROM Fkmx WHERE 1 = 1");
+    // Only lines with a member key can meet a member; saying so also steers SQLite to the covering
+    // index, which groups the lines in order, instead of the index on the time alone.
+    s.sql += QStringLiteral(" UNION ALL SELECT Fkkhbh, Fkzs, 0, 0, ROUND(SUM(fkje) * 100) FROM Fkmx WHERE Fkkhbh > ''");
     AddPeriod(QStringLiteral("Created"), spending, s.sql, s.params);
     s.sql += QStringLiteral(" GROUP BY Fkkhbh, Fkzs) p JOIN hy h ON h.Id = p.member WHERE 1 = 1");
     addMemberConditions(dialect, filter, s.sql, s.params);

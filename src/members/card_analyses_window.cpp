@@ -19,9 +19,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qarvo {
 
@@ -29,18 +30,8 @@ namespace {
 
 const QString kAllLevels = QStringLiteral("所有等级");
 
-QStandardItem* amountCell(Money value) {
-    QStandardItem* cell = ReadOnlyCell(value.toString());
-    cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return cell;
-}
-
-QStandardItem* sharePaidCell(const std::optional<MoneyShares>& shares) {
-    return shares ? amountCell(shares->paid) : ReadOnlyCell(QString());
-}
-
-QStandardItem* shareBonusCell(const std::optional<MoneyShares>& shares) {
-    return shares ? amountCell(shares->bonus) : ReadOnlyCell(QString());
+QString shareText(const std::optional<MoneyShares>& shares, bool paid) {
+    return shares ? (paid ? shares->paid : shares->bonus).toString() : QString();
 }
 
 QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
@@ -49,6 +40,45 @@ QString countText(size_t rows) { return QStringLiteral("共%1位").arg(rows); }
 
 }  // namespace
 
+// The grid's rows, formatted only when a cell is shown: a year of cards is tens of thousands of
+// rows, and building them all as items would cost more than the search.
+class AnalysisModel : public QAbstractTableModel {
+public:
+    using Cell = std::function<QString(int row, int column)>;
+    explicit AnalysisModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    void reset(const QStringList& titles, int rows, Cell cell, std::vector<int> amounts) {
+        beginResetModel();
+        titles_ = titles;
+        rows_ = rows;
+        cell_ = std::move(cell);
+        amounts_ = std::move(amounts);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(titles_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || !cell_)
+            return {};
+        if (role == Qt::DisplayRole)
+            return cell_(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole && std::find(amounts_.begin(), amounts_.end(), index.column()) != amounts_.end())
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles_.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    QStringList titles_;
+    int rows_ = 0;
+    Cell cell_;
+    std::vector<int> amounts_;
+};
+
 // ---- the shared frame ----
 
 CardAnalysisWindow::CardAnalysisWindow(Database& db, const Session& session, Prompter& prompter, const QString& caption,
@@ -56,8 +86,9 @@ CardAnalysisWindow::CardAnalysisWindow(Database& db, const Session& session, Pro
     : QDialog(parent), db_(db), session_(session), prompter_(prompter), title_(title) {
     setWindowTitle(caption);
     resize(1180, 640);
-    model_ = new QStandardItemModel(this);
-    grid_ = MakeReadOnlyGrid(model_, this);
+    model_ = new AnalysisModel(this);
+    grid_ = MakeReadOnlyGrid(nullptr, this);  // the read-only grid's settings, over our own model
+    grid_->setModel(model_);
     grid_->setHorizontalHeader(new TwoLevelHeader(grid_));
     footer_ = new QLabel(this);
     text_ = new QLineEdit(this);
@@ -112,9 +143,10 @@ CardAnalysisFilter CardAnalysisWindow::filter() const {
     return {text_->text(), levelCodes_.value(level_->currentIndex())};
 }
 
-void CardAnalysisWindow::setHeadings(const QStringList& titles) {
-    model_->clear();
-    model_->setHorizontalHeaderLabels(titles);
+void CardAnalysisWindow::setRows(const QStringList& titles, int rows, std::function<QString(int, int)> cell,
+                                 std::vector<int> amounts) {
+    model_->reset(titles, rows, std::move(cell), std::move(amounts));
+    grid_->resizeColumnsToContents();
 }
 
 // ---- TFkjefx ----
@@ -146,18 +178,32 @@ void TFkjefx::search() {
 }
 
 void TFkjefx::fill(const BalanceAnalysis& analysis) {
-    setHeadings({QStringLiteral("会员基本信息|编码"), QStringLiteral("会员基本信息|卡号"), QStringLiteral("会员基本信息|姓名"),
-                 QStringLiteral("会员基本信息|当前余额"), QStringLiteral("会员基本信息|发卡时间"), QStringLiteral("动态分析结果|期初"),
-                 QStringLiteral("动态分析结果|充值总额"), QStringLiteral("动态分析结果|消费总额"), QStringLiteral("动态分析结果|余额")});
-    for (const BalanceAnalysisRow& r : analysis.rows)
-        model_->appendRow({ReadOnlyCell(r.memberId), ReadOnlyCell(r.cardNo), ReadOnlyCell(r.name), amountCell(r.stored),
-                           ReadOnlyCell(timeText(r.issuedAt)), amountCell(r.opening), amountCell(r.recharged),
-                           amountCell(r.spent), amountCell(r.computed)});
+    const std::vector<BalanceAnalysisRow>& rows = analysis.rows;
+    setRows({QStringLiteral("会员基本信息|编码"), QStringLiteral("会员基本信息|卡号"), QStringLiteral("会员基本信息|姓名"),
+             QStringLiteral("会员基本信息|当前余额"), QStringLiteral("会员基本信息|发卡时间"), QStringLiteral("动态分析结果|期初"),
+             QStringLiteral("动态分析结果|充值总额"), QStringLiteral("动态分析结果|消费总额"), QStringLiteral("动态分析结果|余额")},
+            int(rows.size()),
+            [&rows](int row, int column) {
+                if (size_t(row) >= rows.size())  // the rows are the window's own; a new search replaces them
+                    return QString();
+                const BalanceAnalysisRow& r = rows[size_t(row)];
+                switch (column) {
+                case 0: return r.memberId;
+                case 1: return r.cardNo;
+                case 2: return r.name;
+                case 3: return r.stored.toString();
+                case 4: return timeText(r.issuedAt);
+                case 5: return r.opening.toString();
+                case 6: return r.recharged.toString();
+                case 7: return r.spent.toString();
+                default: return r.computed.toString();
+                }
+            },
+            {3, 5, 6, 7, 8});
     const BalanceAnalysisRow& t = analysis.totals;
     footer_->setText(QStringLiteral("%1　当前余额：%2　期初：%3　充值总额：%4　消费总额：%5　余额：%6")
-                         .arg(countText(analysis.rows.size()), t.stored.toString(), t.opening.toString(),
-                              t.recharged.toString(), t.spent.toString(), t.computed.toString()));
-    grid_->resizeColumnsToContents();
+                         .arg(countText(rows.size()), t.stored.toString(), t.opening.toString(), t.recharged.toString(),
+                              t.spent.toString(), t.computed.toString()));
 }
 
 // ---- TFkjeft ----
@@ -195,24 +241,37 @@ void TFkjeft::search() {
 }
 
 void TFkjeft::fill(const Allocation& allocation) {
-    setHeadings({QStringLiteral("会员基本信息|编码"), QStringLiteral("会员基本信息|卡号"), QStringLiteral("会员基本信息|姓名"),
-                 QStringLiteral("会员基本信息|发卡时间"), QStringLiteral("会员基本信息|期初额"), QStringLiteral("会员基本信息|消费额"),
-                 QStringLiteral("会员基本信息|卡余额"), QStringLiteral("会员基本信息|分摊基数"), QStringLiteral("卡余额|实收"),
-                 QStringLiteral("卡余额|赠送"), QStringLiteral("卡消费|实收"), QStringLiteral("卡消费|赠送")});
-    for (const AllocationRow& r : allocation.rows) {
-        QStandardItem* base = ReadOnlyCell(r.base ? QString::number(*r.base) : QString());
-        base->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model_->appendRow({ReadOnlyCell(r.memberId), ReadOnlyCell(r.cardNo), ReadOnlyCell(r.name), ReadOnlyCell(timeText(r.issuedAt)),
-                           amountCell(r.opening), amountCell(r.spent), amountCell(r.balance), base,
-                           sharePaidCell(r.balanceShares), shareBonusCell(r.balanceShares), sharePaidCell(r.spentShares),
-                           shareBonusCell(r.spentShares)});
-    }
+    const std::vector<AllocationRow>& rows = allocation.rows;
+    setRows({QStringLiteral("会员基本信息|编码"), QStringLiteral("会员基本信息|卡号"), QStringLiteral("会员基本信息|姓名"),
+             QStringLiteral("会员基本信息|发卡时间"), QStringLiteral("会员基本信息|期初额"), QStringLiteral("会员基本信息|消费额"),
+             QStringLiteral("会员基本信息|卡余额"), QStringLiteral("会员基本信息|分摊基数"), QStringLiteral("卡余额|实收"),
+             QStringLiteral("卡余额|赠送"), QStringLiteral("卡消费|实收"), QStringLiteral("卡消费|赠送")},
+            int(rows.size()),
+            [&rows](int row, int column) {
+                if (size_t(row) >= rows.size())  // the rows are the window's own; a new search replaces them
+                    return QString();
+                const AllocationRow& r = rows[size_t(row)];
+                switch (column) {
+                case 0: return r.memberId;
+                case 1: return r.cardNo;
+                case 2: return r.name;
+                case 3: return timeText(r.issuedAt);
+                case 4: return r.opening.toString();
+                case 5: return r.spent.toString();
+                case 6: return r.balance.toString();
+                case 7: return r.base ? QString::number(*r.base) : QString();
+                case 8: return shareText(r.balanceShares, true);
+                case 9: return shareText(r.balanceShares, false);
+                case 10: return shareText(r.spentShares, true);
+                default: return shareText(r.spentShares, false);
+                }
+            },
+            {4, 5, 6, 7, 8, 9, 10, 11});
     const AllocationTotals& t = allocation.totals;
     footer_->setText(QStringLiteral("%1　期初额：%2　消费额：%3　卡余额：%4　卡余额实收：%5　卡余额赠送：%6　卡消费实收：%7　卡消费赠送：%8")
-                         .arg(countText(allocation.rows.size()), t.opening.toString(), t.spent.toString(), t.balance.toString(),
+                         .arg(countText(rows.size()), t.opening.toString(), t.spent.toString(), t.balance.toString(),
                               t.balanceShares.paid.toString(), t.balanceShares.bonus.toString(), t.spentShares.paid.toString(),
                               t.spentShares.bonus.toString()));
-    grid_->resizeColumnsToContents();
 }
 
 }  // namespace qarvo

@@ -7,17 +7,19 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
+#include <vector>
 #include <memory>
 
 class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QStandardItemModel;
 class QTableView;
 
 namespace qarvo {
 
+class AnalysisModel;
 class Database;
 class PeriodFields;
 class Prompter;
@@ -37,12 +39,14 @@ protected:
     // the next row of |fields|, |note| (when given), the grid and the footer.
     void build(QGridLayout* fields, int searchRow, QLabel* note = nullptr);
     CardAnalysisFilter filter() const;
-    void setHeadings(const QStringList& titles);
+    // Shows |rows| rows under |titles|; |cell| gives a cell's text, |amounts| the right-aligned columns.
+    void setRows(const QStringList& titles, int rows, std::function<QString(int row, int column)> cell,
+                 std::vector<int> amounts);
 
     Database& db_;
     const Session& session_;
     Prompter& prompter_;
-    QStandardItemModel* model_;
+    AnalysisModel* model_;
     QTableView* grid_;
     QLabel* footer_;
 

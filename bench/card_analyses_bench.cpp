@@ -9,6 +9,8 @@
 #include "support/test_db.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -93,9 +95,23 @@ struct YearOfCards {
         Database& db = database.db();
         const bool lite = db.engine() == Engine::SQLite;
         std::printf("%s plan of the %s:\n", lite ? "SQLite" : "PostgreSQL", qPrintable(what));
-        for (const Row& row : db.query((lite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + statement.sql,
-                                       statement.params))
-            std::printf("  %s\n", qPrintable(lite ? row.text(QStringLiteral("detail")) : row.value(QStringLiteral("QUERY PLAN")).toString()));
+        if (lite) {
+            for (const Row& row : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql, statement.params))
+                std::printf("  %s\n", qPrintable(row.text(QStringLiteral("detail"))));
+            return;
+        }
+        // PostgreSQL prepares no EXPLAIN; the values written in are this benchmark's own constants.
+        QString sql = statement.sql;
+        for (const QVariant& value : statement.params) {
+            const QString literal = value.typeId() == QMetaType::QDateTime ? Dialect::dateTimeText(value.toDateTime())
+                                                                           : value.toString();
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + literal + QLatin1Char('\''));
+        }
+        QSqlQuery plan(db.handle());
+        if (!plan.exec(QStringLiteral("EXPLAIN ") + sql))
+            std::printf("  %s\n", qPrintable(plan.lastError().text()));
+        while (plan.next())
+            std::printf("  %s\n", qPrintable(plan.value(0).toString()));
     }
 };
 
@@ -118,22 +134,31 @@ YearOfCards* year(Engine engine) {
 }
 
 template <typename Window>
-void runWindow(benchmark::State& state, const std::function<void(Window&)>& setPeriod) {
-    const Engine engine = state.range(0) ? Engine::PostgreSQL : Engine::SQLite;
-    YearOfCards* y = year(engine);
-    if (!y) {
+void runWindow(benchmark::State& state, const std::function<void(Window&)>& setPeriod);
+
+YearOfCards* yearOf(benchmark::State& state) {
+    YearOfCards* y = year(state.range(0) ? Engine::PostgreSQL : Engine::SQLite);
+    if (!y)
         state.SkipWithError("QARVO_TEST_PG is not set");
-        return;
-    }
-    Window window(y->database.db(), y->session, y->prompter);
-    setPeriod(window);
-    for (auto _ : state) {
-        window.search();
-        benchmark::DoNotOptimize(window.grid()->model()->rowCount());
-    }
-    state.counters["rows"] = window.grid()->model()->rowCount();
-    state.SetLabel(engine == Engine::SQLite ? "SQLite" : "PostgreSQL");
+    else
+        state.SetLabel(state.range(0) ? "PostgreSQL" : "SQLite");
+    return y;
 }
+
+// The logic alone: the statement and reading its rows into Money.
+void BM_BalanceQueryOfAYear(benchmark::State& state) {
+    if (YearOfCards* y = yearOf(state))
+        for (auto _ : state)
+            benchmark::DoNotOptimize(AnalyseCardBalances(y->database.db(), y->session, kYear, {}).rows.size());
+}
+BENCHMARK(BM_BalanceQueryOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_AllocationQueryOfAYear(benchmark::State& state) {
+    if (YearOfCards* y = yearOf(state))
+        for (auto _ : state)
+            benchmark::DoNotOptimize(AllocateCardMoney(y->database.db(), y->session, kYear, kYear, {}).rows.size());
+}
+BENCHMARK(BM_AllocationQueryOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BalanceAnalysisOfAYear(benchmark::State& state) {
     runWindow<TFkjefx>(state, [](TFkjefx& w) { w.setPeriod(kYear); });
@@ -144,5 +169,20 @@ void BM_AllocationOfAYear(benchmark::State& state) {
     runWindow<TFkjeft>(state, [](TFkjeft& w) { w.setPeriods(kYear, kYear); });
 }
 BENCHMARK(BM_AllocationOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The window's search: the statement, the rows and the grid (query and model).
+template <typename Window>
+void runWindow(benchmark::State& state, const std::function<void(Window&)>& setPeriod) {
+    YearOfCards* y = yearOf(state);
+    if (!y)
+        return;
+    Window window(y->database.db(), y->session, y->prompter);
+    setPeriod(window);
+    for (auto _ : state) {
+        window.search();
+        benchmark::DoNotOptimize(window.grid()->model()->rowCount());
+    }
+    state.counters["rows"] = window.grid()->model()->rowCount();
+}
 
 }  // namespace

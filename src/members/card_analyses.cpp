@@ -12,8 +12,11 @@ namespace qarvo {
 
 namespace {
 
-// Amounts come as cents: a member's year of two-decimal amounts sums far inside half a cent.
-Money centsOf(const Row& row, const QString& column) { return Money::fromCents(std::llround(row.number(column))); }
+// Columns are read by their place in our own statements: over a year of rows the lookup by name
+// costs more than the query. Amounts come as cents; a member's year of two-decimal amounts sums
+// far inside half a cent.
+QString textAt(const Row& row, int column) { return row.record().value(column).toString().trimmed(); }
+Money centsAt(const Row& row, int column) { return Money::fromCents(std::llround(row.record().value(column).toDouble())); }
 
 // The member conditions both analyses share, on the hy row aliased h.
 void addMemberConditions(const Dialect& dialect, const CardAnalysisFilter& filter, QString& where, Params& params) {
@@ -64,14 +67,14 @@ BalanceAnalysis AnalyseCardBalances(Database& db, const Session& session, const 
     try {
         for (const Row& row : db.query(statement.sql, statement.params)) {
             BalanceAnalysisRow r;
-            r.memberId = row.text(QStringLiteral("Id"));
-            r.cardNo = row.text(QStringLiteral("hybh"));
-            r.name = row.text(QStringLiteral("hyxm"));
-            r.stored = centsOf(row, QStringLiteral("zzje"));
+            r.memberId = textAt(row, 0);
+            r.cardNo = textAt(row, 1);
+            r.name = textAt(row, 2);
             r.issuedAt = row.dateTime(QStringLiteral("Created"));
-            r.opening = centsOf(row, QStringLiteral("qc"));
-            r.recharged = centsOf(row, QStringLiteral("cz"));
-            r.spent = centsOf(row, QStringLiteral("xf"));
+            r.opening = centsAt(row, 4);
+            r.stored = centsAt(row, 5);
+            r.recharged = centsAt(row, 6);
+            r.spent = centsAt(row, 7);
             r.computed = r.opening + r.recharged - r.spent;
             out.totals.stored += r.stored;
             out.totals.opening += r.opening;
@@ -125,15 +128,15 @@ Allocation AllocateCardMoney(Database& db, const Session& session, const ReportP
     try {
         for (const Row& row : db.query(statement.sql, statement.params)) {
             AllocationRow r;
-            r.memberId = row.text(QStringLiteral("Id"));
-            r.cardNo = row.text(QStringLiteral("hybh"));
-            r.name = row.text(QStringLiteral("hyxm"));
+            r.memberId = textAt(row, 0);
+            r.cardNo = textAt(row, 1);
+            r.name = textAt(row, 2);
             r.issuedAt = row.dateTime(QStringLiteral("Created"));
-            r.opening = centsOf(row, QStringLiteral("qc"));
-            r.balance = centsOf(row, QStringLiteral("kye"));
-            r.spent = centsOf(row, QStringLiteral("xfe"));
-            if (!row.isNull(QStringLiteral("base")))
-                r.base = row.number(QStringLiteral("base"));
+            if (!row.record().isNull(4))
+                r.base = row.record().value(4).toDouble();
+            r.opening = centsAt(row, 5);
+            r.balance = centsAt(row, 6);
+            r.spent = centsAt(row, 7);
             r.balanceShares = SplitByBase(r.balance, r.base);
             r.spentShares = SplitByBase(r.spent, r.base);
             out.totals.opening += r.opening;

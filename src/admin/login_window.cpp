@@ -5,8 +5,8 @@
 #include "admin/password_reset_window.h"
 #include "data/database.h"
 #include "data/settings_file.h"
+#include "ui/wait_cursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
@@ -23,11 +23,6 @@
 namespace qarvo {
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool isEnter(QEvent* event) {
     if (event->type() != QEvent::KeyPress)

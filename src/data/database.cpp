@@ -142,6 +142,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         // A sale must survive a power cut: WAL with a full sync at every commit.
         result->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         result->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // 64 MB of pages instead of 2: a year of card history stays in memory between searches.
+        result->exec(QStringLiteral("PRAGMA cache_size=-65536"));
     } else {
         result->exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }
@@ -163,6 +165,7 @@ void Database::reopen() {
     if (engine() == Engine::SQLite) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
     }

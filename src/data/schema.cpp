@@ -117,10 +117,12 @@ QString duplicateCardNumbersText(const QStringList& numbers) {
 QString createMissingOwnParts(Database& db) {
     static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed"};
     // Indexes the handover needs so that it never reads the archive of handed-over shifts, and
-    // the shift-time columns the reports search.
+    // the shift-time columns the reports search, and the covering indexes that let the card analyses
+    // sum a year of history from the index alone.
     static const std::pair<const char*, const char*> ownIndexes[] = {
         {"JzBFH", "Bf_jbbc"}, {"lbxf", "jbsj"},    {"Jzzd", "jbsj"}, {"Fkmx", "jbsj"},
-        {"hy", "jbsj"},       {"hycz", "Czjbsj"}, {"Jzzd", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"}};
+        {"hy", "jbsj"},       {"hycz", "Czjbsj"}, {"Jzzd", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"},
+        {"hycz", "CzHyId,CzCreated,Czczje"},      {"Fkmx", "Fkkhbh,Fkzs,Created,fkje"}};
     Transaction transaction(db);
     for (const char* name : ownTables)
         if (!db.tableExists(QString::fromUtf8(name)))

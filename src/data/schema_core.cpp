@@ -143,7 +143,8 @@ void appendCoreTables(std::vector<TableDef>& out) {
                        {kRowKey, T::Identity},
                    },
                    {},
-                   {"fkZdh", "Created", "jbbc", "jbsj"}});
+                   // The last one covers the card analyses: member, ratio, time and amount.
+                   {"fkZdh", "Created", "jbbc", "jbsj", "Fkkhbh,Fkzs,Created,fkje"}});
 
     // Points ledger.
     out.push_back({"JFmx",

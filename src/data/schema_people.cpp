@@ -95,7 +95,8 @@ void appendPeopleTables(std::vector<TableDef>& out)
                        {"CZfs", T::Text, 30},
                    },
                    {"Czdh"},
-                   {"CzHyId", "CzCreated", "Czjbbc", "Czjbsj"}});
+                   // The last one covers the card analyses: member, time and amount.
+                   {"CzHyId", "CzCreated", "Czjbbc", "Czjbsj", "CzHyId,CzCreated,Czczje"}});
 
     // Card-sale commission rules: one per position, level, card type and occasion, since the
     // issue and recharge write one line per matching rule.

@@ -16,6 +16,7 @@ struct DemoItem {
 
 struct DemoMember {
     QString id, name, initials;
+    double ratio = 1;  // the level's stored-value ratio, which cash and card lines carry
 };
 
 std::vector<DemoItem> loadItems(Database& db) {
@@ -33,8 +34,10 @@ std::vector<DemoItem> loadItems(Database& db) {
 void AddDemoHistory(Database& db, const QDateTime& now) {
     const std::vector<DemoItem> items = loadItems(db);
     std::vector<DemoMember> members;
-    for (const Row& row : db.query(QStringLiteral("SELECT Id, hyxm, hyjp FROM hy ORDER BY Id")))
-        members.push_back({row.text(QStringLiteral("Id")), row.text(QStringLiteral("hyxm")), row.text(QStringLiteral("hyjp"))});
+    for (const Row& row : db.query(QStringLiteral("SELECT h.Id, h.hyxm, h.hyjp, z.zkbl FROM hy h LEFT JOIN zkfs z ON z.zkfsbm = h.hydj "
+                                                  "ORDER BY h.Id")))
+        members.push_back({row.text(QStringLiteral("Id")), row.text(QStringLiteral("hyxm")), row.text(QStringLiteral("hyjp")),
+                           row.isNull(QStringLiteral("zkbl")) ? 1.0 : row.number(QStringLiteral("zkbl"))});
     if (items.empty() || members.empty())
         return;
     const QStringList rooms{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("105"), QStringLiteral("106")};
@@ -79,10 +82,12 @@ void AddDemoHistory(Database& db, const QDateTime& now) {
                                    "VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, '0000', 'Admin', '', ?, ?, ?)"),
                     {bill, guestKey, member ? m.name : QStringLiteral("无"), member ? m.initials : QString(), room, total.toDouble(),
                      total.toDouble(), total.toDouble(), settled, handover, shift, room});
-            db.exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, syd, jbsj, jbbc) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 'Admin', '0000', ?, ?)"),
+            const bool stored = method == QStringLiteral("现金") || method == QStringLiteral("储值卡");
+            db.exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, syd, jbsj, jbbc, Fkzs) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 'Admin', '0000', ?, ?, ?)"),
                     {bill, method, total.toDouble(), member ? m.id : QString(), member ? m.name : QString(),
-                     member ? m.initials : QString(), settled, handover, shift});
+                     member ? m.initials : QString(), settled, handover, shift,
+                     stored ? QVariant(member ? m.ratio : 1.0) : QVariant()});
         }
         if (daysAgo % 7 == 0) {
             const DemoMember& m = members[static_cast<size_t>(next(static_cast<int>(members.size())))];

@@ -1,6 +1,7 @@
 // 会员/客户管理
 #include "members/members_window.h"
 
+#include "members/card_analyses_window.h"
 #include "members/card_issue_window.h"
 #include "members/card_password_window.h"
 #include "members/card_replacement_window.h"
@@ -181,8 +182,8 @@ QWidget* TFhygl::buildButtons() {
         {QStringLiteral("会员换卡"), [this] { openModal<TFhykgh>(); }},
         {QStringLiteral("积分明细"), [this] { openPointsList(); }},
         {QStringLiteral("充值单查询"), [this] { openRechargeQuery(); }},
-        {QStringLiteral("卡金额动态分析"), [this] { notInstalled(QStringLiteral("卡金额动态分析")); }},
-        {QStringLiteral("充值消费分摊表"), [this] { notInstalled(QStringLiteral("充值消费分摊表")); }},
+        {QStringLiteral("卡金额动态分析"), [this] { openAnalysis<TFkjefx>(); }},
+        {QStringLiteral("充值消费分摊表"), [this] { openAnalysis<TFkjeft>(); }},
         {QStringLiteral("导出"), [this] { ExportGridInteractive(grid_, 0, prompter_); }},
     };
     for (const auto& [caption, action] : actions) {

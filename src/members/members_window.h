@@ -74,6 +74,12 @@ private:
         if (window.exec() == QDialog::Accepted)
             fill(window.members());
     }
+    // The read-only card analyses; nothing to refresh afterwards.
+    template <typename Window>
+    void openAnalysis() {
+        Window window(db_, session_, prompter_, this);
+        window.exec();
+    }
     std::optional<Member> current() const;
     void say(const QString& message);
 

@@ -45,6 +45,7 @@
 #include "maintenance/initialisation.h"
 #include "members/vip_levels.h"
 #include "shifts/handover.h"
+#include "members/card_analyses.h"
 #include "members/card_issue.h"
 #include "members/card_replacement.h"
 #include "members/members.h"
@@ -664,6 +665,10 @@ std::vector<GuardedRead> GuardedReads() {
              f.period = aDay();
              return QueryRecharges(db, s, f).result;
          }},
+        {"AnalyseCardBalances", kBalanceAnalysisRight,
+         [](Database& db, const Session& s) { return AnalyseCardBalances(db, s, aDay(), {}).result; }},
+        {"AllocateCardMoney", kAllocationRight,
+         [](Database& db, const Session& s) { return AllocateCardMoney(db, s, aDay(), aDay(), {}).result; }},
     };
     for (const QueryButtonInfo& info : QueryButtons()) {
         const QueryButton button = info.button;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Screenshot of the card money allocation on the demo shop under a virtual X display: the member
+# window, then "充值消费分摊表" with the spending period moved back a month so the demo's three
+# weeks of payments show. Needs xvfb, xdotool and imagemagick.
+# Usage: tools/card_analyses_screenshots.sh [OUTDIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/screenshots}
+mkdir -p "$out"
+folder=$(mktemp -d /tmp/qarvo-shot.XXXXXX)
+export QARVO_SHOT_OUT=$(realpath "$out") QARVO_SHOT_FOLDER=$folder
+xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+  set -eu
+  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  sleep 4
+  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return; sleep 5
+  xdotool mousemove 360 40 click 1            # 会员管理
+  sleep 3
+  xdotool mousemove 839 636 click 1           # 充值消费分摊表
+  sleep 3
+  xdotool mousemove 223 84 click 1; sleep 0.3 # the month of 消费起始
+  xdotool key --clearmodifiers Down; sleep 0.3
+  xdotool mousemove 275 114 click 1; sleep 0.3
+  xdotool key --clearmodifiers KP_Enter       # 查找
+  shot card-allocation 2
+  kill "$pid" 2>/dev/null || true
+'
+echo "screenshots in $out"

@@ -7,6 +7,7 @@
 #include "data/lock_pause.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
@@ -177,26 +178,26 @@ MergeOutcome MergeRooms(Database& db, const Session& session, Prompter& prompter
             groups << node.group;
     }
     try {
-        Transaction transaction(db);
-        LockRoomGroups(db, rooms, groups);
-        PauseAfterLock("MergeRooms");
-        Params params{kRoomOccupied, session.workstation.areaCode};
-        const QString in = CodesIn(QStringLiteral("BF_bm"), rooms, params);
-        std::map<QString, QString> now;
-        for (const Row& row : db.query(QStringLiteral("SELECT BF_bm, BF_zsp FROM BFH WHERE BF_Status = ? AND BF_syd = ? AND ") + in,
-                                       params))
-            now[row.text(QStringLiteral("BF_bm"))] = keyOf(row);
-        for (const GroupNode& node : tree.nodes) {
-            const auto it = now.find(node.room);
-            if (it == now.end() || it->second != node.group)
+        RunWriteTransaction(db, [&] {
+            LockRoomGroups(db, rooms, groups);
+            PauseAfterLock("MergeRooms");
+            Params params{kRoomOccupied, session.workstation.areaCode};
+            const QString in = CodesIn(QStringLiteral("BF_bm"), rooms, params);
+            std::map<QString, QString> now;
+            for (const Row& row : db.query(QStringLiteral("SELECT BF_bm, BF_zsp FROM BFH WHERE BF_Status = ? AND BF_syd = ? AND ") + in,
+                                           params))
+                now[row.text(QStringLiteral("BF_bm"))] = keyOf(row);
+            for (const GroupNode& node : tree.nodes) {
+                const auto it = now.find(node.room);
+                if (it == now.end() || it->second != node.group)
+                    throw StaleNode();
+            }
+            if (now[root] != root)
                 throw StaleNode();
-        }
-        if (now[root] != root)
-            throw StaleNode();
-        for (const QString& group : groups)
-            if (group != root)
-                MoveGroup(db, group, root);
-        transaction.commit();
+            for (const QString& group : groups)
+                if (group != root)
+                    MoveGroup(db, group, root);
+        });
     } catch (const StaleNode& error) {
         LogFailure(QStringLiteral("MergeRooms"), error);
         RebuildMergeTree(db, session, tree);

@@ -28,10 +28,11 @@ void runStations(benchmark::State& state, Engine engine, int stations) {
         const StationsTally tally = RunStations(database.settings(), stations, 0, 42, seconds);
         const double perSecond = tally.operations / tally.seconds;
         std::printf("%s, %d workstations, %.0f s: %d operations, %.1f operations/s; failed workstations %d, "
-                    "broken invariants %lld, lost lines %d, lost bills %d\n",
+                    "broken invariants %lld, lost lines %d, lost bills %d, errors escaping an operation %lld\n",
                     engine == Engine::SQLite ? "SQLite" : "PostgreSQL", stations, tally.seconds, tally.operations, perSecond,
-                    tally.failedProcesses, static_cast<long long>(tally.violations.size()), tally.lostLines, tally.lostBills);
-        for (const QString& v : tally.violations)
+                    tally.failedProcesses, static_cast<long long>(tally.violations.size()), tally.lostLines, tally.lostBills,
+                    static_cast<long long>(tally.escapedErrors.size()));
+        for (const QString& v : tally.violations + tally.escapedErrors.mid(0, 20))
             std::printf("  %s\n", qPrintable(v));
         state.counters["operations_per_s"] = perSecond;
         state.counters["broken_invariants"] = static_cast<double>(tally.violations.size());

@@ -13,7 +13,7 @@ TEST_P(ManyStationsTest, SeededDaysAtOnceLoseAndDoubleNothing) {
     const ConnectionSettings& settings = testDatabase().settings();
     ASSERT_EQ(PrepareShop(settings), QString());
     const int stations = GetParam() == Engine::PostgreSQL ? 8 : 4;
-    const int operationsEach = 60;
+    const int operationsEach = 200;
     const StationsTally tally = RunStations(settings, stations, operationsEach, 19);
     EXPECT_EQ(tally.failedProcesses, 0) << tally.errors.toStdString();
     EXPECT_EQ(tally.lostLines, 0);

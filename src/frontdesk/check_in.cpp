@@ -77,15 +77,17 @@ CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const
         const QString roomType = db.scalar(QStringLiteral("SELECT Bf_lx FROM BFH WHERE BF_bm = ?"), {room}).toString().trimmed();
         const QDateTime at = ServerTime(db);
         RunWriteTransaction(db, [&] {
-            outcome.consumptionNumber = ReserveConsumptionNumber(db);
-            outcome.checkInId = NextDayNumber(db, QStringLiteral("code"), QStringLiteral("Table_id"));
-            // Only a room that is still neither occupied nor under repair is opened.
+            // Only a room that is still neither occupied nor under repair is opened. The room is
+            // taken before the numbers, as every operation on open rooms takes them: a workstation
+            // booking on the room meanwhile holds it and then wants the numbering lock.
             const int changed = db.exec(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = ?, BF_zsp = ?, BF_ktr = ? "
                                                        "WHERE BF_bm = ? AND COALESCE(BF_Status, 0) NOT IN (?, ?)"),
                                         {at, kRoomOccupied, room, session.operatorNo, room, kRoomOccupied, kRoomRepair});
             if (changed != 1)
                 throw RoomTaken();
             PauseAfterLock("CheckIn");
+            outcome.consumptionNumber = ReserveConsumptionNumber(db);
+            outcome.checkInId = NextDayNumber(db, QStringLiteral("code"), QStringLiteral("Table_id"));
             db.exec(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, KFsj, BFCzy, Bflx, BFsyd, Bfsph, BFmd, BFTJ, TJsj, djh, "
                                    "BFFwGh, BFFwxm, BfKH, KHZJ, KHZJHM, KHTEL, BFBZ, BFzdh, Bfjb, BFrj, BFrs) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, '*', '*', '*', '*', ?, '', ?, ?, ?)"),

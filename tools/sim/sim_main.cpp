@@ -4,6 +4,7 @@
 
 #include "data/connection_config.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/report_job.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
@@ -62,11 +63,15 @@ int main(int argc, char** argv) {
                                         QStringLiteral("N"), QStringLiteral("200"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Play the day for this long instead of a number of operations."),
                                      QStringLiteral("S"), QStringLiteral("0"));
+    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Folder for qarvo.log, the reasons of failed operations."),
+                                 QStringLiteral("DIR"));
     const QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Settle bills until killed."));
-    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, loop});
+    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop});
     parser.process(app);
 
     QTextStream out(stdout);
+    if (parser.isSet(log))
+        ConfigureFailureLog(parser.value(log));
     try {
         ConnectionSettings settings;
         if (parser.isSet(pg)) {

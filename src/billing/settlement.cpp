@@ -311,7 +311,12 @@ void releaseOrKeepRooms(Context& c, int cleaningMinutes, const QDateTime& queueS
         // Kept rooms form a group of their own under the first of them.
         if (keptGroup.isEmpty())
             keptGroup = room.code;
-        const QString number = ReserveConsumptionNumber(c.db);
+        // A check-in's occupation number is the one after the number it reserved and is not
+        // recorded itself, so the next reservation may be an open room's: those are passed over.
+        QString number;
+        do
+            number = ReserveConsumptionNumber(c.db);
+        while (c.db.exists(QStringLiteral("SELECT 1 FROM TBFXf WHERE BFid = ?"), {number}));
         c.db.exec(QStringLiteral("UPDATE TBFXf SET BFid = ?, Bfsph = ?, BFzdh = '' WHERE BFbm = ?"), {number, keptGroup, room.code});
         c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_bm = ?"), {keptGroup, room.code});
     }

@@ -12,8 +12,9 @@ class ManyStationsTest : public EngineTest {};
 TEST_P(ManyStationsTest, SeededDaysAtOnceLoseAndDoubleNothing) {
     const ConnectionSettings& settings = testDatabase().settings();
     ASSERT_EQ(PrepareShop(settings), QString());
-    const int stations = GetParam() == Engine::PostgreSQL ? 8 : 4;
-    const int operationsEach = 200;
+    const bool server = GetParam() == Engine::PostgreSQL;
+    const int stations = server ? 8 : 4;
+    const int operationsEach = server ? 250 : 600;  // some ten seconds of a busy shop each
     const StationsTally tally = RunStations(settings, stations, operationsEach, 19);
     EXPECT_EQ(tally.failedProcesses, 0) << tally.errors.toStdString();
     EXPECT_EQ(tally.lostLines, 0);

@@ -65,24 +65,24 @@ MergeOutcome split(Database& db, const Session& session, Prompter& prompter, con
         return {};
     const QStringList distinct(QSet<QString>(rooms.begin(), rooms.end()).values());
     try {
-        Transaction transaction(db);
-        LockRoomGroups(db, QStringList(distinct) << group, {group});
-        PauseAfterLock("SplitRooms");
-        Params params{kRoomOccupied, group, group, session.workstation.areaCode};
-        const QString in = CodesIn(QStringLiteral("BF_bm"), distinct, params);
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM BFH WHERE BF_Status = ? AND BF_zsp = ? AND BF_bm <> ? AND BF_syd = ? AND ") + in,
-                      params)
-                .toInt() != distinct.size())
-            throw StaleNode();
-        const auto ownKey = [&](const char* update, const char* column) {
-            Params codes;
-            const QString where = CodesIn(QString::fromLatin1(column), distinct, codes);
-            db.exec(QString::fromLatin1(update) + where, codes);
-        };
-        ownKey("UPDATE BFH SET BF_zsp = BF_bm WHERE ", "BF_bm");
-        ownKey("UPDATE Tlbxf SET xfhb = fth WHERE ", "fth");
-        ownKey("UPDATE TBFXf SET Bfsph = BFbm WHERE ", "BFbm");
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            LockRoomGroups(db, QStringList(distinct) << group, {group});
+            PauseAfterLock("SplitRooms");
+            Params params{kRoomOccupied, group, group, session.workstation.areaCode};
+            const QString in = CodesIn(QStringLiteral("BF_bm"), distinct, params);
+            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM BFH WHERE BF_Status = ? AND BF_zsp = ? AND BF_bm <> ? AND BF_syd = ? AND ") + in,
+                          params)
+                    .toInt() != distinct.size())
+                throw StaleNode();
+            const auto ownKey = [&](const char* update, const char* column) {
+                Params codes;
+                const QString where = CodesIn(QString::fromLatin1(column), distinct, codes);
+                db.exec(QString::fromLatin1(update) + where, codes);
+            };
+            ownKey("UPDATE BFH SET BF_zsp = BF_bm WHERE ", "BF_bm");
+            ownKey("UPDATE Tlbxf SET xfhb = fth WHERE ", "fth");
+            ownKey("UPDATE TBFXf SET Bfsph = BFbm WHERE ", "BFbm");
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SplitRooms"), error);
         return failed(kSplitFailedText);

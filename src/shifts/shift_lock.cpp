@@ -6,12 +6,12 @@ namespace qarvo {
 
 void TakeShiftLockShared(Database& db) {
     if (db.engine() == Engine::PostgreSQL)
-        db.query(QStringLiteral("SELECT pg_advisory_xact_lock_shared(7101)"));  // our own fixed key
+        db.query(QStringLiteral("SELECT pg_advisory_xact_lock_shared(7101, hashtext(current_schema()))"));  // our own fixed key, per shop
 }
 
 void TakeShiftLockExclusive(Database& db) {
     if (db.engine() == Engine::PostgreSQL)
-        db.query(QStringLiteral("SELECT pg_advisory_xact_lock(7101)"));
+        db.query(QStringLiteral("SELECT pg_advisory_xact_lock(7101, hashtext(current_schema()))"));
 }
 
 }  // namespace qarvo

@@ -10,6 +10,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 
 #include <stdexcept>
 
@@ -101,21 +102,21 @@ AgreementPaymentOutcome PayAgreement(Database& db, const Session& session, Promp
     }
     const QString code = payment.code.trimmed();
     try {
-        Transaction transaction(db);
-        LockNumbering(db, QStringLiteral("Cus_FKls"));
-        const QDateTime at = ServerTime(db);
-        const QString number = NextCode(db, QStringLiteral("FKlszdh"), QStringLiteral("Cus_FKls"),
-                                        QStringLiteral("FK") + at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
-        if (db.exec(kMoveOutstanding, {-cents(*credited), code}) != 1)
-            throw DbError(QStringLiteral("the agreement customer is missing"));
-        const QString name = db.scalar(QStringLiteral("SELECT Cusxm FROM Cus_Gz WHERE CusCode = ?"), {code}).toString();
-        db.exec(QStringLiteral("INSERT INTO Cus_FKls (FKlsCode, FKlsxm, FKlsfzr, FKlsgdje, FKlsssje, FKlsfs, FKlslx, FKlssj, "
-                               "FKlsjbbc, FKlsjbsj, FKlsrj, FKlsczy, FKlsbz, FKlszdh) "
-                               "VALUES (?, ?, '*', ?, ?, ?, ?, ?, '*', ?, ?, ?, ?, ?)"),
-                {code, name, (-*credited).toDouble(), (-*received).toDouble(), kPaymentWay, kPaymentWay, at, at, at,
-                 session.operatorNo, payment.remark.trimmed(), number});
-        transaction.commit();
-        outcome.number = number;
+        RunWriteTransaction(db, [&] {
+            LockNumbering(db, QStringLiteral("Cus_FKls"));
+            const QDateTime at = ServerTime(db);
+            const QString number = NextCode(db, QStringLiteral("FKlszdh"), QStringLiteral("Cus_FKls"),
+                                            QStringLiteral("FK") + at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+            if (db.exec(kMoveOutstanding, {-cents(*credited), code}) != 1)
+                throw DbError(QStringLiteral("the agreement customer is missing"));
+            const QString name = db.scalar(QStringLiteral("SELECT Cusxm FROM Cus_Gz WHERE CusCode = ?"), {code}).toString();
+            db.exec(QStringLiteral("INSERT INTO Cus_FKls (FKlsCode, FKlsxm, FKlsfzr, FKlsgdje, FKlsssje, FKlsfs, FKlslx, FKlssj, "
+                                   "FKlsjbbc, FKlsjbsj, FKlsrj, FKlsczy, FKlsbz, FKlszdh) "
+                                   "VALUES (?, ?, '*', ?, ?, ?, ?, ?, '*', ?, ?, ?, ?, ?)"),
+                    {code, name, (-*credited).toDouble(), (-*received).toDouble(), kPaymentWay, kPaymentWay, at, at, at,
+                     session.operatorNo, payment.remark.trimmed(), number});
+            outcome.number = number;
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("PayAgreement"), error);
         outcome.result = OpResult::failure(kOperationFailedText);

@@ -6,6 +6,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
 
@@ -137,9 +138,9 @@ OpResult AddRoomToCheckout(Database& db, const Session& session, Prompter& promp
         from = heads == 0 ? room.group : room.code;
     }
     try {
-        Transaction transaction(db);
-        MoveGroup(db, from, group);
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            MoveGroup(db, from, group);
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("AddRoomToCheckout"), error);
         return OpResult::failure(kOperationFailedText);

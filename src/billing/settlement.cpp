@@ -13,6 +13,7 @@
 #include "data/schema_tables.h"
 #include "data/server_time.h"
 #include "data/text_cut.h"
+#include "data/write_transaction.h"
 #include "members/card_ledger.h"
 #include "members/member_notice.h"
 #include "frontdesk/group_lock.h"
@@ -311,7 +312,12 @@ void releaseOrKeepRooms(Context& c, int cleaningMinutes, const QDateTime& queueS
         // Kept rooms form a group of their own under the first of them.
         if (keptGroup.isEmpty())
             keptGroup = room.code;
-        const QString number = ReserveConsumptionNumber(c.db);
+        // A check-in's occupation number is the one after the number it reserved and is not
+        // recorded itself, so the next reservation may be an open room's: those are passed over.
+        QString number;
+        do
+            number = ReserveConsumptionNumber(c.db);
+        while (c.db.exists(QStringLiteral("SELECT 1 FROM TBFXf WHERE BFid = ?"), {number}));
         c.db.exec(QStringLiteral("UPDATE TBFXf SET BFid = ?, Bfsph = ?, BFzdh = '' WHERE BFbm = ?"), {number, keptGroup, room.code});
         c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = ? WHERE BF_bm = ?"), {keptGroup, room.code});
     }
@@ -379,36 +385,37 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
 
     SettlementOutcome outcome;
     try {
-        Transaction transaction(db);
         std::optional<Transaction> memberTransaction;
-        if (&memberDb != &db)
-            memberTransaction.emplace(memberDb);
-        TakeShiftLockShared(db);
-        verifyGroup(db, session, bill);
-        PauseAfterLock("Settle");
-        Context c{db, memberDb, session, bill, request, member, NextDayNumber(db, QStringLiteral("Zdh"), QStringLiteral("Jzzd")),
-                  ServerTime(db), member ? member->name : QStringLiteral("无")};
-        const QDateTime earliest = db.scalar(QStringLiteral("SELECT MIN(ygsj) FROM ygzl WHERE dqzt = ?"), {QStringLiteral("正常")})
-                                       .toDateTime();
-        const QDateTime queueStart = (earliest.isValid() ? earliest : c.at).addDays(-1);
+        RunWriteTransaction(db, [&] {
+            memberTransaction.reset();  // a transaction run again starts the member side afresh too
+            if (&memberDb != &db)
+                memberTransaction.emplace(memberDb);
+            TakeShiftLockShared(db);
+            verifyGroup(db, session, bill);
+            PauseAfterLock("Settle");
+            Context c{db, memberDb, session, bill, request, member, NextDayNumber(db, QStringLiteral("Zdh"), QStringLiteral("Jzzd")),
+                      ServerTime(db), member ? member->name : QStringLiteral("无")};
+            const QDateTime earliest = db.scalar(QStringLiteral("SELECT MIN(ygsj) FROM ygzl WHERE dqzt = ?"), {QStringLiteral("正常")})
+                                           .toDateTime();
+            const QDateTime queueStart = (earliest.isValid() ? earliest : c.at).addDays(-1);
 
-        debitMember(c, card, points);
-        writeBill(c);
-        writePayments(c);
-        chargeAccount(c, account);
-        archiveTechnicianTurns(c);
-        WriteBillCommissions(db, bill, {c.billNumber, c.at, session.workstation.areaCode, bill.customerClass,
-                                        typedCommission});
-        archiveLines(c);
-        archiveRooms(c);
-        releaseOrKeepRooms(c, cleaningMinutes, queueStart);
-        copyTechnicianTurns(c);
-        transaction.commit();
+            debitMember(c, card, points);
+            writeBill(c);
+            writePayments(c);
+            chargeAccount(c, account);
+            archiveTechnicianTurns(c);
+            WriteBillCommissions(db, bill, {c.billNumber, c.at, session.workstation.areaCode, bill.customerClass,
+                                            typedCommission});
+            archiveLines(c);
+            archiveRooms(c);
+            releaseOrKeepRooms(c, cleaningMinutes, queueStart);
+            copyTechnicianTurns(c);
+            outcome.billNumber = c.billNumber;
+            outcome.settledAt = c.at;
+            outcome.points = c.points;
+        });
         if (memberTransaction)
             memberTransaction->commit();
-        outcome.billNumber = c.billNumber;
-        outcome.settledAt = c.at;
-        outcome.points = c.points;
     } catch (const BillChanged& error) {
         LogFailure(QStringLiteral("Settle"), error);
         SettlementOutcome changed = refused(kSettlementFailedText);

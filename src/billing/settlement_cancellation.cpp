@@ -12,6 +12,7 @@
 #include "data/operation_log.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
 #include "members/card_ledger.h"
 #include "shifts/shift_lock.h"
@@ -184,26 +185,27 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
         return OpResult::failure(kNoBillToCancelText);
     Database& members = memberDb ? *memberDb : db;
     try {
-        Transaction transaction(db);
         std::optional<Transaction> memberTransaction;
-        if (&members != &db)
-            memberTransaction.emplace(members);
-        TakeShiftLockShared(db);
-        const int rooms = claimBill(db, bill);
-        PauseAfterLock("CancelSettlement");
-        const QString stamp = ServerTime(db).toString(QStringLiteral("yy-MM-dd HH:mm:ss"));
-        const QString note = session.operatorNo + QStringLiteral("在收银点") + session.workstation.stationCode +
-                             QStringLiteral("时间") + stamp + QStringLiteral("撤单");
-        restoreRooms(db, bill, rooms);
-        db.exec(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
-        creditMembers(db, members, bill);
-        ReverseAgreementCharges(db, bill);
-        restoreLines(db, bill);
-        negatePayments(db, session, bill, stamp);
-        zeroHeader(db, bill, note);
-        restorePendingRecords(db, bill);
-        WriteLog(db, session.operatorNo, note, QStringLiteral("SC"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            memberTransaction.reset();  // a transaction run again starts the member side afresh too
+            if (&members != &db)
+                memberTransaction.emplace(members);
+            TakeShiftLockShared(db);
+            const int rooms = claimBill(db, bill);
+            PauseAfterLock("CancelSettlement");
+            const QString stamp = ServerTime(db).toString(QStringLiteral("yy-MM-dd HH:mm:ss"));
+            const QString note = session.operatorNo + QStringLiteral("在收银点") + session.workstation.stationCode +
+                                 QStringLiteral("时间") + stamp + QStringLiteral("撤单");
+            restoreRooms(db, bill, rooms);
+            db.exec(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
+            creditMembers(db, members, bill);
+            ReverseAgreementCharges(db, bill);
+            restoreLines(db, bill);
+            negatePayments(db, session, bill, stamp);
+            zeroHeader(db, bill, note);
+            restorePendingRecords(db, bill);
+            WriteLog(db, session.operatorNo, note, QStringLiteral("SC"));
+        });
         if (memberTransaction)
             memberTransaction->commit();
     } catch (const Refused& error) {

@@ -10,6 +10,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "staff/commission.h"
@@ -193,54 +194,59 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
     const TurnFlags flags = item->technician ? flagsOf(request.turn) : TurnFlags{};
     const Money amount = price->times(quantity);
     BookingOutcome outcome;
+    bool roomOpen = true;
     try {
         const bool stockKeeping = ReadParameter(db, QStringLiteral("QT_KFGL")).flag;
-        Transaction transaction(db);
-        // The room may have been settled by another workstation since the window opened: a line
-        // left on a freed room would be billed to the next guest.
-        // The group lock a settlement or a room operation on the room's group takes.
-        LockRoomGroups(db, {room});
-        PauseAfterLock("BookConsumption");
-        const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
-                                         {room, kRoomOccupied});
-        if (!roomRow)
-            return refused(QStringLiteral("该房间号还没有发出，请重输！"));
-        QString group = roomRow->text(QStringLiteral("BF_zsp"));
-        if (group.isEmpty())
-            group = room;
-        const QDateTime at = ServerTime(db);
-        const QString number = ReserveConsumptionNumber(db);
-        db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, xfPk, fth, xfhb, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dqdj, "
-                               "dzbl, dzzt, xsdw, xssl, xfje, Users, xfsj, xfbz, fwygh, jsgh, xflz, xfdz, xfjb, xfmz, xmzs, "
-                               "xfzs, hcdy, khbh, khxm, xfcb, jbbc, xfld) "
-                               "VALUES (?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, 1, '', ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, "
-                               "FALSE, ?, FALSE, ?, ?, ?, '*', 0)"),
-                {number, number, room, group, ticket, item->categoryCode, item->categoryName, item->code, item->name,
-                 item->mnemonic, price->toDouble(), price->toDouble(), item->unit, quantity, amount.toDouble(),
-                 session.operatorNo, at, salesperson, item->technician ? technicians.join(QLatin1Char(',')) : QVariant(),
-                 flags.rotation, flags.requested, flags.extra, flags.bought, QStringLiteral("否"), kWalkInCustomerCode,
-                 kWalkInCustomerName, roundHalfAway(item->cost, 3)});
-        if (stockKeeping)
-            MoveStock(db, item->code, -quantity);
-        const QDateTime clockOff = at.addSecs(60LL * item->duration);
-        for (const QString& staffNo : technicians) {
-            const Technician technician = readTechnician(db, staffNo);
-            db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = ?, Ygfwlb = ? WHERE yggh = ?"),
-                    {QStringLiteral("忙"), room, TurnMark(request.turn), staffNo});
-            Commission commission;
-            if (const auto plan = FindCommissionPlan(db, technician.position, item->code, kOrdinaryCustomerClass))
-                commission = TechnicianCommission(*plan, flags, quantity, *price, *price);
-            db.exec(QStringLiteral("INSERT INTO TJSxf (xfid, zdh, jsgh, jsxm, jsjp, Fjh, Fwbm, Fwmc, fwjp, Fwzt, fwxfsj, "
-                                   "fwxzsj, fwtxsj, Jstc) VALUES (?, '*', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {number, technician.staffNo, technician.name, technician.initials, room, item->code, item->name,
-                     item->mnemonic, QStringLiteral("计时"), at, clockOff, clockOff, commission.toDouble()});
-        }
-        transaction.commit();
-        outcome.consumptionNumber = number;
+        RunWriteTransaction(db, [&] {
+            // The room may have been settled by another workstation since the window opened: a line
+            // left on a freed room would be billed to the next guest.
+            // The group lock a settlement or a room operation on the room's group takes.
+            LockRoomGroups(db, {room});
+            PauseAfterLock("BookConsumption");
+            const auto roomRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
+                                             {room, kRoomOccupied});
+            if (!roomRow) {
+                roomOpen = false;
+                return;
+            }
+            QString group = roomRow->text(QStringLiteral("BF_zsp"));
+            if (group.isEmpty())
+                group = room;
+            const QDateTime at = ServerTime(db);
+            const QString number = ReserveConsumptionNumber(db);
+            db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, xfPk, fth, xfhb, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dqdj, "
+                                   "dzbl, dzzt, xsdw, xssl, xfje, Users, xfsj, xfbz, fwygh, jsgh, xflz, xfdz, xfjb, xfmz, xmzs, "
+                                   "xfzs, hcdy, khbh, khxm, xfcb, jbbc, xfld) "
+                                   "VALUES (?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, 1, '', ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, "
+                                   "FALSE, ?, FALSE, ?, ?, ?, '*', 0)"),
+                    {number, number, room, group, ticket, item->categoryCode, item->categoryName, item->code, item->name,
+                     item->mnemonic, price->toDouble(), price->toDouble(), item->unit, quantity, amount.toDouble(),
+                     session.operatorNo, at, salesperson, item->technician ? technicians.join(QLatin1Char(',')) : QVariant(),
+                     flags.rotation, flags.requested, flags.extra, flags.bought, QStringLiteral("否"), kWalkInCustomerCode,
+                     kWalkInCustomerName, roundHalfAway(item->cost, 3)});
+            if (stockKeeping)
+                MoveStock(db, item->code, -quantity);
+            const QDateTime clockOff = at.addSecs(60LL * item->duration);
+            for (const QString& staffNo : technicians) {
+                const Technician technician = readTechnician(db, staffNo);
+                db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = ?, Ygfwlb = ? WHERE yggh = ?"),
+                        {QStringLiteral("忙"), room, TurnMark(request.turn), staffNo});
+                Commission commission;
+                if (const auto plan = FindCommissionPlan(db, technician.position, item->code, kOrdinaryCustomerClass))
+                    commission = TechnicianCommission(*plan, flags, quantity, *price, *price);
+                db.exec(QStringLiteral("INSERT INTO TJSxf (xfid, zdh, jsgh, jsxm, jsjp, Fjh, Fwbm, Fwmc, fwjp, Fwzt, fwxfsj, "
+                                       "fwxzsj, fwtxsj, Jstc) VALUES (?, '*', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {number, technician.staffNo, technician.name, technician.initials, room, item->code, item->name,
+                         item->mnemonic, QStringLiteral("计时"), at, clockOff, clockOff, commission.toDouble()});
+            }
+            outcome.consumptionNumber = number;
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("BookConsumption"), QString::fromUtf8(error.what()));
         return refused(kBookingFailedText);
     }
+    if (!roomOpen)
+        return refused(QStringLiteral("该房间号还没有发出，请重输！"));
     session.consumptionNumber = outcome.consumptionNumber;
     outcome.technicians = technicians;
     outcome.result = OpResult::success();

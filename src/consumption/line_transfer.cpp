@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
+#include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 
@@ -57,39 +58,39 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
 
     TransferOutcome outcome;
     try {
-        Transaction transaction(db);
-        // Both rooms and the line are read again under the write lock.
-        LockRoomGroups(db, {target});
-        const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
-                                           {target, kRoomOccupied});
-        const auto current = LoadLine(db, request.rowKey);
-        if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kQuantityTolerance)
-            throw DbError(QStringLiteral("line or target room changed meanwhile"));
-        QString group = targetRow->text(QStringLiteral("BF_zsp"));
-        if (group.isEmpty())
-            group = target;
-        const Money amount = line->price.times(quantity);
-        const QString number = ReserveConsumptionNumber(db);
-        db.exec(QStringLiteral("UPDATE Tlbxf SET xssl = xssl - ?, xfje = xfje - ? WHERE row_key = ?"),
-                {quantity, amount.toDouble(), line->rowKey});
-        db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, fth, xssl, xfje, Users, xfhb, zdsp, JZdh, sjdh, lbbm, lbmc, xmbm, "
-                               "xmmc, jp, xsdj, dzbl, dzzt, dqdj, xsdw, xfsj, xfbz, xfdz, xfjb, xflz, xfmz, fwygh, xmzs, "
-                               "hcdy, khbh, khxm, jsgh, xfzs, xfPk, xfcb, jbbc, xfld) "
-                               "SELECT ?, ?, ?, ?, ?, ?, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dzbl, dzzt, "
-                               "dqdj, xsdw, xfsj, xfbz, xfdz, xfjb, xflz, xfmz, fwygh, xmzs, hcdy, khbh, khxm, jsgh, xfzs, "
-                               "xfPk, xfcb, '*', 0 FROM Tlbxf WHERE row_key = ?"),
-                {number, target, quantity, amount.toDouble(), session.operatorNo, group, line->rowKey});
-        if (std::abs(line->quantity - quantity) <= kQuantityTolerance) {
-            db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ?"), {line->rowKey});
-            // The whole service moved, so its technician rows follow the new line.
-            db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ?, xfid = ? WHERE Fjh = ? AND xfid = ?"),
-                    {target, number, line->room, line->number});
-        }
-        WriteLog(db, session.operatorNo,
-                 QStringLiteral("从") + line->room + QStringLiteral("转入") + target + QStringLiteral(" ") + line->itemName,
-                 QStringLiteral("QTCZ"));
-        transaction.commit();
-        outcome.newNumber = number;
+        RunWriteTransaction(db, [&] {
+            // Both rooms and the line are read again under the write lock.
+            LockRoomGroups(db, {target});
+            const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
+                                               {target, kRoomOccupied});
+            const auto current = LoadLine(db, request.rowKey);
+            if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kQuantityTolerance)
+                throw DbError(QStringLiteral("line or target room changed meanwhile"));
+            QString group = targetRow->text(QStringLiteral("BF_zsp"));
+            if (group.isEmpty())
+                group = target;
+            const Money amount = line->price.times(quantity);
+            const QString number = ReserveConsumptionNumber(db);
+            db.exec(QStringLiteral("UPDATE Tlbxf SET xssl = xssl - ?, xfje = xfje - ? WHERE row_key = ?"),
+                    {quantity, amount.toDouble(), line->rowKey});
+            db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, fth, xssl, xfje, Users, xfhb, zdsp, JZdh, sjdh, lbbm, lbmc, xmbm, "
+                                   "xmmc, jp, xsdj, dzbl, dzzt, dqdj, xsdw, xfsj, xfbz, xfdz, xfjb, xflz, xfmz, fwygh, xmzs, "
+                                   "hcdy, khbh, khxm, jsgh, xfzs, xfPk, xfcb, jbbc, xfld) "
+                                   "SELECT ?, ?, ?, ?, ?, ?, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dzbl, dzzt, "
+                                   "dqdj, xsdw, xfsj, xfbz, xfdz, xfjb, xflz, xfmz, fwygh, xmzs, hcdy, khbh, khxm, jsgh, xfzs, "
+                                   "xfPk, xfcb, '*', 0 FROM Tlbxf WHERE row_key = ?"),
+                    {number, target, quantity, amount.toDouble(), session.operatorNo, group, line->rowKey});
+            if (std::abs(line->quantity - quantity) <= kQuantityTolerance) {
+                db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ?"), {line->rowKey});
+                // The whole service moved, so its technician rows follow the new line.
+                db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ?, xfid = ? WHERE Fjh = ? AND xfid = ?"),
+                        {target, number, line->room, line->number});
+            }
+            WriteLog(db, session.operatorNo,
+                     QStringLiteral("从") + line->room + QStringLiteral("转入") + target + QStringLiteral(" ") + line->itemName,
+                     QStringLiteral("QTCZ"));
+            outcome.newNumber = number;
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("TransferLine"), QString::fromUtf8(error.what()));
         return refused(kOperationFailedText, TransferField::TargetRoom);

@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/write_transaction.h"
 
 #include <QAtomicInteger>
 #include <stdexcept>
@@ -15,8 +16,13 @@ QString nextConnectionName() {
     return QStringLiteral("qarvo-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-QString describe(const QSqlError& error, const QString& sql) {
-    return QStringLiteral("%1\n%2").arg(error.text(), sql);
+// The server's own code tells a transaction it gave up from any other failure.
+[[noreturn]] void fail(const QSqlError& error, const QString& sql) {
+    const QString what = QStringLiteral("%1\n%2").arg(error.text(), sql);
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
+        throw TransactionGivenUp(what);
+    throw DbError(what);
 }
 
 // "yyyy-MM-dd HH:mm:ss" as the embedded file stores times, read by hand: reports read thousands
@@ -214,7 +220,7 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params) {
         auto q = std::make_unique<QSqlQuery>(db_);
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            throw DbError(describe(q->lastError(), sql));
+            fail(q->lastError(), sql);
         it = statements_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = *it->second;
@@ -242,14 +248,14 @@ int Database::exec(const QString& sql, const Params& params) {
     if (params.isEmpty()) {
         QSqlQuery q(db_);
         if (!q.exec(sql))
-            throw DbError(describe(q.lastError(), sql));
+            fail(q.lastError(), sql);
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql, params);
     // A failed statement stays prepared: dropping it inside an aborted PostgreSQL transaction
     // would fail too, and the next use binds and runs it afresh.
     if (!q.exec())
-        throw DbError(describe(q.lastError(), sql));
+        fail(q.lastError(), sql);
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
@@ -258,7 +264,7 @@ int Database::exec(const QString& sql, const Params& params) {
 std::vector<Row> Database::query(const QString& sql, const Params& params) {
     QSqlQuery& q = prepared(sql, params);
     if (!q.exec())
-        throw DbError(describe(q.lastError(), sql));
+        fail(q.lastError(), sql);
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());

@@ -47,7 +47,9 @@ void LockNumbering(Database& db, const QString& table) {
     if (!db.inTransaction())
         throw NumberingError("numbers are allocated inside a write transaction");
     if (db.engine() == Engine::PostgreSQL)
-        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || ?))"), {QStringLiteral(":numbering:") + table.toLower()});
+        // Advisory locks span the whole server database: the schema keeps shops (and tests) apart.
+        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || ?))"),
+                  {QStringLiteral(":numbering:") + table.toLower()});
 }
 
 QString NextDayNumber(Database& db, const QString& field, const QString& table) {

@@ -8,6 +8,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "frontdesk/reservations.h"
 #include "frontdesk/room_board.h"
 
@@ -75,27 +76,29 @@ CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const
     try {
         const QString roomType = db.scalar(QStringLiteral("SELECT Bf_lx FROM BFH WHERE BF_bm = ?"), {room}).toString().trimmed();
         const QDateTime at = ServerTime(db);
-        Transaction transaction(db);
-        outcome.consumptionNumber = ReserveConsumptionNumber(db);
-        outcome.checkInId = NextDayNumber(db, QStringLiteral("code"), QStringLiteral("Table_id"));
-        // Only a room that is still neither occupied nor under repair is opened.
-        const int changed = db.exec(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = ?, BF_zsp = ?, BF_ktr = ? "
-                                                   "WHERE BF_bm = ? AND COALESCE(BF_Status, 0) NOT IN (?, ?)"),
-                                    {at, kRoomOccupied, room, session.operatorNo, room, kRoomOccupied, kRoomRepair});
-        if (changed != 1)
-            throw RoomTaken();
-        PauseAfterLock("CheckIn");
-        db.exec(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, KFsj, BFCzy, Bflx, BFsyd, Bfsph, BFmd, BFTJ, TJsj, djh, "
-                               "BFFwGh, BFFwxm, BfKH, KHZJ, KHZJHM, KHTEL, BFBZ, BFzdh, Bfjb, BFrj, BFrs) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, '*', '*', '*', '*', ?, '', ?, ?, ?)"),
-                {outcome.checkInId, room, at, session.operatorNo, roomType, session.workstation.areaCode, room, at,
-                 request.ticket.trimmed(), attendant, request.attendantName.trimmed(), request.remark, at, at,
-                 std::clamp(request.persons, 1, 100000)});
-        if (!request.reservation.isEmpty())
-            MarkReservationArrived(db, session, request.reservation);
-        else if (!reservation.isEmpty())
-            db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = 2 WHERE YDid = ?"), {reservation});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            // Only a room that is still neither occupied nor under repair is opened. The room is
+            // taken before the numbers, as every operation on open rooms takes them: a workstation
+            // booking on the room meanwhile holds it and then wants the numbering lock.
+            const int changed = db.exec(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = ?, BF_zsp = ?, BF_ktr = ? "
+                                                       "WHERE BF_bm = ? AND COALESCE(BF_Status, 0) NOT IN (?, ?)"),
+                                        {at, kRoomOccupied, room, session.operatorNo, room, kRoomOccupied, kRoomRepair});
+            if (changed != 1)
+                throw RoomTaken();
+            PauseAfterLock("CheckIn");
+            outcome.consumptionNumber = ReserveConsumptionNumber(db);
+            outcome.checkInId = NextDayNumber(db, QStringLiteral("code"), QStringLiteral("Table_id"));
+            db.exec(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, KFsj, BFCzy, Bflx, BFsyd, Bfsph, BFmd, BFTJ, TJsj, djh, "
+                                   "BFFwGh, BFFwxm, BfKH, KHZJ, KHZJHM, KHTEL, BFBZ, BFzdh, Bfjb, BFrj, BFrs) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, '*', '*', '*', '*', ?, '', ?, ?, ?)"),
+                    {outcome.checkInId, room, at, session.operatorNo, roomType, session.workstation.areaCode, room, at,
+                     request.ticket.trimmed(), attendant, request.attendantName.trimmed(), request.remark, at, at,
+                     std::clamp(request.persons, 1, 100000)});
+            if (!request.reservation.isEmpty())
+                MarkReservationArrived(db, session, request.reservation);
+            else if (!reservation.isEmpty())
+                db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = 2 WHERE YDid = ?"), {reservation});
+        });
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("CheckIn"), e);
         return refused(QStringLiteral("开房失败！"), CheckInField::None);

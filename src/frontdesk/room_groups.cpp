@@ -6,9 +6,11 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/lock_pause.h"
+#include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace qarvo {
@@ -68,45 +70,56 @@ RoomChangeOutcome ChangeRoom(Database& db, const Session& session, const QString
         return refused(QStringLiteral("请填写原房间！"), RoomChangeField::Source);
     if (to.trimmed().isEmpty())
         return refused(QStringLiteral("请填写目标房间！"), RoomChangeField::Target);
+    std::optional<RoomChangeOutcome> refusal;
     try {
-        Transaction transaction(db);
-        // Checked under the group lock, so another workstation cannot open the target or settle
-        // the source between the check and the move.
-        const QString read = QStringLiteral("SELECT BF_bm, BF_Status, BF_Start, BF_zsp FROM BFH WHERE BF_bm = ?");
-        const QString source = StoredRoomCode(db, from);
-        const QString target = StoredRoomCode(db, to);
-        if (const auto seen = db.queryOne(read, {source}))
-            LockRoomGroups(db, {source, target}, {groupKeyOf(*seen)});
-        PauseAfterLock("ChangeRoom");
-        const auto sourceRow = db.queryOne(read, {source});
-        if (!sourceRow)
-            return refused(QStringLiteral("原房间不存在！"), RoomChangeField::Source);
-        if (sourceRow->integer(QStringLiteral("BF_Status")) != kRoomOccupied)
-            return refused(QStringLiteral("原房间还没有被使用！"), RoomChangeField::Source);
-        const auto targetRow = db.queryOne(read, {target});
-        if (!targetRow)
-            return refused(QStringLiteral("目标房间不存在！"), RoomChangeField::Target);
-        if (targetRow->integer(QStringLiteral("BF_Status")) != kRoomFree)
-            return refused(QStringLiteral("目标房间正在被使用！"), RoomChangeField::Target);
+        RunWriteTransaction(db, [&] {
+            // Checked under the group lock, so another workstation cannot open the target or settle
+            // the source between the check and the move.
+            const QString read = QStringLiteral("SELECT BF_bm, BF_Status, BF_Start, BF_zsp FROM BFH WHERE BF_bm = ?");
+            const QString source = StoredRoomCode(db, from);
+            const QString target = StoredRoomCode(db, to);
+            if (const auto seen = db.queryOne(read, {source}))
+                LockRoomGroups(db, {source, target}, {groupKeyOf(*seen)});
+            PauseAfterLock("ChangeRoom");
+            const auto sourceRow = db.queryOne(read, {source});
+            if (!sourceRow) {
+                refusal = refused(QStringLiteral("原房间不存在！"), RoomChangeField::Source);
+                return;
+            }
+            if (sourceRow->integer(QStringLiteral("BF_Status")) != kRoomOccupied) {
+                refusal = refused(QStringLiteral("原房间还没有被使用！"), RoomChangeField::Source);
+                return;
+            }
+            const auto targetRow = db.queryOne(read, {target});
+            if (!targetRow) {
+                refusal = refused(QStringLiteral("目标房间不存在！"), RoomChangeField::Target);
+                return;
+            }
+            if (targetRow->integer(QStringLiteral("BF_Status")) != kRoomFree) {
+                refusal = refused(QStringLiteral("目标房间正在被使用！"), RoomChangeField::Target);
+                return;
+            }
 
-        const QString oldKey = groupKeyOf(*sourceRow);
-        const bool headed = oldKey == source;
-        const QString key = headed ? target : oldKey;
-        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ?, BF_zsp = ? WHERE BF_bm = ?"),
-                {kRoomOccupied, sourceRow->value(QStringLiteral("BF_Start")), key, target});
-        if (headed)
-            MoveGroup(db, source, target);  // the members follow their main room
-        db.exec(QStringLiteral("UPDATE Tlbxf SET fth = ?, xfhb = ? WHERE fth = ?"), {target, key, source});
-        db.exec(QStringLiteral("UPDATE TBFXf SET BFbm = ?, Bfsph = ? WHERE BFbm = ?"), {target, key, source});
-        db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ? WHERE Fjh = ?"), {target, source});
-        db.exec(QStringLiteral("UPDATE ygzl SET bfbm = ? WHERE bfbm = ?"), {target, source});
-        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = NULL, BF_zsp = BF_bm WHERE BF_bm = ?"),
-                {kRoomFree, source});
-        transaction.commit();
+            const QString oldKey = groupKeyOf(*sourceRow);
+            const bool headed = oldKey == source;
+            const QString key = headed ? target : oldKey;
+            db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ?, BF_zsp = ? WHERE BF_bm = ?"),
+                    {kRoomOccupied, sourceRow->value(QStringLiteral("BF_Start")), key, target});
+            if (headed)
+                MoveGroup(db, source, target);  // the members follow their main room
+            db.exec(QStringLiteral("UPDATE Tlbxf SET fth = ?, xfhb = ? WHERE fth = ?"), {target, key, source});
+            db.exec(QStringLiteral("UPDATE TBFXf SET BFbm = ?, Bfsph = ? WHERE BFbm = ?"), {target, key, source});
+            db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ? WHERE Fjh = ?"), {target, source});
+            db.exec(QStringLiteral("UPDATE ygzl SET bfbm = ? WHERE bfbm = ?"), {target, source});
+            db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = NULL, BF_zsp = BF_bm WHERE BF_bm = ?"),
+                    {kRoomFree, source});
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ChangeRoom"), error);
         return refused(kOperationFailedText, RoomChangeField::None);
     }
+    if (refusal)
+        return *refusal;
     return {OpResult::success(), RoomChangeField::None};
 }
 

@@ -7,6 +7,7 @@
 #include "data/lock_pause.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
@@ -64,24 +65,24 @@ MergeOutcome split(Database& db, const Session& session, Prompter& prompter, con
         return {};
     const QStringList distinct(QSet<QString>(rooms.begin(), rooms.end()).values());
     try {
-        Transaction transaction(db);
-        LockRoomGroups(db, QStringList(distinct) << group, {group});
-        PauseAfterLock("SplitRooms");
-        Params params{kRoomOccupied, group, group, session.workstation.areaCode};
-        const QString in = CodesIn(QStringLiteral("BF_bm"), distinct, params);
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM BFH WHERE BF_Status = ? AND BF_zsp = ? AND BF_bm <> ? AND BF_syd = ? AND ") + in,
-                      params)
-                .toInt() != distinct.size())
-            throw StaleNode();
-        const auto ownKey = [&](const char* update, const char* column) {
-            Params codes;
-            const QString where = CodesIn(QString::fromLatin1(column), distinct, codes);
-            db.exec(QString::fromLatin1(update) + where, codes);
-        };
-        ownKey("UPDATE BFH SET BF_zsp = BF_bm WHERE ", "BF_bm");
-        ownKey("UPDATE Tlbxf SET xfhb = fth WHERE ", "fth");
-        ownKey("UPDATE TBFXf SET Bfsph = BFbm WHERE ", "BFbm");
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            LockRoomGroups(db, QStringList(distinct) << group, {group});
+            PauseAfterLock("SplitRooms");
+            Params params{kRoomOccupied, group, group, session.workstation.areaCode};
+            const QString in = CodesIn(QStringLiteral("BF_bm"), distinct, params);
+            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM BFH WHERE BF_Status = ? AND BF_zsp = ? AND BF_bm <> ? AND BF_syd = ? AND ") + in,
+                          params)
+                    .toInt() != distinct.size())
+                throw StaleNode();
+            const auto ownKey = [&](const char* update, const char* column) {
+                Params codes;
+                const QString where = CodesIn(QString::fromLatin1(column), distinct, codes);
+                db.exec(QString::fromLatin1(update) + where, codes);
+            };
+            ownKey("UPDATE BFH SET BF_zsp = BF_bm WHERE ", "BF_bm");
+            ownKey("UPDATE Tlbxf SET xfhb = fth WHERE ", "fth");
+            ownKey("UPDATE TBFXf SET Bfsph = BFbm WHERE ", "BFbm");
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SplitRooms"), error);
         return failed(kSplitFailedText);
@@ -177,26 +178,26 @@ MergeOutcome MergeRooms(Database& db, const Session& session, Prompter& prompter
             groups << node.group;
     }
     try {
-        Transaction transaction(db);
-        LockRoomGroups(db, rooms, groups);
-        PauseAfterLock("MergeRooms");
-        Params params{kRoomOccupied, session.workstation.areaCode};
-        const QString in = CodesIn(QStringLiteral("BF_bm"), rooms, params);
-        std::map<QString, QString> now;
-        for (const Row& row : db.query(QStringLiteral("SELECT BF_bm, BF_zsp FROM BFH WHERE BF_Status = ? AND BF_syd = ? AND ") + in,
-                                       params))
-            now[row.text(QStringLiteral("BF_bm"))] = keyOf(row);
-        for (const GroupNode& node : tree.nodes) {
-            const auto it = now.find(node.room);
-            if (it == now.end() || it->second != node.group)
+        RunWriteTransaction(db, [&] {
+            LockRoomGroups(db, rooms, groups);
+            PauseAfterLock("MergeRooms");
+            Params params{kRoomOccupied, session.workstation.areaCode};
+            const QString in = CodesIn(QStringLiteral("BF_bm"), rooms, params);
+            std::map<QString, QString> now;
+            for (const Row& row : db.query(QStringLiteral("SELECT BF_bm, BF_zsp FROM BFH WHERE BF_Status = ? AND BF_syd = ? AND ") + in,
+                                           params))
+                now[row.text(QStringLiteral("BF_bm"))] = keyOf(row);
+            for (const GroupNode& node : tree.nodes) {
+                const auto it = now.find(node.room);
+                if (it == now.end() || it->second != node.group)
+                    throw StaleNode();
+            }
+            if (now[root] != root)
                 throw StaleNode();
-        }
-        if (now[root] != root)
-            throw StaleNode();
-        for (const QString& group : groups)
-            if (group != root)
-                MoveGroup(db, group, root);
-        transaction.commit();
+            for (const QString& group : groups)
+                if (group != root)
+                    MoveGroup(db, group, root);
+        });
     } catch (const StaleNode& error) {
         LogFailure(QStringLiteral("MergeRooms"), error);
         RebuildMergeTree(db, session, tree);

@@ -1,6 +1,7 @@
 #include "maintenance/demo_history.h"
 
 #include "data/database.h"
+#include "members/card_ledger.h"
 
 #include <random>
 #include <vector>
@@ -96,6 +97,13 @@ void AddDemoHistory(Database& db, const QDateTime& now) {
                     {QStringLiteral("CZ") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"), m.id,
                      QDateTime(day, QTime(11, 0)), handover, shift, daysAgo == 14 ? QStringLiteral("微信支付") : QStringLiteral("现金")});
         }
+    }
+    // Today's balances stay as the demo shows them; the cards were opened with whatever their
+    // history then leaves, so a balance always equals its opening plus its history.
+    for (const DemoMember& m : members) {
+        const Row card = *db.queryOne(QStringLiteral("SELECT czje, Kcsje FROM hy WHERE Id = ?"), {m.id});
+        const Money history = RebuiltBalance(db, m.id) - card.money(QStringLiteral("Kcsje"));
+        db.exec(QStringLiteral("UPDATE hy SET Kcsje = ? WHERE Id = ?"), {(card.money(QStringLiteral("czje")) - history).toDouble(), m.id});
     }
 }
 

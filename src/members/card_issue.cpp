@@ -11,6 +11,7 @@
 #include "data/password_hash.h"
 #include "data/pinyin.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "members/card_sale_commission.h"
 #include "members/member_notice.h"
 #include "members/members.h"
@@ -107,40 +108,40 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
         const QDateTime at = ServerTime(db);
         const Derived v = derive(d, at.date());
         const QString name = d.name.trimmed();
-        Transaction transaction(db);
-        if (mode == MemberEntryMode::Add) {
-            TakeShiftLockShared(db);
-            PauseAfterLock("IssueCard");
-            LockNumbering(db, QStringLiteral("hy"));
-            outcome.memberId = NextCode(db, QStringLiteral("Id"), QStringLiteral("hy"), at.toString(QStringLiteral("yyMMdd")),
-                                        QStringLiteral("0000"));
-            db.exec(QStringLiteral("INSERT INTO hy (CardNum, Id, KindCard, hybh, hyxm, hydh, hyxb, hydz, hysr, hydj, sfzh, Status, "
-                                   "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, xfze, "
-                                   "czje, xfcs, jbbc, Ktz, Kcsje, cxry, KcsjF, hyfkbm, hyfkmc, czy) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, 0, ?, 0, '*', ?, ?, ?, ?, "
-                                   "?, ?, ?)"),
-                    {d.cardSerial.trimmed(), outcome.memberId, d.idKind, cardNo, name, d.phone.trimmed(), d.sex, d.address.trimmed(),
-                     v.birth, d.levelCode, d.idNumber.trimmed(), v.state, d.stateCaption, at, v.expiry, v.type, v.typeCaption,
-                     v.password, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, v.birthday, v.balance.toDouble(),
-                     v.mayOverdraw, v.balance.toDouble(), d.salesperson.trimmed(), v.points, session.workstation.areaCode,
-                     session.workstation.areaName, session.operatorNo});
-            WriteCardSaleCommissions(db, {d.salesperson.trimmed(), kIssueOccasion, v.typeCaption, d.levelCode, v.balance, QStringLiteral("*"),
-                                          outcome.memberId, session.operatorNo, at});
-        } else {
-            // Card type, password, balance, points and the issue data stay as issued.
-            const int changed = db.exec(
-                QStringLiteral("UPDATE hy SET hyxm = ?, hydh = ?, hyxb = ?, hydz = ?, hysr = ?, hydj = ?, sfzh = ?, Status = ?, "
-                               "Statusms = ?, hyjp = ?, czkyh = ?, kjf = ?, CardNum = ?, KindCard = ?, endCreated = ?, Brith = ?, "
-                               "Currdate = NULL, Ktz = ?, cxry = ? WHERE Id = ?"),
-                {name, d.phone.trimmed(), d.sex, d.address.trimmed(), v.birth, d.levelCode, d.idNumber.trimmed(), v.state,
-                 d.stateCaption, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, d.cardSerial.trimmed(), d.idKind,
-                 v.expiry, v.birthday, v.mayOverdraw, d.salesperson.trimmed(), d.memberId});
-            if (changed != 1)
-                throw DbError(QStringLiteral("member %1 is gone").arg(d.memberId));
-            WriteLog(db, session.operatorNo, QStringLiteral("更改会员卡") + name + QStringLiteral("信息,卡号") + cardNo + QStringLiteral("！"),
-                     QStringLiteral("XGSC"));
-        }
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            if (mode == MemberEntryMode::Add) {
+                TakeShiftLockShared(db);
+                PauseAfterLock("IssueCard");
+                LockNumbering(db, QStringLiteral("hy"));
+                outcome.memberId = NextCode(db, QStringLiteral("Id"), QStringLiteral("hy"), at.toString(QStringLiteral("yyMMdd")),
+                                            QStringLiteral("0000"));
+                db.exec(QStringLiteral("INSERT INTO hy (CardNum, Id, KindCard, hybh, hyxm, hydh, hyxb, hydz, hysr, hydj, sfzh, Status, "
+                                       "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, xfze, "
+                                       "czje, xfcs, jbbc, Ktz, Kcsje, cxry, KcsjF, hyfkbm, hyfkmc, czy) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, 0, ?, 0, '*', ?, ?, ?, ?, "
+                                       "?, ?, ?)"),
+                        {d.cardSerial.trimmed(), outcome.memberId, d.idKind, cardNo, name, d.phone.trimmed(), d.sex, d.address.trimmed(),
+                         v.birth, d.levelCode, d.idNumber.trimmed(), v.state, d.stateCaption, at, v.expiry, v.type, v.typeCaption,
+                         v.password, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, v.birthday, v.balance.toDouble(),
+                         v.mayOverdraw, v.balance.toDouble(), d.salesperson.trimmed(), v.points, session.workstation.areaCode,
+                         session.workstation.areaName, session.operatorNo});
+                WriteCardSaleCommissions(db, {d.salesperson.trimmed(), kIssueOccasion, v.typeCaption, d.levelCode, v.balance, QStringLiteral("*"),
+                                              outcome.memberId, session.operatorNo, at});
+            } else {
+                // Card type, password, balance, points and the issue data stay as issued.
+                const int changed = db.exec(
+                    QStringLiteral("UPDATE hy SET hyxm = ?, hydh = ?, hyxb = ?, hydz = ?, hysr = ?, hydj = ?, sfzh = ?, Status = ?, "
+                                   "Statusms = ?, hyjp = ?, czkyh = ?, kjf = ?, CardNum = ?, KindCard = ?, endCreated = ?, Brith = ?, "
+                                   "Currdate = NULL, Ktz = ?, cxry = ? WHERE Id = ?"),
+                    {name, d.phone.trimmed(), d.sex, d.address.trimmed(), v.birth, d.levelCode, d.idNumber.trimmed(), v.state,
+                     d.stateCaption, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, d.cardSerial.trimmed(), d.idKind,
+                     v.expiry, v.birthday, v.mayOverdraw, d.salesperson.trimmed(), d.memberId});
+                if (changed != 1)
+                    throw DbError(QStringLiteral("member %1 is gone").arg(d.memberId));
+                WriteLog(db, session.operatorNo, QStringLiteral("更改会员卡") + name + QStringLiteral("信息,卡号") + cardNo + QStringLiteral("！"),
+                         QStringLiteral("XGSC"));
+            }
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SaveMemberCard"), error);
         // Another workstation issued the same number meanwhile: the unique key refused ours.

@@ -9,6 +9,7 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
+#include "data/write_transaction.h"
 #include "members/card_ledger.h"
 #include "members/card_sale_commission.h"
 #include "members/card_swipe.h"
@@ -93,36 +94,36 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
 
     RechargeOutcome outcome;
     try {
-        Transaction transaction(db);
-        TakeShiftLockShared(db);
-        PauseAfterLock("Recharge");
-        LockNumbering(db, QStringLiteral("hycz"));
-        outcome.at = ServerTime(db);
-        outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"),
-                                  QStringLiteral("CZ") + outcome.at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
-        switch (ChangeCardBalance(db, {member->id, *credit, OverdraftRule::CardDecides, {}, {}})) {
-        case BalanceOutcome::Applied: break;
-        case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("会员信息不存在,充值失败！")};
-        default: throw Refusal{kBadCreditText};  // a negative credit would overdraw the card
-        }
-        CardMoneyRecord record;
-        record.recharge = true;
-        record.number = outcome.number;
-        record.memberId = member->id;
-        record.cash = *cash;
-        record.credit = *credit;
-        record.at = outcome.at;
-        record.operatorNo = session.operatorNo;
-        record.remark = request.remark.trimmed();
-        record.introducer = request.introducer.trimmed();
-        record.station = session.workstation.stationCode;
-        record.areaCode = session.workstation.areaCode;
-        record.areaName = session.workstation.areaName;
-        record.method = request.method;
-        WriteCardMoneyRecord(db, record);
-        WriteCardSaleCommissions(db, {record.introducer, kRechargeOccasion, kStoredValueCaption, member->levelCode, *cash,
-                                      outcome.number, member->id, session.operatorNo, outcome.at});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            TakeShiftLockShared(db);
+            PauseAfterLock("Recharge");
+            LockNumbering(db, QStringLiteral("hycz"));
+            outcome.at = ServerTime(db);
+            outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"),
+                                      QStringLiteral("CZ") + outcome.at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+            switch (ChangeCardBalance(db, {member->id, *credit, OverdraftRule::CardDecides, {}, {}})) {
+            case BalanceOutcome::Applied: break;
+            case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("会员信息不存在,充值失败！")};
+            default: throw Refusal{kBadCreditText};  // a negative credit would overdraw the card
+            }
+            CardMoneyRecord record;
+            record.recharge = true;
+            record.number = outcome.number;
+            record.memberId = member->id;
+            record.cash = *cash;
+            record.credit = *credit;
+            record.at = outcome.at;
+            record.operatorNo = session.operatorNo;
+            record.remark = request.remark.trimmed();
+            record.introducer = request.introducer.trimmed();
+            record.station = session.workstation.stationCode;
+            record.areaCode = session.workstation.areaCode;
+            record.areaName = session.workstation.areaName;
+            record.method = request.method;
+            WriteCardMoneyRecord(db, record);
+            WriteCardSaleCommissions(db, {record.introducer, kRechargeOccasion, kStoredValueCaption, member->levelCode, *cash,
+                                          outcome.number, member->id, session.operatorNo, outcome.at});
+        });
     } catch (const Refusal& refusal) {
         LogFailure(QStringLiteral("Recharge"), refusal.text);
         return refused(refusal.text, RechargeFocus::Credit);

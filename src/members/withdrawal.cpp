@@ -7,6 +7,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "members/card_ledger.h"
 #include "shifts/shift_lock.h"
 
@@ -65,28 +66,28 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
 
     WithdrawalOutcome outcome;
     try {
-        Transaction transaction(db);
-        TakeShiftLockShared(db);
-        PauseAfterLock("Withdraw");
-        LockNumbering(db, QStringLiteral("hycz"));
-        const QDateTime at = ServerTime(db);
-        outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
-                                  QStringLiteral("0000"));
-        switch (ChangeCardBalance(db, {member->id, -*amount, OverdraftRule::Never, {}, {}})) {
-        case BalanceOutcome::Applied: break;
-        case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！")};
-        default: throw Refusal{kOverBalanceText};
-        }
-        CardMoneyRecord record;
-        record.number = outcome.number;
-        record.memberId = member->id;
-        record.cash = -*amount;
-        record.credit = -*amount;
-        record.at = at;
-        record.operatorNo = session.operatorNo;
-        record.remark = QStringLiteral("*");
-        WriteCardMoneyRecord(db, record);
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            TakeShiftLockShared(db);
+            PauseAfterLock("Withdraw");
+            LockNumbering(db, QStringLiteral("hycz"));
+            const QDateTime at = ServerTime(db);
+            outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
+                                      QStringLiteral("0000"));
+            switch (ChangeCardBalance(db, {member->id, -*amount, OverdraftRule::Never, {}, {}})) {
+            case BalanceOutcome::Applied: break;
+            case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！")};
+            default: throw Refusal{kOverBalanceText};
+            }
+            CardMoneyRecord record;
+            record.number = outcome.number;
+            record.memberId = member->id;
+            record.cash = -*amount;
+            record.credit = -*amount;
+            record.at = at;
+            record.operatorNo = session.operatorNo;
+            record.remark = QStringLiteral("*");
+            WriteCardMoneyRecord(db, record);
+        });
     } catch (const Refusal& refusal) {
         LogFailure(QStringLiteral("Withdraw"), refusal.text);
         return refused(refusal.text, WithdrawalFocus::Amount);

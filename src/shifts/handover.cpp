@@ -11,6 +11,7 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "data/text_cut.h"
+#include "data/write_transaction.h"
 #include "shifts/shift_lock.h"
 
 namespace qarvo {
@@ -71,34 +72,38 @@ struct RecordedShift {
 
 // The one handover transaction. Rows reached through a bill follow the bill, whoever wrote them.
 RecordedShift recordShift(Database& db, const ShiftPeriod& period, std::optional<Money> counted) {
-    Transaction transaction(db);
-    TakeShiftLockExclusive(db);
-    PauseAfterLock("HandOver");
-    if (handedOverAlready(db, period))
-        return {true, {}};
-    LockNumbering(db, QStringLiteral("hbgl"));
-    const QString id = NextCode(db, QStringLiteral("Hbid"), QStringLiteral("hbgl"),
-                                ServerTime(db).toString(QStringLiteral("yyyyMM")), QStringLiteral("0000"));
-    const QDateTime at = period.end;
-    db.exec(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, ?)"),
-            {id, period.start, period.end, period.operatorNo});
-    db.exec(QStringLiteral("UPDATE Jzzd SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND Users = ? AND jzsj <= ?"),
-            {id, at, period.operatorNo, period.end});
-    const QString billsOfShift = QStringLiteral("IN (SELECT Zdh FROM Jzzd WHERE jbbc = ?)");
-    db.exec(QStringLiteral("UPDATE JzBFH SET Bf_jbbc = ?, Bf_jb = ? WHERE Bf_jbbc = '*' AND Bf_zdh ") + billsOfShift, {id, at, id});
-    db.exec(QStringLiteral("UPDATE lbxf SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND JZdh ") + billsOfShift, {id, at, id});
-    db.exec(QStringLiteral("UPDATE Fkmx SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND fkZdh ") + billsOfShift, {id, at, id});
-    db.exec(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc = ?, tcjbsj = ? WHERE Tcjbbc = '*' AND tczdh ") + billsOfShift, {id, at, id});
-    db.exec(QStringLiteral("UPDATE hy SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND czy = ? AND Created <= ?"),
-            {id, at, period.operatorNo, period.end});
-    db.exec(QStringLiteral("UPDATE hycz SET Czjbbc = ?, Czjbsj = ? WHERE Czjbbc = '*' AND CzUser = ? AND CzCreated <= ?"),
-            {id, at, period.operatorNo, period.end});
-    const Money due = ShiftCashDue(db, ShiftScope::recorded(id));
-    db.exec(QStringLiteral("INSERT INTO Hbxj (Hbid, yjxj, sjxj, xjce) VALUES (?, ?, ?, ?)"),
-            {id, due.toDouble(), counted ? QVariant(counted->toDouble()) : QVariant(),
-             counted ? QVariant((*counted - due).toDouble()) : QVariant()});
-    transaction.commit();
-    return {false, id};
+    RecordedShift recorded;
+    RunWriteTransaction(db, [&] {
+        TakeShiftLockExclusive(db);
+        PauseAfterLock("HandOver");
+        if (handedOverAlready(db, period)) {
+            recorded = {true, {}};
+            return;
+        }
+        LockNumbering(db, QStringLiteral("hbgl"));
+        const QString id = NextCode(db, QStringLiteral("Hbid"), QStringLiteral("hbgl"),
+                                    ServerTime(db).toString(QStringLiteral("yyyyMM")), QStringLiteral("0000"));
+        const QDateTime at = period.end;
+        db.exec(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, ?)"),
+                {id, period.start, period.end, period.operatorNo});
+        db.exec(QStringLiteral("UPDATE Jzzd SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND Users = ? AND jzsj <= ?"),
+                {id, at, period.operatorNo, period.end});
+        const QString billsOfShift = QStringLiteral("IN (SELECT Zdh FROM Jzzd WHERE jbbc = ?)");
+        db.exec(QStringLiteral("UPDATE JzBFH SET Bf_jbbc = ?, Bf_jb = ? WHERE Bf_jbbc = '*' AND Bf_zdh ") + billsOfShift, {id, at, id});
+        db.exec(QStringLiteral("UPDATE lbxf SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND JZdh ") + billsOfShift, {id, at, id});
+        db.exec(QStringLiteral("UPDATE Fkmx SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND fkZdh ") + billsOfShift, {id, at, id});
+        db.exec(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc = ?, tcjbsj = ? WHERE Tcjbbc = '*' AND tczdh ") + billsOfShift, {id, at, id});
+        db.exec(QStringLiteral("UPDATE hy SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND czy = ? AND Created <= ?"),
+                {id, at, period.operatorNo, period.end});
+        db.exec(QStringLiteral("UPDATE hycz SET Czjbbc = ?, Czjbsj = ? WHERE Czjbbc = '*' AND CzUser = ? AND CzCreated <= ?"),
+                {id, at, period.operatorNo, period.end});
+        const Money due = ShiftCashDue(db, ShiftScope::recorded(id));
+        db.exec(QStringLiteral("INSERT INTO Hbxj (Hbid, yjxj, sjxj, xjce) VALUES (?, ?, ?, ?)"),
+                {id, due.toDouble(), counted ? QVariant(counted->toDouble()) : QVariant(),
+                 counted ? QVariant((*counted - due).toDouble()) : QVariant()});
+        recorded = {false, id};
+    });
+    return recorded;
 }
 
 }  // namespace

@@ -130,6 +130,23 @@ TEST_P(SettleTest, AGroupOfThreeWithKeptRooms) {
     }
 }
 
+// The newest number of the day is a check-in's occupation number, which the numbering does not
+// record: the room kept open still gets an occupation number of its own.
+TEST_P(SettleTest, AKeptRoomGetsAnOccupationNumberNoOpenRoomHas) {
+    for (const char* room : {"101", "102"}) {
+        checkIn(QString::fromLatin1(room));
+        book(QString::fromLatin1(room), QStringLiteral("TEA"));
+    }
+    ASSERT_TRUE(AddRoomToCheckout(db(), session, prompter, QStringLiteral("101"), QStringLiteral("102")).ok);
+    checkIn(QStringLiteral("103"));
+    CheckoutState bill = openBill(QStringLiteral("101"));
+    for (RelatedRoom& room : bill.rooms)
+        room.keep = room.code == QLatin1String("102");
+    ASSERT_TRUE(Settle(db(), session, bill, cash(bill.totals.due)).result.ok);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TBFXf")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT BFid) FROM TBFXf")), 2);
+}
+
 TEST_P(SettleTest, AChangedGroupIsNeverSettledAsShown) {
     bookFirstBill();
     const CheckoutState bill = openBill(QStringLiteral("101"));

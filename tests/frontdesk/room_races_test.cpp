@@ -1,12 +1,17 @@
 // Two workstations racing for the same rooms, in both orders.
 
+#include "data/lock_pause.h"
 #include "support/forced_race.h"
 #include "frontdesk/reservations.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
 #include "frontdesk/room_operations_fixture.h"
 
+#include <QThread>
 #include <functional>
+#include <future>
+#include <string>
+#include <thread>
 
 using namespace qarvo;
 
@@ -94,6 +99,78 @@ TEST_P(RoomRaceTest, ABookingOnTheSourceEndsOnTheTargetOrIsRefused) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tlbxf WHERE fth <> '103'")), 0);
         test::ExpectGroupInvariants(db());
     }
+}
+
+// Three workstations: one books on room 103 and holds it, one moves 103 to the free room 102 and
+// waits for 103 holding 102, one opens 102. The check-in takes the room before the numbering lock,
+// so it never closes a circle with the booking that holds 103 and then wants a number.
+TEST_P(RoomRaceTest, CheckInWaitingForItsRoomHoldsNoNumberingLock) {
+    checkIn(QStringLiteral("103"));
+    const bool server = GetParam() == Engine::PostgreSQL;
+    auto bookingDb = testDatabase().connectAnother();
+    auto changeDb = testDatabase().connectAnother();
+    auto checkInDb = testDatabase().connectAnother();
+    if (server) {
+        // Slow deadlock checks: a booking caught in a circle runs out of its lock wait and fails.
+        for (Database* on : {bookingDb.get(), changeDb.get(), checkInDb.get()})
+            on->exec(QStringLiteral("SET deadlock_timeout = '10s'"));
+        bookingDb->exec(QStringLiteral("SET lock_timeout = '3s'"));
+    }
+    // Until |on| waits for a lock (SQLite: a moment, its writers queue for the file).
+    const auto waiting = [&](Database& on) {
+        const int backend = server ? on.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() : 0;
+        return [this, server, backend] {
+            for (int i = 0; i < 100; ++i) {
+                QThread::msleep(30);
+                if (!server ? i == 5 : db().exists(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ? AND "
+                                                                  "wait_event_type = 'Lock'"), {backend}))
+                    return;
+            }
+        };
+    };
+    const auto changeWaits = waiting(*changeDb);
+    const auto checkInWaits = waiting(*checkInDb);
+    std::promise<void> roomHeld;
+    std::promise<void> othersWaiting;
+    SetLockPauseHook([&](const char* operation) {
+        if (std::string(operation) != "BookConsumption")
+            return;
+        roomHeld.set_value();
+        othersWaiting.get_future().wait();
+    });
+    BookingOutcome booked;
+    RoomChangeOutcome changed;
+    CheckInOutcome opened;
+    std::thread booking([&] {
+        Session own = session;
+        BookingRequest request;
+        request.room = QStringLiteral("103");
+        request.itemCode = QStringLiteral("TEA");
+        request.price = QStringLiteral("0");
+        request.quantity = QStringLiteral("1");
+        booked = BookConsumption(*bookingDb, own, prompter, request);
+    });
+    roomHeld.get_future().wait();
+    std::thread change([&] { changed = ChangeRoom(*changeDb, session, QStringLiteral("103"), QStringLiteral("102")); });
+    changeWaits();
+    std::thread openAgain([&] {
+        Session own = session;
+        CheckInRequest request;
+        request.room = QStringLiteral("102");
+        opened = CheckIn(*checkInDb, own, prompter, request);
+    });
+    checkInWaits();
+    othersWaiting.set_value();
+    booking.join();
+    change.join();
+    openAgain.join();
+    SetLockPauseHook({});
+
+    EXPECT_TRUE(booked.result.ok) << booked.result.message.toStdString();
+    EXPECT_NE(changed.result.ok, opened.result.ok);
+    if (server)  // the move was first in line for 102
+        EXPECT_EQ(opened.result.message, QStringLiteral("开房失败！"));
+    test::ExpectGroupInvariants(db());
 }
 
 TEST_P(RoomRaceTest, TwoReservationsOfOneFreeRoomSaveOne) {

@@ -1,5 +1,6 @@
 #include "admin/session.h"
 #include "maintenance/demo_shop.h"
+#include "support/shop_invariants.h"
 #include "support/test_db.h"
 
 using namespace qarvo;
@@ -41,6 +42,15 @@ TEST_P(DemoShopTest, ItemsAreSellableAndStaffCarryTheFormDefaults) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ygzl WHERE ygzw LIKE '%FW%'")).toInt(), 4);
 
     EXPECT_EQ(LoadDemoShop(db()).message, QStringLiteral("数据库中已有房间资料，不能载入演示数据！"));
+}
+
+// The demo's history and open rooms are what the desk's operations would have left: card balances
+// equal their opening plus their history, bills their payments, rooms their groups.
+TEST_P(DemoShopTest, ShopIsSoundAsLoaded) {
+    ASSERT_TRUE(LoadDemoShop(db()).ok);
+    const QStringList violations = ShopInvariantViolations(db());
+    EXPECT_TRUE(violations.isEmpty()) << violations.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM Fkmx WHERE fkmc = '储值卡'")));  // history that moves cards
 }
 
 INSTANTIATE_ENGINES(DemoShopTest);

@@ -1,0 +1,107 @@
+// qarvo-sim: a headless workstation that plays a seeded front-desk day on a shop's database.
+#include "sim_shop.h"
+#include "workday.h"
+
+#include "data/connection_config.h"
+#include "data/database.h"
+#include "data/failure_log.h"
+#include "data/report_job.h"
+#include "data/secret_store.h"
+#include "data/settings_file.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QMap>
+#include <cstdio>
+
+namespace {
+
+using namespace qarvo;
+
+// The simulated desk has no printer: every print is taken as done.
+class NoPrinter : public ReportOutput {
+public:
+    OpResult print(const ReportJob&) override { return OpResult::success(); }
+};
+
+// "host=... port=... dbname=... user=... password=...", as libpq writes it.
+ConnectionSettings serverSettings(const QString& words, const QString& schema) {
+    QMap<QString, QString> p;
+    for (const QString& pair : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (const int eq = pair.indexOf(QLatin1Char('=')); eq > 0)
+            p.insert(pair.left(eq), pair.mid(eq + 1));
+    ConnectionSettings s;
+    s.engine = Engine::PostgreSQL;
+    s.host = p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    s.port = p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+    s.databaseName = p.value(QStringLiteral("dbname"), QStringLiteral("QAr"));
+    s.user = p.value(QStringLiteral("user"), QStringLiteral("sa"));
+    s.password = p.value(QStringLiteral("password"), QString::fromLocal8Bit(qgetenv("PGPASSWORD")));
+    s.searchPath = schema;
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qarvo-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays a seeded front-desk day through the desk's own operations."));
+    parser.addHelpOption();
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Program folder: its System.ini picks the database."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."), QStringLiteral("FILE"));
+    const QCommandLineOption pg(QStringLiteral("pg"), QStringLiteral("PostgreSQL server: \"host=... port=... dbname=... user=...\"."),
+                                QStringLiteral("CONNINFO"));
+    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("PostgreSQL schema to work in."), QStringLiteral("NAME"));
+    const QCommandLineOption prepare(QStringLiteral("prepare"), QStringLiteral("Load the demo shop and the simulated customers, then stop."));
+    const QCommandLineOption station(QStringLiteral("station"), QStringLiteral("Workstation number (its operator is 9NN)."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed."), QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption operations(QStringLiteral("operations"), QStringLiteral("Operations of the day before the handover."),
+                                        QStringLiteral("N"), QStringLiteral("200"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Play the day for this long instead of a number of operations."),
+                                     QStringLiteral("S"), QStringLiteral("0"));
+    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Folder for qarvo.log, the reasons of failed operations."),
+                                 QStringLiteral("DIR"));
+    const QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Settle bills until killed."));
+    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    if (parser.isSet(log))
+        ConfigureFailureLog(parser.value(log));
+    try {
+        ConnectionSettings settings;
+        if (parser.isSet(pg)) {
+            settings = serverSettings(parser.value(pg), parser.value(schema));
+        } else if (parser.isSet(sqlite)) {
+            settings.sqliteFile = parser.value(sqlite);
+        } else {
+            ProgramFolder programFolder(parser.isSet(folder) ? parser.value(folder) : QCoreApplication::applicationDirPath());
+            SecretStore secrets(programFolder.filePath(QStringLiteral("secret.key")));
+            settings = LoadConnectionSettings(programFolder, secrets);
+        }
+        const std::unique_ptr<Database> db = OpenWorkstationDatabase(settings);
+        if (parser.isSet(prepare)) {
+            const OpResult prepared = PrepareSimShop(*db);
+            out << "prepare -> " << (prepared.ok ? "ok" : "refused ") << prepared.message << '\n';
+            return prepared.ok ? 0 : 1;
+        }
+        NoPrinter printer;
+        InstallReportOutput(&printer);
+        Workday day(*db, parser.value(station).toInt(), parser.value(seed).toUInt(), out);
+        if (parser.isSet(loop))
+            day.runLoop();
+        else
+            day.runDay(parser.value(operations).toInt(), parser.value(seconds).toInt());
+        InstallReportOutput(nullptr);
+        out << "done operations=" << day.operations() << '\n';
+    } catch (const std::exception& e) {
+        out.flush();
+        std::fprintf(stderr, "qarvo-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -90,7 +90,7 @@ TEST_P(SettlementAgreementTest, DeadlockVictimSettlesOnceWhenRunAgain) {
     other.join();
 
     ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
-    EXPECT_EQ(runs, 2);
+    EXPECT_GE(runs, 2);  // a rerun may lose the race for the room once more
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Jzzd")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Cus_FKls")), 1);
     EXPECT_EQ(FindAgreement(db(), QStringLiteral("C01"))->outstanding, bill.totals.due);

@@ -84,7 +84,8 @@ TEST_P(WriteRetryTest, DeadlockVictimRunsAgainAndLandsOnce) {
         db().exec(QStringLiteral("UPDATE probe SET n = n + 1 WHERE id = 2"));
     });
     other.join();
-    EXPECT_EQ(attempts, 2);
+    // Run again at least once; the rerun may lose the race for row 1 and be the victim once more.
+    EXPECT_GE(attempts, 2);
     EXPECT_EQ(n(1), 11);
     EXPECT_EQ(n(2), 11);
 }

@@ -2,6 +2,7 @@
 
 #include "admin/rights.h"
 #include "data/database.h"
+#include "data/failure_log.h"
 #include "data/operation_log.h"
 #include "data/password_hash.h"
 #include "data/settings_file.h"
@@ -30,8 +31,19 @@ LoginOutcome Login(Database& db, Session& session, const QString& staffNo, const
     const Row& user = users.front();
     if (user.text(QStringLiteral("user_ztmc")) != QStringLiteral("可用"))
         return refuse("当前用户已被停用！", LoginStep::Password);
-    if (!PasswordMatches(user.text(QStringLiteral("user_pass")), password))
+    const QString stored = user.text(QStringLiteral("user_pass"));
+    if (!PasswordMatches(stored, password))
         return refuse("用户密码错误！", LoginStep::Password);
+    // A password kept in clear from before hashing is replaced by its hash once it has matched;
+    // the login does not depend on that write.
+    if (IsPlainPassword(stored)) {
+        try {
+            db.exec(QStringLiteral("UPDATE users SET user_pass = ? WHERE user_bh = ? AND user_pass = ?"),
+                    {HashPassword(password), no, user.value(QStringLiteral("user_pass"))});
+        } catch (const std::exception& error) {
+            LogFailure(QStringLiteral("Login"), error);
+        }
+    }
 
     const OpResult rights = LoadRights(db, session, no);
     if (!rights)

@@ -100,6 +100,8 @@ TFczysz::TFczysz(Database& db, Session& session, Prompter* prompter, QWidget* pa
     auto* modifyButton = button(QStringLiteral("修改"), this);
     auto* deleteButton = button(QStringLiteral("删除"), this);
     auto* codesButton = button(QStringLiteral("今日验证码"), this);
+    auto* keyButton = button(QStringLiteral("更换密钥"), this);
+    keyButton->setVisible(MayReadInstallationCodes(session_));
     auto* closeButton = button(QStringLiteral("退出"), this);
     codesButton->setVisible(MayReadInstallationCodes(session_));
     buttons->addWidget(addButton);
@@ -107,6 +109,7 @@ TFczysz::TFczysz(Database& db, Session& session, Prompter* prompter, QWidget* pa
     buttons->addWidget(deleteButton);
     buttons->addStretch();
     buttons->addWidget(codesButton);
+    buttons->addWidget(keyButton);
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
 
@@ -118,6 +121,10 @@ TFczysz::TFczysz(Database& db, Session& session, Prompter* prompter, QWidget* pa
     connect(addRights, &QPushButton::clicked, this, &TFczysz::addDiscountRights);
     connect(removeRights, &QPushButton::clicked, this, &TFczysz::removeDiscountRights);
     connect(codesButton, &QPushButton::clicked, this, &TFczysz::showCodes);
+    connect(keyButton, &QPushButton::clicked, this, [this] {
+        if (prompter_.question(QStringLiteral("更换密钥后，已经告诉操作员的验证码全部作废，是否继续？")))
+            prompter_.info(RotateInstallationKey(db_, session_).message);
+    });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 600);
     reload();

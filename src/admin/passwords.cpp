@@ -2,6 +2,7 @@
 
 #include "admin/operators.h"
 #include "data/database.h"
+#include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/password_hash.h"
@@ -55,6 +56,17 @@ QByteArray installationKey(Database& db) {
     }
     return key;
 }
+
+}  // namespace
+
+void ReplaceInstallationKey(Database& db) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM xtcs WHERE code = ?"), {kKeyCode});
+    db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kKeyCode, RandomSecretHex(crypto_generichash_KEYBYTES)});
+    t.commit();
+}
+
+namespace {
 
 QString dailyCode(const QByteArray& key, const QByteArray& domain, const QDate& date) {
     if (sodium_init() < 0)
@@ -164,6 +176,18 @@ InstallationCodes CodesForSuperUser(Database& db, const Session& session, const 
         codes.resetCode = resetCode(key, staffNo.trimmed(), ServerDate(db));
     codes.designerCode = dailyCode(key, kDesignerDomain, workstationDate);
     return codes;
+}
+
+OpResult RotateInstallationKey(Database& db, const Session& session) {
+    if (!MayReadInstallationCodes(session))
+        return OpResult::failure(kNoRightText);
+    try {
+        ReplaceInstallationKey(db);
+        WriteLog(db, session.operatorNo, QStringLiteral("更换验证码密钥"), QStringLiteral("QTCZ"));
+    } catch (const std::exception&) {
+        return OpResult::failure(kOperationFailedText);
+    }
+    return OpResult::success(QStringLiteral("密钥已更换，以前的验证码全部作废。"));
 }
 
 }  // namespace qarvo

@@ -55,4 +55,10 @@ bool MayReadInstallationCodes(const Session& session);
 InstallationCodes CodesForSuperUser(Database& db, const Session& session, const QString& staffNo,
                                     const QDate& workstationDate);
 
+// A new random installation key in place of the old one: every reset and designer code worked
+// out from the old key stops at once. "更换密钥" of the operator window (Admin only, logged), and
+// after every restore, since a backup holds the key it was made with.
+OpResult RotateInstallationKey(Database& db, const Session& session);
+void ReplaceInstallationKey(Database& db);
+
 }  // namespace qarvo

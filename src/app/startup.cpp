@@ -66,6 +66,7 @@
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QStatusBar>
 #include <QScreen>
 #include <QUrl>
 
@@ -98,8 +99,8 @@ Options parseOptions(QApplication& app) {
 // Everything one running workstation holds, from login to exit.
 class Workplace {
 public:
-    Workplace(ProgramFolder& folder, SecretStore& secrets, Database& db, bool demo)
-        : folder_(folder), secrets_(secrets), db_(db), demo_(demo), window_(db, folder, session_),
+    Workplace(ProgramFolder& folder, SecretStore& secrets, Database& db, const DemoStart& demo)
+        : folder_(folder), secrets_(secrets), db_(db), demo_(demo.active), demoMessage_(demo.message), window_(db, folder, session_),
           display_(folder.system(), displayPort_) {
         InstallCustomerDisplay(&display_);
     }
@@ -134,6 +135,8 @@ public:
         // Without a window manager "maximised" means nothing: fill the screen ourselves.
         window_.setGeometry(window_.screen()->availableGeometry());
         window_.showMaximized();
+        if (!demoMessage_.isEmpty())
+            window_.statusBar()->showMessage(demoMessage_);
         window_.startBoards(link_.get());
         if (session_.workstation.memberServerLink) {
             const MemberLogin login = LoadMemberLogin(folder_.system(), secrets_, session_.workstation.memberServer,
@@ -382,6 +385,7 @@ private:
     SecretStore& secrets_;
     Database& db_;
     bool demo_ = false;
+    QString demoMessage_;  // why --demo changed nothing, for the status bar
     Session session_;
     TFmain window_;
     WidgetPrompter prompter_{&window_};
@@ -442,10 +446,11 @@ int RunQarvo(QApplication& app) {
         return 1;
     }
 
+    // The option fills only an empty shop; a real one is left as it is, without the simulator.
+    DemoStart demo;
     if (options.demo) {
-        // A shop that already has rooms keeps them; the option only fills an empty one.
-        const OpResult demo = LoadDemoShop(*db);
-        if (!demo)
+        demo = StartDemo(*db);
+        if (!demo.message.isEmpty())
             qInfo("%s", qPrintable(demo.message));
     }
 
@@ -456,7 +461,7 @@ int RunQarvo(QApplication& app) {
     InstallCashDrawerDevice(&drawer);
     int code = 0;
     {
-        Workplace workplace(folder, *secrets, *db, options.demo);
+        Workplace workplace(folder, *secrets, *db, demo);
         code = workplace.run(app);
     }
     InstallCashDrawerDevice(nullptr);

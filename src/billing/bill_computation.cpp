@@ -34,8 +34,9 @@ std::int64_t unitCents(const QString& precision) {
 
 }  // namespace
 
-DiscountChoice DiscountChoice::byScheme(std::map<QString, SchemeLine> lines) {
+DiscountChoice DiscountChoice::byScheme(const QString& code, std::map<QString, SchemeLine> lines) {
     DiscountChoice c;
+    c.schemeCode = code;
     c.scheme = std::move(lines);
     return c;
 }
@@ -68,10 +69,11 @@ void ApplyDiscount(std::vector<BillLine>& lines, const DiscountChoice& choice) {
         switch (choice.mode) {
         case DiscountChoice::Mode::Scheme:
             if (const auto it = choice.scheme.find(line.itemCode); it != choice.scheme.end()) {
-                if (it->second.fixedPrice)
-                    reprice(line, 1, it->second.price.toDouble());
-                else
-                    reprice(line, it->second.rate, unitPrice(it->second.rate, line.listPrice));
+                switch (it->second.kind) {
+                case SchemeLineKind::FixedPrice: reprice(line, 1, it->second.price.toDouble()); break;
+                case SchemeLineKind::Rate: reprice(line, it->second.rate, unitPrice(it->second.rate, line.listPrice)); break;
+                case SchemeLineKind::ListPrice: reprice(line, 1, line.listPrice.toDouble()); break;
+                }
             }
             break;
         case DiscountChoice::Mode::WholeBill:

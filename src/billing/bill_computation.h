@@ -30,13 +30,17 @@ struct BillLine {
     // Shown in the bill grid and kept on the archived line.
     QString itemName, itemInitials, unit, ticket, operatorNo, sourceRoom, technicians, attendant;
     QDateTime bookedAt;
+    QString technicianRows;  // the line's TJSxf rows (staff number and commission), for the re-check
     bool extra = false, requested = false, rotation = false, bought = false, gift = false;
     bool isComplimentary() const { return complimentary == kComplimentaryLineMark; }
 };
 
-// A scheme's line for one item: a rate ("折") or a fixed price ("价").
+// A scheme's line for one item: a rate ("折"), a fixed price ("价"), or any other kind, which
+// means the list price.
+enum class SchemeLineKind { Rate, FixedPrice, ListPrice };
+
 struct SchemeLine {
-    bool fixedPrice = false;
+    SchemeLineKind kind = SchemeLineKind::Rate;
     double rate = 1;
     Money price;
 };
@@ -46,17 +50,21 @@ struct ItemRate {
     QString itemCode;
     double rate = 1;
     qint64 lineKey = 0;
+    // Set by the checkout when the rate is the one the line already had on the bill shown: a
+    // lower rate that came from a scheme stays, whatever the authority's lowest per-item rate.
+    bool keptFromBill = false;
 };
 
 // Exactly one discount mode is in force; each recomputation starts again from the pending lines.
 struct DiscountChoice {
     enum class Mode { Scheme, WholeBill, PerItem } mode = Mode::Scheme;
-    std::map<QString, SchemeLine> scheme;  // by item code; empty = no scheme
+    QString schemeCode;                    // zkfsbm of the scheme; empty = no scheme
+    std::map<QString, SchemeLine> scheme;  // its lines by item code
     double billRate = 1;
     std::vector<ItemRate> itemRates;
 
     static DiscountChoice none() { return {}; }
-    static DiscountChoice byScheme(std::map<QString, SchemeLine> lines);
+    static DiscountChoice byScheme(const QString& code, std::map<QString, SchemeLine> lines);
     static DiscountChoice wholeBill(double rate);
     static DiscountChoice perItem(std::vector<ItemRate> rates);
 };

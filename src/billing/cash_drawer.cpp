@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qarvo {
 
@@ -35,15 +39,35 @@ OpResult kick(Database& db, const Session& session) {
     return OpResult::success();
 }
 
+// A drawer port named by its path: only a character device takes the pulse. A mistyped path to a
+// regular file is neither created nor truncated nor written.
+bool writeToCharacterDevice(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
+    qsizetype written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += n;
+    }
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
 
 QByteArray CashDrawerPulse() { return QByteArray::fromHex("1b70003cff"); }
 
 bool RawPrinterDrawer::sendRaw(const QString& printer, const QByteArray& bytes) {
-    if (QFileInfo(printer).isAbsolute()) {
-        QFile device(printer);
-        return device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && device.write(bytes) == bytes.size();
-    }
+    if (QFileInfo(printer).isAbsolute())
+        return writeToCharacterDevice(printer, bytes);
     QStringList arguments{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("raw"), QStringLiteral("-t"),
                           QStringLiteral("pos print")};
     if (!printer.isEmpty())

@@ -1,7 +1,9 @@
 #include "billing/checkout.h"
 
 #include "admin/parameters.h"
+#include "admin/permission_check.h"
 #include "admin/session.h"
+#include "billing/discount_schemes.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
@@ -9,6 +11,9 @@
 #include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
+
+#include <cmath>
+#include <map>
 
 namespace qarvo {
 
@@ -44,6 +49,27 @@ BillLine lineFromRow(const Row& row) {
     return line;
 }
 
+bool samePricedLine(const BillLine& a, const BillLine& b) {
+    return a.rowKey == b.rowKey && a.number == b.number && a.room == b.room && a.itemCode == b.itemCode &&
+           a.listPrice == b.listPrice && std::abs(a.rate - b.rate) < 1e-9 && std::abs(a.price - b.price) < 1e-9 &&
+           std::abs(a.quantity - b.quantity) < 0.0005 && a.amount == b.amount && a.complimentary == b.complimentary &&
+           a.discountable == b.discountable && a.technicians == b.technicians && a.attendant == b.attendant &&
+           a.technicianRows == b.technicianRows && a.extra == b.extra && a.requested == b.requested &&
+           a.rotation == b.rotation && a.bought == b.bought;
+}
+
+bool sameTotals(const BillTotals& a, const BillTotals& b) {
+    return a.consumption == b.consumption && a.discount == b.discount && a.complimentary == b.complimentary &&
+           a.due == b.due && a.roundingOff == b.roundingOff;
+}
+
+// A scheme is always priced by its stored lines, whatever lines came with the choice.
+DiscountChoice withStoredSchemeLines(Database& db, DiscountChoice choice) {
+    if (choice.mode == DiscountChoice::Mode::Scheme && !choice.schemeCode.isEmpty())
+        choice.scheme = LoadSchemeLines(db, choice.schemeCode);
+    return choice;
+}
+
 struct FoundRoom {
     QString code;
     QString group;
@@ -72,6 +98,7 @@ CheckoutState OpenCheckout(Database& db, const Session& session, const QString& 
     state.room = room.trimmed();
     state.group = state.room;
     state.rounding = ReadAmountRounding(db);
+    state.authority = LoginAuthority(session);
     if (const auto row = db.queryOne(QStringLiteral("SELECT BF_zsp, Bf_Remark, BF_ktr, BF_Start FROM BFH "
                                                     "WHERE BF_bm = ? AND BF_syd = ?"),
                                      {state.room, session.workstation.areaCode})) {
@@ -84,7 +111,30 @@ CheckoutState OpenCheckout(Database& db, const Session& session, const QString& 
     return state;
 }
 
-void RecomputeBill(Database& db, const Session& session, CheckoutState& state, const DiscountChoice& choice) {
+std::vector<BillLine> ReadPendingLines(Database& db, const QString& group) {
+    std::vector<BillLine> lines;
+    for (const Row& row : db.query(QStringLiteral("SELECT t.*, x.xmzk FROM Tlbxf t LEFT JOIN Xfxm x ON x.Xmbm = t.xmbm "
+                                                  "WHERE t.xfhb = ? ORDER BY t.fth, t.xfsj, t.row_key"),
+                                   {group}))
+        lines.push_back(lineFromRow(row));
+    std::map<QString, QString> technicianRows;
+    for (const Row& row : db.query(QStringLiteral("SELECT j.xfid, j.Fjh, j.jsgh, j.Jstc FROM TJSxf j JOIN Tlbxf l "
+                                                  "ON l.Pkid = j.xfid AND l.fth = j.Fjh WHERE l.xfhb = ? "
+                                                  "ORDER BY j.xfid, j.jsgh, j.row_key"),
+                                   {group}))
+        technicianRows[row.text(QStringLiteral("xfid")) + QLatin1Char('|') + row.text(QStringLiteral("Fjh"))] +=
+            row.text(QStringLiteral("jsgh")) + QLatin1Char('=') + row.money(QStringLiteral("Jstc")).toString() + QLatin1Char(';');
+    for (BillLine& line : lines)
+        line.technicianRows = technicianRows[line.number + QLatin1Char('|') + line.room];
+    return lines;
+}
+
+OpResult RecomputeBill(Database& db, const Session& session, CheckoutState& state, const DiscountChoice& requested) {
+    DiscountChoice choice = withStoredSchemeLines(db, requested);
+    for (ItemRate& rate : choice.itemRates)
+        rate.keptFromBill = false;  // only the bill shown can say so
+    if (const OpResult allowed = AllowDiscount(db, session, state.authority, state.lines, state.memberLevel(), choice); !allowed)
+        return allowed;
     state.rooms.clear();
     for (const Row& row : db.query(QStringLiteral("SELECT b.BF_bm, t.BFrs, t.BFFwGh, t.KFsj, t.BFBZ FROM BFH b "
                                                   "JOIN TBFXf t ON t.BFbm = b.BF_bm "
@@ -98,17 +148,33 @@ void RecomputeBill(Database& db, const Session& session, CheckoutState& state, c
         r.remark = row.text(QStringLiteral("BFBZ"));
         state.rooms.push_back(r);
     }
-    state.lines.clear();
-    for (const Row& row : db.query(QStringLiteral("SELECT t.*, x.xmzk FROM Tlbxf t LEFT JOIN Xfxm x ON x.Xmbm = t.xmbm "
-                                                  "WHERE t.xfhb = ? ORDER BY t.fth, t.xfsj, t.row_key"),
-                                   {state.group}))
-        state.lines.push_back(lineFromRow(row));
+    state.lines = ReadPendingLines(db, state.group);
     ApplyDiscount(state.lines, choice);
+    state.choice = choice;
     state.totals = ComputeTotals(state.lines, state.rounding);
+    return OpResult::success();
+}
+
+bool PendingLinesMatchBill(Database& db, const CheckoutState& bill) {
+    std::vector<BillLine> lines = ReadPendingLines(db, bill.group);
+    if (lines.size() != bill.lines.size())
+        return false;
+    ApplyDiscount(lines, withStoredSchemeLines(db, bill.choice));
+    std::map<qint64, const BillLine*> shown;
+    for (const BillLine& line : bill.lines)
+        shown[line.rowKey] = &line;
+    for (const BillLine& line : lines) {
+        const auto it = shown.find(line.rowKey);
+        if (it == shown.end() || !samePricedLine(line, *it->second))
+            return false;
+    }
+    return sameTotals(ComputeTotals(lines, ReadAmountRounding(db)), bill.totals);
 }
 
 OpResult AddRoomToCheckout(Database& db, const Session& session, Prompter& prompter, const QString& group,
                            const QString& typed) {
+    if (const OpResult right = RequirePermission(session, kCheckoutRight); !right)
+        return right;
     const QString text = typed.trimmed();
     const QString pattern = Dialect::containsPattern(text);
     const Dialect& d = db.dialect();

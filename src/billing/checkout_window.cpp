@@ -82,8 +82,13 @@ void TFsfjz::recompute(const DiscountChoice& choice) {
     std::map<QString, bool> kept;
     for (const RelatedRoom& r : state_.rooms)
         kept[r.code] = r.keep;
+    state_.authority = authority_;
     try {
-        RecomputeBill(db_, session_, state_, choice);
+        // A discount beyond the authority leaves the bill as it was.
+        if (const OpResult priced = RecomputeBill(db_, session_, state_, choice); !priced) {
+            report(priced.message);
+            return;
+        }
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("RecomputeBill"), error);
         report(kOperationFailedText);
@@ -103,8 +108,9 @@ void TFsfjz::recompute(const DiscountChoice& choice) {
     showRoomPanel();
     showBillGrid();
     showRoomGrid();
-    split_.setAmountDue(t.due);
+    const QString refilled = split_.setAmountDue(t.due);
     showPayments();
+    report(refilled);
     const QString due = t.dueText;
     showOnCustomerDisplay([due](CustomerDisplay& display) { return display.showAmountDue(due); });
 }
@@ -120,7 +126,7 @@ void TFsfjz::showOnCustomerDisplay(const std::function<OpResult(CustomerDisplay&
 void TFsfjz::recomputeWithScheme(const QString& code, const QString& caption) {
     state_.schemeCode = code;
     state_.schemeCaption = caption.isEmpty() ? QStringLiteral("无") : caption;
-    recompute(code.isEmpty() ? DiscountChoice::none() : DiscountChoice::byScheme(LoadSchemeLines(db_, code)));
+    recompute(code.isEmpty() ? DiscountChoice::none() : DiscountChoice::byScheme(code, {}));
 }
 
 void TFsfjz::settle() {

@@ -4,9 +4,11 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
+#include "billing/discount_schemes.h"
 #include "data/password_hash.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,6 +29,28 @@ std::optional<double> parseRate(const QString& text) {
     if (!ok || !std::isfinite(rate))
         return std::nullopt;
     return rate;
+}
+
+// An operator's own lowest rate: the logged-in operator's as loaded at login, another's from
+// UserQx; an operator nobody can find may give no discount at all.
+double operatorLimit(Database& db, const Session& session, const QString& operatorNo, const QString& column) {
+    if (operatorNo == session.operatorNo)
+        return session.permissions.number(column);
+    const auto row = db.queryOne(QStringLiteral("SELECT UserQx.SfDPZ, UserQx.SfQDZ FROM users, UserQx "
+                                                "WHERE UserQx.Usercode = users.user_bh AND users.user_bh = ?"),
+                                 {operatorNo});
+    return row ? row->number(column) : 1.0;
+}
+
+bool schemePermitted(Database& db, const Session& session, const DiscountAuthority& authority, const QString& code,
+                     const QString& memberLevel) {
+    if (!memberLevel.isEmpty() && code == memberLevel)
+        return true;  // the member's own level, applied by the swipe
+    for (const CheckoutScheme& scheme : CheckoutSchemes(db, authority.operatorNo))
+        if (scheme.code == code)
+            return true;
+    const auto fallback = DefaultCheckoutScheme(db, session.operatorNo);
+    return fallback && fallback->code == code;
 }
 
 void extendNote(DiscountAuthority& authority, const QString& addition) {
@@ -84,6 +108,38 @@ AuthorityChange ChangeDiscountAuthority(Database& db, const Session& session, co
         return {OpResult::failure(kOperationFailedText)};
     }
     return change;
+}
+
+OpResult AllowDiscount(Database& db, const Session& session, const DiscountAuthority& authority,
+                       const std::vector<BillLine>& shown, const QString& memberLevel, DiscountChoice& choice) {
+    const OpResult tooLow = OpResult::failure(kRightTooLowText);
+    switch (choice.mode) {
+    case DiscountChoice::Mode::Scheme:
+        if (choice.schemeCode.isEmpty())
+            return choice.scheme.empty() ? OpResult::success() : tooLow;
+        return schemePermitted(db, session, authority, choice.schemeCode, memberLevel) ? OpResult::success() : tooLow;
+    case DiscountChoice::Mode::WholeBill: {
+        if (!(choice.billRate > 0 && choice.billRate <= 1))
+            return OpResult::failure(QStringLiteral("请输入一个不大于1或小于零的数！"));
+        const double lowest = std::max(authority.lowestBillRate, operatorLimit(db, session, authority.operatorNo, kBillLimitColumn));
+        return belowLimit(choice.billRate, lowest) ? tooLow : OpResult::success();
+    }
+    case DiscountChoice::Mode::PerItem: {
+        const double lowest = std::max(authority.lowestItemRate, operatorLimit(db, session, authority.operatorNo, kItemLimitColumn));
+        for (ItemRate& r : choice.itemRates) {
+            if (!(r.rate >= 0 && r.rate <= 1))
+                return OpResult::failure(QStringLiteral("有不合法的折扣比例,请修改后再执行此操作"));
+            if (!shown.empty())
+                r.keptFromBill = std::any_of(shown.begin(), shown.end(), [&r](const BillLine& line) {
+                    return line.rowKey == r.lineKey && fourDecimals(line.rate) == fourDecimals(r.rate);
+                });
+            if (belowLimit(r.rate, lowest) && !r.keptFromBill)
+                return tooLow;
+        }
+        return OpResult::success();
+    }
+    }
+    return tooLow;
 }
 
 void NoteSchemeChosen(DiscountAuthority& authority, const QString& schemeName) {

@@ -43,6 +43,15 @@ struct AuthorityChange {
 AuthorityChange ChangeDiscountAuthority(Database& db, const Session& session, const QString& staffNo,
                                         const QString& password);
 
+// The discount limits inside the logic, whatever a window checked: |choice| may be applied under
+// |authority| when its scheme is one the authority may use (or |memberLevel|, the level of the
+// member on the bill), and its rates are not below the authority's lowest rates, which are never
+// below the authorising operator's own. A per-item rate below the limit passes only when it is
+// the rate its line has on |shown| (the bill before this choice); that is recorded in the choice,
+// so a settlement given no |shown| accepts it again. "折扣的权限不足！" otherwise.
+OpResult AllowDiscount(Database& db, const Session& session, const DiscountAuthority& authority,
+                       const std::vector<BillLine>& shown, const QString& memberLevel, DiscountChoice& choice);
+
 // The discount note after a confirmed dialog: extended only when an authority change started it.
 void NoteSchemeChosen(DiscountAuthority& authority, const QString& schemeName);
 void NoteBillRate(DiscountAuthority& authority, double rate);

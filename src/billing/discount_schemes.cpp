@@ -196,14 +196,19 @@ std::map<QString, SchemeLine> LoadSchemeLines(Database& db, const QString& schem
     for (const Row& row : db.query(QStringLiteral("SELECT xmcode, xmdzzt, xmbl, xmhyj FROM zkmx WHERE zklbbm = ?"),
                                    {schemeCode})) {
         SchemeLine line;
-        line.fixedPrice = row.text(QStringLiteral("xmdzzt")) == kPriceLineKind;
-        line.rate = line.fixedPrice ? 1 : row.number(QStringLiteral("xmbl"));
-        line.price = line.fixedPrice ? Money::fromDouble(row.number(QStringLiteral("xmhyj"))) : Money();
+        const QString kind = row.text(QStringLiteral("xmdzzt"));
+        line.kind = kind == kPriceLineKind  ? SchemeLineKind::FixedPrice
+                    : kind == kRateLineKind ? SchemeLineKind::Rate
+                                            : SchemeLineKind::ListPrice;
+        if (line.kind == SchemeLineKind::Rate)
+            line.rate = row.number(QStringLiteral("xmbl"));
+        if (line.kind == SchemeLineKind::FixedPrice)
+            line.price = Money::fromDouble(row.number(QStringLiteral("xmhyj")));
         const QString item = row.text(QStringLiteral("xmcode"));
         auto found = lines.find(item);
         if (found == lines.end())
             lines.emplace(item, line);
-        else if (line.fixedPrice)
+        else if (line.kind == SchemeLineKind::FixedPrice)
             found->second = line;
     }
     return lines;

@@ -55,9 +55,22 @@ void PaymentSplit::settleCash() {
     change_ = kZero;
 }
 
-void PaymentSplit::setAmountDue(Money due) {
+QString PaymentSplit::setAmountDue(Money due) {
     due_ = due;
+    QString message;
+    if (nonCashTotal() > due_) {
+        Money left = due_ < Money() ? Money() : due_;
+        for (int i = 0; i < kNonCash; ++i) {
+            if (amounts_[i] > left)
+                amounts_[i] = left;
+            left -= amounts_[i];
+            texts_[i] = amounts_[i].toString();
+        }
+        total_ = nonCashTotal().toString();
+        message = kNonCashRefilledText;
+    }
     settleCash();
+    return message;
 }
 
 SplitEdit PaymentSplit::edit(PaymentPlace place, const QString& text) {
@@ -71,14 +84,20 @@ SplitEdit PaymentSplit::edit(PaymentPlace place, const QString& text) {
         if (text.trimmed().isEmpty())
             return {QString(), place, false};
         std::optional<Money> tendered = ParsePaymentEntry(text);
+        const Money cash = ParsePaymentEntry(texts_[index(PaymentPlace::Cash)]).value_or(Money());
+        QString message;
+        if (tendered && *tendered > cash + Money::fromCents(kMostChangeCents)) {
+            message = kTenderedTooHighText;
+            tendered.reset();
+        }
         const bool reset = !tendered;
         if (reset) {
             texts_[i] = kZero;
             tendered = Money();
         }
         // Not checked against anything: less than the cash shows a negative change.
-        change_ = (*tendered - ParsePaymentEntry(texts_[index(PaymentPlace::Cash)]).value_or(Money())).toString();
-        return {QString(), place, reset};
+        change_ = (*tendered - cash).toString();
+        return {message, place, reset};
     }
 
     SplitEdit out{QString(), place, false};

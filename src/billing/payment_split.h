@@ -23,6 +23,10 @@ inline const QString kAccountMethod = QStringLiteral("挂账");
 inline const QString kVoucherMethod = QStringLiteral("代金券");
 inline const QString kShortPaymentText = QStringLiteral("付款金额不足！");
 inline const QString kUnnamedPlaceText = QStringLiteral("付款方式名称未定,不能进行付款！");
+inline const QString kNonCashRefilledText = QStringLiteral("应收金额已变小，非现金付款已按新的应收金额重新分配，请核对！");
+inline const QString kTenderedTooHighText = QStringLiteral("宾客支付金额过大，最多比应收金额多10000.00元！");
+// Cash handed over may exceed the amount due by this much at most.
+inline constexpr qint64 kMostChangeCents = 1000000;
 
 struct PaymentAmount {
     QString method;  // the name written into the payment line
@@ -48,8 +52,10 @@ public:
     QString methodName(PaymentPlace place) const;
 
     // The bill was (re)computed: cash and "宾客支付" take the new amount to pay less what the
-    // non-cash places already hold.
-    void setAmountDue(Money due);
+    // non-cash places already hold. When those hold more than the new amount they are filled
+    // again — card first up to the amount, then account, voucher and the others — and the
+    // returned message says so (empty otherwise).
+    QString setAmountDue(Money due);
     Money amountDue() const { return due_; }
 
     // The operator changed an entry's text (typing, clearing, or a filled-in amount).

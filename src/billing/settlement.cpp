@@ -63,13 +63,24 @@ Money amountOf(const SettlementRequest& request, const QString& method) {
     return sum;
 }
 
-// Cash, card, account, voucher first, then the configurable methods in their order.
-std::vector<PaymentAmount> paymentLines(const SettlementRequest& request) {
+Money nonCashOf(const SettlementRequest& request) {
+    Money sum;
+    for (const PaymentAmount& p : request.payments)
+        if (p.method != kCashMethod)
+            sum += p.amount;
+    return sum;
+}
+
+// Cash, card, account, voucher first, then the configurable methods in their order. Cash is
+// written as what stays in the drawer: the due less the other payments; the rest is change.
+std::vector<PaymentAmount> paymentLines(const SettlementRequest& request, Money due) {
     std::vector<PaymentAmount> out;
     const QStringList fixed{kCashMethod, kCardMethod, kAccountMethod, kVoucherMethod};
-    for (const QString& name : fixed)
-        if (const Money amount = amountOf(request, name); amount != Money())
+    for (const QString& name : fixed) {
+        const Money amount = name == kCashMethod ? due - nonCashOf(request) : amountOf(request, name);
+        if (amount != Money())
             out.push_back({name, amount});
+    }
     for (const PaymentAmount& p : request.payments)
         if (!fixed.contains(p.method) && p.amount != Money())
             out.push_back(p);
@@ -126,17 +137,10 @@ void verifyGroup(Database& db, const Session& session, const CheckoutState& bill
     if (rooms.isEmpty() || rooms != shownRooms)
         throw BillChanged();
 
-    std::map<qint64, std::pair<double, QString>> pending;
-    for (const Row& row : db.query(QStringLiteral("SELECT row_key, xssl, xfzs FROM Tlbxf WHERE xfhb = ?") + d.forUpdate(),
-                                   {bill.group}))
-        pending[row.integer(QStringLiteral("row_key"))] = {row.number(QStringLiteral("xssl")), row.text(QStringLiteral("xfzs"))};
-    if (pending.size() != bill.lines.size())
+    // The pending lines are locked, then read and priced again by the bill's own discount.
+    db.query(QStringLiteral("SELECT row_key FROM Tlbxf WHERE xfhb = ?") + d.forUpdate(), {bill.group});
+    if (!PendingLinesMatchBill(db, bill))
         throw BillChanged();
-    for (const BillLine& line : bill.lines) {
-        const auto it = pending.find(line.rowKey);
-        if (it == pending.end() || std::abs(it->second.first - line.quantity) > 0.0005 || it->second.second != line.complimentary)
-            throw BillChanged();
-    }
 }
 
 struct Context {
@@ -181,7 +185,11 @@ void debitMember(Context& c, Money card, const ParameterRow& points) {
 
 void writeBill(Context& c) {
     const BillTotals& t = c.bill.totals;
-    const QString remark = c.bill.discountNote + QLatin1Char(';') + c.request.remark;
+    // A discount given under another operator's authority names him on the bill.
+    QString note = c.bill.discountNote;
+    if (note.isEmpty() && c.bill.authority.operatorNo != c.session.operatorNo && !c.bill.authority.operatorNo.isEmpty())
+        note = c.bill.authority.operatorNo + QStringLiteral("通过结账折扣登录系统");
+    const QString remark = note + QLatin1Char(';') + c.request.remark;
     const QString station = c.session.workstation.stationCode;
     c.db.exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, ssje, syje, mdje, "
                              "lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, lhsp, Jzfp) "
@@ -196,7 +204,7 @@ void writeBill(Context& c) {
 void writePayments(Context& c) {
     const double ratio = c.member ? c.member->ratio : 1.0;
     const QString station = c.session.workstation.stationCode;
-    for (const PaymentAmount& p : paymentLines(c.request)) {
+    for (const PaymentAmount& p : paymentLines(c.request, c.bill.totals.due)) {
         const bool stored = p.method == kCashMethod || p.method == kCardMethod;
         const bool account = p.method == kAccountMethod;
         c.db.exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, syd, "
@@ -353,10 +361,18 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     if (const OpResult right = RequirePermission(session, kCheckoutRight); !right)
         return refused(right.message);
     Money paid;
-    for (const PaymentAmount& p : request.payments)
+    for (const PaymentAmount& p : request.payments) {
+        if (p.amount < Money())
+            return refused(kNegativePaymentText, SettlementFocus::Tendered);
         paid += p.amount;
+    }
     if (bill.totals.due > paid)
         return refused(QStringLiteral("付款金额不足！"), SettlementFocus::Tendered);
+    // Only cash gives change: card, account and voucher never take more than the bill.
+    if (nonCashOf(request) > bill.totals.due)
+        return refused(kNonCashAboveDueText, SettlementFocus::Tendered);
+    if (paid > bill.totals.due + Money::fromCents(kMostChangeCents))
+        return refused(kTenderedTooHighText, SettlementFocus::Tendered);
     Database& memberDb = request.memberDb ? *request.memberDb : db;
     std::optional<Member> member;
     const Money card = amountOf(request, kCardMethod);
@@ -372,6 +388,9 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     const Money account = amountOf(request, kAccountMethod);
     if (account != Money() && !hasCustomer(request))
         return refused(kChooseCustomerText, SettlementFocus::Account);
+    DiscountChoice discount = bill.choice;
+    if (const OpResult allowed = AllowDiscount(db, session, bill.authority, {}, member ? member->level : QString(), discount); !allowed)
+        return refused(allowed.message);
     const auto parameters = ReadAllParameters(db);
     const auto parameter = [&parameters](const char* code) {
         const auto it = parameters.find(QString::fromLatin1(code));
@@ -413,6 +432,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
             outcome.billNumber = c.billNumber;
             outcome.settledAt = c.at;
             outcome.points = c.points;
+            outcome.change = paid - bill.totals.due;
         });
         if (memberTransaction)
             memberTransaction->commit();

@@ -18,6 +18,8 @@ class Database;
 struct Session;
 
 inline const QString kSettlementFailedText = QStringLiteral("结账失败！");
+inline const QString kNegativePaymentText = QStringLiteral("付款金额不能为负数！");
+inline const QString kNonCashAboveDueText = QStringLiteral("非现金付款不能超过应收金额！");
 
 struct SettlementRequest {
     std::vector<PaymentAmount> payments;  // any order; written cash, card, account, voucher, then the rest
@@ -40,10 +42,13 @@ struct SettlementOutcome {
     QString billNumber;
     QDateTime settledAt;
     int points = 0;
+    Money change;  // what the guest gets back from the cash handed over
 };
 
 // Settles |bill| as shown. The group is locked and re-read inside the transaction: when its rooms
-// or pending lines differ from the bill, nothing is written ("结账失败！", billChanged).
+// or pending lines differ from the bill, nothing is written ("结账失败！", billChanged). Card,
+// account, voucher and other payments together never exceed the amount due and no amount is
+// negative; the payment lines written always add up to the amount due.
 SettlementOutcome Settle(Database& db, const Session& session, const CheckoutState& bill, const SettlementRequest& request);
 
 }  // namespace qarvo

@@ -37,7 +37,9 @@ TFxfsl::TFxfsl(Database& db, Session& session, Prompter& prompter, const QString
     price_->setValidator(numeric);
     price_->setReadOnly(!item.marketPrice);  // only a market-price item is sold at a typed price
     quantity_ = new QLineEdit(QStringLiteral("1"), page);
-    quantity_->setValidator(numeric);
+    // At most four whole digits: a line never holds more than 9,999.
+    quantity_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}(\\.[0-9]{0,3})?")), this));
     salesperson_ = new QLineEdit(page);
     form->addRow(QStringLiteral("单据编号"), ticket_);
     form->addRow(QStringLiteral("消费项目"), name);

@@ -175,6 +175,8 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
     const double quantity = roundHalfAway(request.quantity.trimmed().toDouble(&quantityOk), 3);
     if (!quantityOk || !std::isfinite(quantity) || std::abs(quantity) > 1e9)
         return refused(QStringLiteral("数量不是一个合法的实数！"), BookingField::Quantity);
+    if (std::abs(quantity) > kMostLineQuantity)
+        return refused(kQuantityTooLargeText, BookingField::Quantity);
 
     QStringList technicians;
     if (item->technician) {

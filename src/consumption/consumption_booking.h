@@ -20,6 +20,9 @@ inline const QString kConsumptionRight = QStringLiteral("zjxf");
 inline const QString kBookingFailedText = QStringLiteral("加单失败！");
 inline const QString kWalkInCustomerCode = QStringLiteral("0000000000");
 inline const QString kWalkInCustomerName = QStringLiteral("普通宾客");
+// A line never holds more than this; more is a slip of the keyboard.
+inline constexpr double kMostLineQuantity = 9999;
+inline const QString kQuantityTooLargeText = QStringLiteral("数量过大，每行最多9999！");
 
 // 上钟属性 of a technician booking.
 enum class TurnChoice { Rotation, Requested, Extra, Bought };

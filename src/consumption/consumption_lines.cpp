@@ -6,9 +6,11 @@
 #include "consumption/consumption_booking.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/lock_pause.h"
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "data/schema_tables.h"
+#include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "staff/commission.h"
 
@@ -158,11 +160,23 @@ OpResult ChangeQuantity(Database& db, const Session& session, qint64 rowKey, int
         return OpResult::failure(QString());
     if (step > 0 && line->isReturn())
         return OpResult::failure(QString());
-    if (step < 0 && (line->quantity <= 1 || NetQuantity(db, line->number) - 1 < -0.0005))
+    const auto netAllows = [step](Database& on, const ConsumptionLine& l) {
+        return step > 0 || (l.quantity > 1 && NetQuantity(on, l.number) - 1 >= -0.0005);
+    };
+    if (!netAllows(db, *line))
         return OpResult::failure(QString());
+    if (step > 0 && line->quantity + step > kMostLineQuantity)
+        return OpResult::failure(kQuantityTooLargeText);
     try {
         const bool stockKeeping = stockKeepingOn(db);
         Transaction transaction(db);
+        // The room's lock, as a return takes it: the net is checked again on the line as it is now.
+        LockRoomGroups(db, {line->room});
+        PauseAfterLock("ChangeQuantity");
+        const auto current = LoadLine(db, rowKey);
+        if (!current || current->number != line->number || !netAllows(db, *current) ||
+            current->quantity + step > kMostLineQuantity)
+            return OpResult::failure(QString());
         // dqdj is 0 on a complimentary line, so its amount stays 0.
         if (db.exec(QStringLiteral("UPDATE Tlbxf SET xssl = xssl + ?, xfje = xfje + ? * dqdj WHERE row_key = ?"),
                     {step, step, rowKey}) != 1)

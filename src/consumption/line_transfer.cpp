@@ -6,6 +6,7 @@
 #include "consumption/consumption_lines.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/lock_pause.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
@@ -14,6 +15,7 @@
 #include "frontdesk/room_board.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace qarvo {
 
@@ -27,6 +29,13 @@ TransferOutcome refused(const QString& message, TransferField focus) {
 }
 
 constexpr double kQuantityTolerance = 0.00001;
+const QString kTransferAboveNetText = QStringLiteral("转出数量超过当前总数量！");
+
+// Another workstation returned some of the line since the check before the transaction.
+class NetTooSmall : public std::runtime_error {
+public:
+    NetTooSmall() : std::runtime_error("the line's net quantity fell meanwhile") {}
+};
 
 }  // namespace
 
@@ -44,7 +53,7 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
         return refused(QStringLiteral("转出数量必须大于0！"), TransferField::Quantity);
     // Returned quantity stays behind: only what the guest still owes can move.
     if (quantity > line->quantity + kQuantityTolerance || quantity > NetQuantity(db, line->number) + kQuantityTolerance)
-        return refused(QStringLiteral("转出数量超过当前总数量！"), TransferField::Quantity);
+        return refused(kTransferAboveNetText, TransferField::Quantity);
     const QString target = request.targetRoom.trimmed();
     if (target.isEmpty())
         return refused(QStringLiteral("转入房间不能为空！"), TransferField::TargetRoom);
@@ -60,12 +69,16 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
     try {
         RunWriteTransaction(db, [&] {
             // Both rooms and the line are read again under the write lock.
-            LockRoomGroups(db, {target});
+            // Both rooms: a return on the source line waits for the transfer, or the other way round.
+            LockRoomGroups(db, {line->room, target});
+            PauseAfterLock("TransferLine");
             const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
                                                {target, kRoomOccupied});
             const auto current = LoadLine(db, request.rowKey);
             if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kQuantityTolerance)
                 throw DbError(QStringLiteral("line or target room changed meanwhile"));
+            if (quantity > NetQuantity(db, current->number) + kQuantityTolerance)
+                throw NetTooSmall();
             QString group = targetRow->text(QStringLiteral("BF_zsp"));
             if (group.isEmpty())
                 group = target;
@@ -91,6 +104,8 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
                      QStringLiteral("QTCZ"));
             outcome.newNumber = number;
         });
+    } catch (const NetTooSmall&) {
+        return refused(kTransferAboveNetText, TransferField::Quantity);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("TransferLine"), QString::fromUtf8(error.what()));
         return refused(kOperationFailedText, TransferField::TargetRoom);

@@ -281,6 +281,22 @@ int triggersPresent(Database& db, const ArchiveSumSource& s) {
 
 }  // namespace
 
+QStringList ArchiveSumTableNames() {
+    QStringList names;
+    for (const ArchiveSumSource* s : kSources)
+        for (SumGrain g : {SumGrain::Day, SumGrain::Month})
+            names << SumTable(*s, g).toLower();
+    return names;
+}
+
+QStringList ArchiveSumTriggerNames() {
+    QStringList names;
+    for (const ArchiveSumSource* s : kSources)
+        for (const char* suffix : {"ai", "ad", "au"})
+            names << triggerName(*s, suffix);
+    return names;
+}
+
 void CreateArchiveSums(Database& db) {
     Transaction transaction(db);
     for (const ArchiveSumSource* s : kSources) {

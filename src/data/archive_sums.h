@@ -44,6 +44,11 @@ QString NullKeysSql(const ArchiveSumSource& source, const QString& alias);
 // The null_keys bits of |columns| (key columns of |source|).
 int NullKeyMask(const ArchiveSumSource& source, const QStringList& columns);
 
+// The tables of the sums, and the names of their triggers (on PostgreSQL each trigger's function
+// has its trigger's name), all in lower case.
+QStringList ArchiveSumTableNames();
+QStringList ArchiveSumTriggerNames();
+
 // Tables, keys and triggers, replacing the triggers; inside the caller's transaction.
 void CreateArchiveSums(Database& db);
 // Drops the triggers, for a bulk load that creates them again and rebuilds after.

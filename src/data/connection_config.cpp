@@ -12,7 +12,13 @@ namespace qarvo {
 
 namespace {
 const QString kSection = QStringLiteral("Database");
+
+// The server password opens only for the server, port, user and database it was stored for: a
+// settings file edited to point elsewhere gets no password.
+QString passwordContext(const ConnectionSettings& s) {
+    return QStringLiteral("postgres|%1|%2|%3|%4").arg(s.host.trimmed()).arg(s.port).arg(s.user.trimmed(), s.databaseName.trimmed());
 }
+}  // namespace
 
 ConnectionSettings LoadConnectionSettings(ProgramFolder& folder, const SecretStore& secrets) {
     SettingsFile& ini = folder.system();
@@ -26,7 +32,16 @@ ConnectionSettings LoadConnectionSettings(ProgramFolder& folder, const SecretSto
     s.databaseName = ini.text(kSection, QStringLiteral("Name"), QStringLiteral("QAr")).trimmed();
     s.user = ini.text(kSection, QStringLiteral("User"), QStringLiteral("sa")).trimmed();
     const QString sealed = ini.text(kSection, QStringLiteral("Password"));
-    s.password = sealed.isEmpty() ? QString() : secrets.open(sealed).value_or(QString());
+    bool legacy = false;
+    s.password = sealed.isEmpty() ? QString() : secrets.open(sealed, passwordContext(s), &legacy).value_or(QString());
+    if (legacy) {
+        // Stored before seals named their server: bound now to the server it is used for.
+        try {
+            ini.setText(kSection, QStringLiteral("Password"), secrets.seal(s.password, passwordContext(s)));
+        } catch (const std::exception& e) {
+            LogFailure(QStringLiteral("保存数据库配置"), e);
+        }
+    }
     return s;
 }
 
@@ -41,7 +56,7 @@ bool SaveConnectionSettings(ProgramFolder& folder, const SecretStore& secrets, c
         ok = ini.setText(kSection, QStringLiteral("User"), s.user.trimmed()) && ok;
         QString sealed;
         try {
-            sealed = s.password.isEmpty() ? QString() : secrets.seal(s.password);
+            sealed = s.password.isEmpty() ? QString() : secrets.seal(s.password, passwordContext(s));
         } catch (const std::exception& e) {
             LogFailure(QStringLiteral("保存数据库配置"), e);
             return false;

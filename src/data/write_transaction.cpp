@@ -2,10 +2,16 @@
 
 namespace qarvo {
 
+void TakeRestoreLockShared(Database& db) {
+    if (db.engine() == Engine::PostgreSQL)
+        db.query(QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1, hashtext(current_schema()))").arg(kRestoreLockClass));
+}
+
 void RunWriteTransaction(Database& db, const std::function<void()>& work) {
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction transaction(db);
+            TakeRestoreLockShared(db);
             work();
             transaction.commit();
             return;

@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "frontdesk/guest_count.h"
 #include "data/lock_pause.h"
 #include "data/failure_log.h"
 #include "data/numbering.h"
@@ -38,7 +39,7 @@ OpResult LookupAttendant(Database& db, const QString& staffNo, QString* name) {
     const auto row = db.queryOne(QStringLiteral("SELECT yggh, ygxm FROM ygzl WHERE ygzw LIKE ? AND yggh = ?"),
                                  {QStringLiteral("%FW%"), staffNo.trimmed()});
     if (!row)
-        return OpResult::failure(QStringLiteral("工号不存在！"));
+        return OpResult::failure(kUnknownStaffText);
     if (name)
         *name = row->text(QStringLiteral("ygxm"));
     return OpResult::success();
@@ -60,6 +61,12 @@ CheckInOutcome CheckIn(Database& db, Session& session, Prompter& prompter, const
                 return refused(QStringLiteral("该工号不存在,请重新输入！"), CheckInField::Attendant, true);
         }
     }
+
+    // Whatever the window did: a named attendant must exist.
+    if (!attendant.isEmpty() && !db.exists(QStringLiteral("SELECT 1 FROM ygzl WHERE yggh = ?"), {attendant}))
+        return refused(kUnknownStaffText, CheckInField::Attendant, true);
+    if (const OpResult guests = CheckGuestCount(db, prompter, request.persons, {room}); !guests)
+        return refused(guests.message, CheckInField::None);
 
     QString reservation;
     if (!request.reservation.isEmpty()) {

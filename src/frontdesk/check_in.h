@@ -37,6 +37,8 @@ struct CheckInOutcome {
     QString checkInId;          // TBFXf.BFid
 };
 
+inline const QString kUnknownStaffText = QStringLiteral("工号不存在！");
+
 // The name of an attendant (position containing "FW"), or the failure "工号不存在！".
 OpResult LookupAttendant(Database& db, const QString& staffNo, QString* name);
 

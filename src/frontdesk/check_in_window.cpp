@@ -1,6 +1,7 @@
 #include "frontdesk/check_in_window.h"
 
 #include "frontdesk/check_in.h"
+#include "frontdesk/guest_count.h"
 #include "data/prompter.h"
 
 #include <QEvent>
@@ -37,7 +38,7 @@ TFkfdj::TFkfdj(Database& db, Session& session, Prompter& prompter, const QString
     attendantRow->addWidget(attendant_);
     attendantRow->addWidget(attendantName_);
     persons_ = new QSpinBox(this);
-    persons_->setRange(1, 100000);
+    persons_->setRange(1, kMostGuests);
     persons_->setValue(1);
     remark_ = new QPlainTextEdit(this);
     remark_->setFixedHeight(70);
@@ -134,7 +135,8 @@ void TFkfdj::confirm(bool thenConsume) {
     request.reservation = reservation_;
     const CheckInOutcome outcome = CheckIn(db_, session_, prompter_, request);
     if (!outcome.result) {
-        prompter_.info(outcome.result.message);
+        if (!outcome.result.message.isEmpty())
+            prompter_.info(outcome.result.message);
         if (outcome.clearAttendant) {
             attendant_->clear();
             attendantName_->clear();

@@ -1,6 +1,7 @@
 #include "frontdesk/reservation_entry_window.h"
 
 #include "data/prompter.h"
+#include "frontdesk/guest_count.h"
 #include "frontdesk/reservations.h"
 #include "ui/form_keys.h"
 
@@ -69,7 +70,7 @@ TFydfjdj::TFydfjdj(Database& db, const Session& session, Prompter& prompter, con
     arrival_->setObjectName(QStringLiteral("arrival"));
     arrival_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     persons_ = new QSpinBox(this);
-    persons_->setRange(1, 100000);
+    persons_->setRange(1, kMostGuests);
     wake_ = new QSpinBox(this);
     wake_->setRange(0, 100000);
     hold_ = new QSpinBox(this);
@@ -148,11 +149,13 @@ void TFydfjdj::confirm() {
         if (rooms_->item(row, 0)->checkState() == Qt::Checked)
             rooms << rooms_->item(row, 0)->data(Qt::UserRole).toString();
     ok_->setEnabled(false);
-    const ReservationSaved saved = SaveReservation(db_, session_, draft, rooms);
+    const ReservationSaved saved = SaveReservation(db_, session_, prompter_, draft, rooms);
     ok_->setEnabled(true);
     if (!saved.result) {
-        prompter_.info(saved.result.message);
+        if (!saved.result.message.isEmpty())
+            prompter_.info(saved.result.message);
         switch (saved.focus) {
+        case ReservationField::Persons: persons_->setFocus(); break;
         case ReservationField::Phone: phone_->setFocus(); break;
         case ReservationField::Name: name_->setFocus(); break;
         case ReservationField::Arrival: arrival_->setFocus(); break;

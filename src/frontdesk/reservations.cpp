@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "frontdesk/guest_count.h"
 #include "data/failure_log.h"
 #include "data/lock_pause.h"
 #include "data/messages.h"
@@ -186,7 +187,8 @@ Reservation NewReservation(Database& db) {
     return r;
 }
 
-ReservationSaved SaveReservation(Database& db, const Session& session, const Reservation& draft, const QStringList& rooms) {
+ReservationSaved SaveReservation(Database& db, const Session& session, Prompter& prompter, const Reservation& draft,
+                                 const QStringList& rooms) {
     if (OpResult right = RequirePermission(session, kReservationRight); !right)
         return refused(right.message, ReservationField::None);
     if (draft.phone.trimmed().isEmpty())
@@ -199,6 +201,8 @@ ReservationSaved SaveReservation(Database& db, const Session& session, const Res
     const bool active = !existing || existing->state == kReservationActive;
     if (active && rooms.isEmpty())
         return refused(QStringLiteral("请选择预订的房间！"), ReservationField::Rooms);
+    if (const OpResult guests = CheckGuestCount(db, prompter, draft.persons, rooms); !guests)
+        return refused(guests.message, ReservationField::Persons);
 
     ReservationSaved saved;
     try {

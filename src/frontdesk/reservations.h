@@ -61,7 +61,7 @@ QDateTime ProposedArrival(const QDateTime& now);
 // A new reservation as the entry window opens it: arrival at the next full hour of the server.
 Reservation NewReservation(Database& db);
 
-enum class ReservationField { None, Phone, Name, Arrival, Rooms };
+enum class ReservationField { None, Phone, Name, Arrival, Rooms, Persons };
 
 struct ReservationSaved {
     OpResult result;
@@ -74,7 +74,8 @@ struct ReservationSaved {
 // edited one: an active one gets |rooms| reserved and its unchecked rooms freed; a cancelled or
 // arrived one keeps its rooms and saves its customer fields only. A room that is no longer free
 // rolls the whole save back with "预订房间失败！".
-ReservationSaved SaveReservation(Database& db, const Session& session, const Reservation& draft, const QStringList& rooms);
+ReservationSaved SaveReservation(Database& db, const Session& session, Prompter& prompter, const Reservation& draft,
+                                 const QStringList& rooms);
 
 struct ReservationChange {
     OpResult result;

@@ -1,5 +1,8 @@
 #include "maintenance/data_maintenance.h"
 
+#include "admin/parameters.h"
+#include "admin/permission_check.h"
+
 #include "admin/session.h"
 #include "data/database.h"
 #include "data/failure_log.h"
@@ -92,6 +95,10 @@ QString DefaultCardPassword(Database& db) {
 MemberMaintenanceOutcome MaintainMembers(Database& db, const Session& session, const MemberMaintenance& request,
                                          Prompter& prompter) {
     MemberMaintenanceOutcome out;
+    if (const OpResult right = RequirePermission(session, kParameterRight); !right) {
+        out.messages << right.message;
+        return out;
+    }
     try {
         if (request.resetPassword && !resetPassword(db, session, request.resetCard, prompter, out))
             return out;  // an unknown card or a "No" stops the deletion too

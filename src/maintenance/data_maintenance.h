@@ -31,7 +31,7 @@ struct MemberMaintenanceOutcome {
     int clearField = 0;
 };
 
-// The password reset writes the default password as card passwords are stored (hashed). The
+// Needs the system-maintenance right (xtwh) of the page's window. The password reset writes the default password as card passwords are stored (hashed). The
 // deletion removes the member with every bill it paid on (each with its lines and all its
 // payments), its recharges, points and fingerprints, in one transaction; logged after commit.
 MemberMaintenanceOutcome MaintainMembers(Database& db, const Session& session, const MemberMaintenance& request,

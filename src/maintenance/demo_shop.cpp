@@ -28,6 +28,9 @@ namespace qarvo {
 
 namespace {
 
+const QString kDemoShopParameter = QStringLiteral("QARVO_DEMO");
+
+
 struct DemoRoom {
     const char* code;
     const char* type;
@@ -289,6 +292,19 @@ void addMembersAndStation(Database& db, const QDateTime& now) {
 
 }  // namespace
 
+bool IsDemoShop(Database& db) {
+    return db.exists(QStringLiteral("SELECT 1 FROM xtcs WHERE code = ? AND Zmvalue = ?"), {kDemoShopParameter, kDemoShopParameter});
+}
+
+DemoStart StartDemo(Database& db) {
+    if (IsDemoShop(db))
+        return {true, {}};
+    if (db.exists(QStringLiteral("SELECT 1 FROM BFH")))
+        return {false, kDemoNotLoadedText};
+    const OpResult loaded = LoadDemoShop(db);
+    return {loaded.ok, loaded.ok ? QString() : loaded.message};
+}
+
 OpResult LoadDemoShop(Database& db) {
     if (db.exists(QStringLiteral("SELECT 1 FROM BFH")))
         return OpResult::failure(QStringLiteral("数据库中已有房间资料，不能载入演示数据！"));
@@ -303,6 +319,7 @@ OpResult LoadDemoShop(Database& db) {
         addMembersAndStation(db, now);
         addPaymentMethods(db, session);
         AddDemoHistory(db, now);
+        db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kDemoShopParameter, kDemoShopParameter});
         transaction.commit();
     } catch (const std::exception& e) {
         return OpResult::failure(QStringLiteral("载入演示数据失败！\n") + QString::fromStdString(e.what()));

@@ -15,4 +15,17 @@ struct Session;
 // own save operations, as the super-user with the setup rights.
 OpResult LoadDemoShop(Database& db);
 
+// Whether LoadDemoShop made this shop (a parameter row of its own marks it).
+bool IsDemoShop(Database& db);
+
+// "--demo" at start: fills an empty shop; a shop the demonstration made stays a demonstration;
+// any other shop is left exactly as it is — no demo rows, no simulated fingerprint reader.
+struct DemoStart {
+    bool active = false;  // the simulated fingerprint reader and its window may be used
+    QString message;      // for the status bar when the demo was not loaded
+};
+DemoStart StartDemo(Database& db);
+
+inline const QString kDemoNotLoadedText = QStringLiteral("演示数据未载入：数据库中已有营业数据。");
+
 }  // namespace qarvo

@@ -1,5 +1,6 @@
 #include "maintenance/restore.h"
 
+#include "admin/passwords.h"
 #include "admin/session.h"
 #include "data/database.h"
 #include "data/failure_log.h"
@@ -138,11 +139,25 @@ void RemoveRestoreLeftovers(Database& db) {
         RemoveServerRestoreLeftovers(db);
 }
 
+// A backup carries the installation key it was made with; whoever holds any backup could work out
+// the codes, so a restored database gets a key of its own.
+static void ForgetRestoredKey(Database& live) {
+    try {
+        ReplaceInstallationKey(live);
+    } catch (const std::exception& e) {
+        LogFailure(QStringLiteral("RestoreDatabase"), e);
+    }
+}
+
 RestoreOutcome RestoreDatabase(Database& live, ProgramFolder& folder, const Session& session, const RestoreRequest& request) {
     if (!session.workstation.mayBackUp)
         return {OpResult::failure(kNoRightText)};
-    if (live.engine() == Engine::PostgreSQL)
-        return RestoreServerDatabase(live, folder, request, phase);
+    if (live.engine() == Engine::PostgreSQL) {
+        const RestoreOutcome restored = RestoreServerDatabase(live, folder, request, phase);
+        if (restored.result.ok)
+            ForgetRestoredKey(live);
+        return restored;
+    }
     const QString liveFile = live.settings().sqliteFile;
     const QString temp = restoreTemp(liveFile);
 
@@ -196,6 +211,7 @@ RestoreOutcome RestoreDatabase(Database& live, ProgramFolder& folder, const Sess
         }
         return {OpResult::failure(kRestoreFailedText + QLatin1Char('\n') + QString::fromStdString(e.what()))};
     }
+    ForgetRestoredKey(live);
     return {OpResult::success(QStringLiteral("数据恢复成功！")), true};
 }
 

@@ -17,6 +17,8 @@ struct Session;
 
 inline const QString kRestoreFailedText = QStringLiteral("数据恢复失败！");
 inline const QString kDatabaseInUseText = QStringLiteral("其他站点正在使用数据库！");
+// A restore loads a file made elsewhere: never with the rights of a superuser.
+inline const QString kSuperuserRestoreText = QStringLiteral("数据库用户是超级用户，不能恢复数据！请用店铺自己的数据库用户连接。");
 
 struct RestoreRequest {
     QString chosenFile;     // from the open-file dialog

@@ -17,11 +17,18 @@ bool finishedWell(QProcess& process, int timeoutMs) {
 }
 
 QString errorOf(QProcess& process, const QString& tool) {
-    const QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    const QString text = ErrorFirstLine(QString::fromLocal8Bit(process.readAllStandardError()));
     return text.isEmpty() ? tool + QStringLiteral(": ") + process.errorString() : text;
 }
 
 }  // namespace
+
+QString ErrorFirstLine(const QString& text) {
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+    return {};
+}
 
 QString FindServerTool(const QString& name) { return QStandardPaths::findExecutable(name); }
 

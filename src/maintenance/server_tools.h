@@ -17,8 +17,12 @@ inline const QString kRestoreToolName = QStringLiteral("qarvo-restore");
 struct ToolRun {
     bool ok = false;
     QByteArray output;
-    QString error;  // the tool's stderr, or why it did not run
+    QString error;  // the first line of the tool's stderr, or why it did not run
 };
+
+// The first non-blank line of a tool's error output. Only it is shown and logged: the lines after
+// it (DETAIL "Failing row contains …", CONTEXT) may carry row values such as password hashes.
+QString ErrorFirstLine(const QString& text);
 
 // The tool's full path, or empty when it is not installed.
 QString FindServerTool(const QString& name);

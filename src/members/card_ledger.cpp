@@ -10,6 +10,8 @@ namespace qarvo {
 
 BalanceOutcome ChangeCardBalance(Database& db, const BalanceChange& change) {
     const qlonglong cents = change.amount.cents();
+    // Only money leaving the card needs a usable card; a member paying otherwise is just stamped.
+    const bool spends = change.spentAt && cents < 0;
     QString sql = QStringLiteral("UPDATE hy SET czje = (ROUND(COALESCE(czje, 0) * 100) + ?) / 100.0");
     Params params{cents};
     if (change.spentAt) {
@@ -22,11 +24,11 @@ BalanceOutcome ChangeCardBalance(Database& db, const BalanceChange& change) {
     sql += QStringLiteral(" WHERE Id = ? AND (? >= 0 OR ROUND(COALESCE(czje, 0) * 100) + ? >= 0");
     params << change.memberId << cents << cents;
     sql += change.overdraft == OverdraftRule::CardDecides ? QStringLiteral(" OR Ktz = TRUE)") : QStringLiteral(")");
-    if (change.spentAt) {
+    if (spends) {
         sql += QStringLiteral(" AND Status = ?");
         params << kCardUsable;
     }
-    if (change.spentAt && !change.cardNo.isEmpty()) {
+    if (spends && !change.cardNo.isEmpty()) {
         sql += QStringLiteral(" AND LOWER(hybh) = LOWER(?)");
         params << change.cardNo.trimmed();
     }
@@ -35,7 +37,7 @@ BalanceOutcome ChangeCardBalance(Database& db, const BalanceChange& change) {
     const auto row = db.queryOne(QStringLiteral("SELECT hybh, Status FROM hy WHERE Id = ?"), {change.memberId});
     if (!row)
         return BalanceOutcome::NoMember;
-    if (change.spentAt && (row->text(QStringLiteral("Status")) != kCardUsable ||
+    if (spends && (row->text(QStringLiteral("Status")) != kCardUsable ||
                            (!change.cardNo.isEmpty() && row->text(QStringLiteral("hybh")).toLower() != change.cardNo.trimmed().toLower())))
         return BalanceOutcome::CardStopped;
     return BalanceOutcome::Insufficient;

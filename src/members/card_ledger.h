@@ -23,8 +23,9 @@ struct BalanceChange {
     QString memberId;                  // hy.Id
     Money amount;                      // positive credits the card, negative debits it
     OverdraftRule overdraft = OverdraftRule::CardDecides;
-    // A card payment: adds to xfze and stamps xfsj; the card must be usable ("KY") and, when
-    // |cardNo| is set, still be the card handed over (a card reported lost and replaced is not).
+    // A card payment: adds to xfze and stamps xfsj; when money leaves the card, the card must be
+    // usable ("KY") and, when |cardNo| is set, still be the card handed over (a card reported lost
+    // and replaced is not).
     std::optional<QDateTime> spentAt;
     QString cardNo;
     // A cancelled card payment given back: also lowers xfze by the amount, whatever the card's

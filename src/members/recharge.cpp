@@ -1,5 +1,6 @@
 #include "members/recharge.h"
 
+#include "admin/parameters.h"
 #include "admin/permission_check.h"
 #include "billing/receipts.h"
 #include "data/database.h"
@@ -15,6 +16,8 @@
 #include "members/card_swipe.h"
 #include "members/member_notice.h"
 #include "shifts/shift_lock.h"
+
+#include <algorithm>
 
 namespace qarvo {
 
@@ -67,6 +70,11 @@ QString RechargeBonusText(const QString& cashText, const QString& creditText) {
     return (amountOrZero(creditText) - amountOrZero(cashText)).toString();
 }
 
+Money RechargeCeiling(Database& db) {
+    const ParameterRow row = ReadParameter(db, kRechargeCeilingParameter);
+    return row.present && row.intValue > 0 ? Money::fromCents(100LL * row.intValue) : Money::fromCents(100LL * kDefaultRechargeCeiling);
+}
+
 RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompter, const RechargeRequest& request) {
     if (const OpResult right = RequirePermission(session, kRechargeRight); !right)
         return refused(right.message, RechargeFocus::None);
@@ -91,6 +99,12 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
     if (!prompter.question(QStringLiteral("将会向会员") + member->name + QStringLiteral("的卡内充值") + credit->toString() +
                            QStringLiteral("元,是否继续？")))
         return refused(QString(), RechargeFocus::None);
+    // A figure above the shop's ceiling is more often a slip than a sale: it is asked again.
+    const Money ceiling = RechargeCeiling(db);
+    if ((std::max(*cash, *credit) > ceiling) &&
+        !prompter.question(QStringLiteral("充值金额超过") + ceiling.toString() + QStringLiteral("元的上限！实收现金") + cash->toString() +
+                           QStringLiteral("元，卡内充值") + credit->toString() + QStringLiteral("元，确认无误要继续充值吗？")))
+        return refused(QString(), RechargeFocus::Cash);
 
     RechargeOutcome outcome;
     try {

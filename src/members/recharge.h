@@ -63,6 +63,12 @@ struct RechargeOutcome {
     Money cash, credit;
 };
 
+// The recharge ceiling in yuan: xtcs row "QT_CZSX" (Intvalue), 100,000 when not set. Cash or
+// credit above it asks a second, explicit confirmation.
+inline const QString kRechargeCeilingParameter = QStringLiteral("QT_CZSX");
+inline constexpr qint64 kDefaultRechargeCeiling = 100000;
+Money RechargeCeiling(Database& db);
+
 // Checks, asks the operator, then credits the card. |db| is the connection holding the members.
 RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompter, const RechargeRequest& request);
 

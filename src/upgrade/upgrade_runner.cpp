@@ -2,9 +2,12 @@
 
 #include "data/archive_sums.h"
 #include "data/failure_log.h"
+#include "data/password_hash.h"
 #include "data/schema.h"
 
 #include <QSet>
+
+#include <map>
 
 namespace qarvo::upgrade {
 
@@ -186,6 +189,37 @@ UpgradeOutcome RunUpgrade(Database& db, const ProgressFn& progress, const QStrin
     return outcome;
 }
 
+namespace {
+
+// No password stays in clear after an upgrade. Members share few distinct card passwords (the
+// default above all), so each distinct one is hashed once: an upgrade of a large shop takes
+// seconds, not a quarter of an hour.
+void hashClearPasswords(Database& db) {
+    struct Column { const char* table; const char* key; const char* column; bool shareHashes; };
+    const Column columns[] = {{"users", "user_bh", "user_pass", false}, {"Cus_Gz", "CusCode", "CusPass", false},
+                              {"hy", "Id", "hymm", true}};
+    for (const Column& c : columns) {
+        const QString table = QString::fromLatin1(c.table), key = QString::fromLatin1(c.key), column = QString::fromLatin1(c.column);
+        if (!db.tableExists(table))
+            continue;
+        std::map<QString, QString> hashes;
+        for (const Row& row : db.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL").arg(key, column, table))) {
+            const QString stored = row.text(column);
+            if (!IsPlainPassword(stored))
+                continue;
+            QString hash = c.shareHashes ? hashes[stored.trimmed()] : QString();
+            if (hash.isEmpty()) {
+                hash = HashPassword(stored);
+                if (c.shareHashes)
+                    hashes[stored.trimmed()] = hash;
+            }
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, key), {hash, row.text(key)});
+        }
+    }
+}
+
+}  // namespace
+
 FinishedSchema FinishSchema(Database& db) {
     FinishedSchema out;
     Transaction transaction(db);
@@ -222,6 +256,7 @@ FinishedSchema FinishSchema(Database& db) {
     // rewritten the archive before the triggers existed.
     CreateArchiveSums(db);
     RebuildArchiveSums(db);
+    hashClearPasswords(db);
     transaction.commit();
     return out;
 }

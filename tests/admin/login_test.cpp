@@ -1,5 +1,6 @@
 #include "admin/admin_fixture.h"
 #include "admin/login.h"
+#include "data/password_hash.h"
 #include "data/settings_file.h"
 #include "support/test_db.h"
 
@@ -84,6 +85,17 @@ TEST_P(LoginTest, SuccessLoadsRightsAndWritesTheLogRow) {
     EXPECT_EQ(rows[0].text(QStringLiteral("xtrz_nr")), QStringLiteral("操作员001登录系统"));
     EXPECT_EQ(rows[0].text(QStringLiteral("xtrz_lb")), QStringLiteral("DL"));
     EXPECT_EQ(rows[0].dateTime(QStringLiteral("xtrz_sj")), kNow);
+}
+
+TEST_P(LoginTest, APasswordKeptInClearIsHashedAtTheFirstLogin) {
+    db().exec(QStringLiteral("UPDATE users SET user_pass = ' 123 ' WHERE user_bh = '001'"));
+    EXPECT_EQ(login(QStringLiteral("001"), QStringLiteral("12")).result.message, QStringLiteral("用户密码错误！"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT user_pass FROM users WHERE user_bh = '001'")).toString(), QStringLiteral(" 123 "));
+    ASSERT_TRUE(login(QStringLiteral("001"), QStringLiteral("123")).result.ok);
+    const QString stored = db().scalar(QStringLiteral("SELECT user_pass FROM users WHERE user_bh = '001'")).toString();
+    EXPECT_FALSE(IsPlainPassword(stored));
+    EXPECT_TRUE(PasswordMatches(stored, QStringLiteral("123")));
+    EXPECT_TRUE(login(QStringLiteral("001"), QStringLiteral("123")).result.ok);
 }
 
 TEST_P(LoginTest, TwoEmptyPasswordsPass) {

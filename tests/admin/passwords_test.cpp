@@ -172,6 +172,24 @@ TEST_P(PasswordsTest, OnlyTheLoggedInSuperUserReadsTheCodes) {
     EXPECT_GE(granted.keyHex.size(), 32);
 }
 
+TEST_P(PasswordsTest, ARotatedKeyEndsEveryCodeWorkedOutBefore) {
+    const InstallationCodes before = codes();
+    ASSERT_TRUE(before.result.ok);
+    Session cashier;
+    cashier.operatorNo = QStringLiteral("001");
+    cashier.loggedIn = true;
+    EXPECT_EQ(RotateInstallationKey(db(), cashier).message, QStringLiteral("没有可操作的权限！"));
+    EXPECT_EQ(codes().keyHex, before.keyHex);
+
+    ASSERT_TRUE(RotateInstallationKey(db(), admin).ok);
+    const InstallationCodes after = codes();
+    EXPECT_NE(after.keyHex, before.keyHex);
+    EXPECT_NE(after.designerCode, before.designerCode);
+    EXPECT_FALSE(reset(QStringLiteral("001"), before.resetCode).ok);  // the old code stopped at once
+    EXPECT_TRUE(reset(QStringLiteral("001"), after.resetCode).ok);
+    EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtcs WHERE code = 'QT_RESETKEY'")), 1);
+}
+
 TEST_P(PasswordsTest, TheDesignerCodeFollowsTheWorkstationDate) {
     const InstallationCodes today = codes(kToday);
     EXPECT_NE(today.designerCode, today.resetCode);

@@ -1,7 +1,8 @@
 // Every writing logic operation that needs a right, called for an operator who holds every right
 // but that one: it must refuse with "没有可操作的权限！" and leave the database and the settings
 // untouched. The same call with the right must change something, so a row cannot pass by failing
-// for another reason. A new operation that needs a right gets a row in GuardedOperations().
+// for another reason. A new operation that needs a right gets a row in GuardedOperations(); one
+// that takes a session but needs no right column gets its reason in UnguardedOperations().
 
 #include "admin/discount_rights.h"
 #include "admin/operators.h"
@@ -42,6 +43,7 @@
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "maintenance/demo_shop.h"
+#include "maintenance/data_maintenance.h"
 #include "maintenance/initialisation.h"
 #include "members/vip_levels.h"
 #include "shifts/handover.h"
@@ -55,6 +57,8 @@
 #include "members/withdrawal.h"
 #include "staff/addresses.h"
 #include "staff/areas.h"
+#include "staff/card_commission_rules.h"
+#include "staff/commission_plans.h"
 #include "staff/employees.h"
 #include "staff/positions.h"
 #include "reports/business_summary.h"
@@ -67,8 +71,12 @@
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <functional>
+#include <set>
 #include <tuple>
 
 using namespace qarvo;
@@ -144,6 +152,62 @@ AgreementEntry agreement(const QString& code) {
     return e;
 }
 
+MemberDraft newMember(const QString& card) {
+    MemberDraft d;
+    d.cardNo = card;
+    d.name = QStringLiteral("新会员");
+    d.levelCode = QStringLiteral("0001");
+    d.cardTypeCaption = QStringLiteral("储值卡");
+    return d;
+}
+
+// Settles |room| of the demo afternoon in cash, before the snapshot; the bill's number.
+QString settleInCash(Database& db, const Session& full, const QString& room) {
+    CheckoutState bill = OpenCheckout(db, full, room);
+    RecomputeBill(db, full, bill, DiscountChoice::none());
+    SettlementRequest request;
+    request.payments = {{kCashMethod, bill.totals.due}};
+    const SettlementOutcome out = Settle(db, full, bill, request);
+    EXPECT_TRUE(out.result.ok) << out.result.message.toStdString();
+    return out.billNumber;
+}
+
+// Rooms 101 and 104 of the demo afternoon as one group under 101.
+void mergeDemoRooms(Shop& s, const Session& full) {
+    test::ScriptedPrompter yes;
+    yes.fallback = true;
+    MergeTree tree;
+    for (const char* room : {"101", "104"})
+        AddToMergeTree(s.db, full, yes, tree, QString::fromLatin1(room));
+    ASSERT_TRUE(MergeRooms(s.db, full, yes, tree).done);
+}
+
+// The technicians' plan for the herbal foot bath, for guests without a card.
+PlanScope herbalBathScope() { return {false, QStringLiteral("0002"), QStringLiteral("中药足浴")}; }
+std::vector<PlanGridRow> herbalBathPlans(Database& db) {
+    return LoadPlanGrid(db, QStringLiteral("JS"), QStringLiteral("0000"), herbalBathScope());
+}
+void addHerbalBathPlan(Shop& s, const Session& full) {
+    ASSERT_TRUE(SavePlan(s.db, full, QStringLiteral("JS"), QStringLiteral("0000"), herbalBathScope(), PlanEntry()).result.ok);
+}
+
+// Technicians earn 5% of what silver cards are recharged with.
+CardRuleEntry silverRechargeRule() {
+    return {QStringLiteral("JS"), QStringLiteral("0001"), QStringLiteral("储值卡"), QStringLiteral("按比例提成"), QStringLiteral("5"),
+            QStringLiteral("充值提成")};
+}
+
+// A scheme without lines, so it may be deleted.
+HeaderInput weekendScheme() {
+    HeaderInput in;
+    in.code = QStringLiteral("0009");
+    in.name = QStringLiteral("周末方案");
+    return in;
+}
+HeaderSelection selectedHeader(const char* code, const char* name) {
+    return {HeaderSelection::Header, QString::fromLatin1(code), QString::fromUtf8(name)};
+}
+
 // One row per operation; keep them in the order of the subsystems.
 const std::vector<Guarded>& GuardedOperations() {
     static const std::vector<Guarded> rows = {
@@ -167,6 +231,15 @@ const std::vector<Guarded>& GuardedOperations() {
              const ParameterSaveOutcome out = SaveSystemParameters(s.db, s.folder, s.session, changedParameters(), s.prompter);
              return out.finished ? OpResult::success() : OpResult::failure(s.prompter.last());
          }},
+        // The maintenance page hands back its messages instead of a result.
+        {"MaintainMembers", kParameterRight,
+         [](Shop& s) {
+             MemberMaintenance request;
+             request.resetPassword = true;
+             request.resetCard = QStringLiteral("8001");
+             const MemberMaintenanceOutcome out = MaintainMembers(s.db, s.session, request, s.prompter);
+             return out.messages.contains(kNoRightText) ? OpResult::failure(kNoRightText) : OpResult::success();
+         }},
         // Front desk
         {"CheckIn", kCheckInRight,
          [](Shop& s) {
@@ -187,20 +260,13 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"SplitRooms", kSplitRoomsRight,
          [](Shop& s) { return SplitRooms(s.db, s.session, s.prompter, QStringLiteral("101"), {QStringLiteral("104")}).result; },
-         [](Shop& s, const Session& full) {
-             test::ScriptedPrompter yes;
-             yes.fallback = true;
-             MergeTree tree;
-             for (const char* room : {"101", "104"})
-                 AddToMergeTree(s.db, full, yes, tree, QString::fromLatin1(room));
-             ASSERT_TRUE(MergeRooms(s.db, full, yes, tree).done);
-         }},
+         mergeDemoRooms},
         {"SaveReservation", kReservationRight,
          [](Shop& s) {
              Reservation r = NewReservation(s.db);
              r.phone = QStringLiteral("13900001111");
              r.name = QStringLiteral("刘先生");
-             return SaveReservation(s.db, s.session, r, {QStringLiteral("102")}).result;
+             return SaveReservation(s.db, s.session, s.prompter, r, {QStringLiteral("102")}).result;
          }},
         {"DeleteReservation", kReservationRight,
          [](Shop& s) {
@@ -304,6 +370,22 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"DeleteArea", kAreaRight,
          [](Shop& s) { return DeleteArea(s.db, s.session, QStringLiteral("09"), s.prompter); }},
+        // Commissions
+        {"OpenCommissionSettings", kCommissionRight, [](Shop& s) { return OpenCommissionSettings(s.db, s.session); }},
+        {"SavePlan", kCommissionRight,
+         [](Shop& s) {
+             return SavePlan(s.db, s.session, QStringLiteral("JS"), QStringLiteral("0000"), herbalBathScope(), PlanEntry()).result;
+         }},
+        {"DeletePlanRow", kCommissionRight,
+         [](Shop& s) { return DeletePlanRow(s.db, s.session, s.prompter, herbalBathPlans(s.db), 0); }, addHerbalBathPlan},
+        {"DeletePlansOfScope", kCommissionRight,
+         [](Shop& s) {
+             return DeletePlansOfScope(s.db, s.session, s.prompter, herbalBathPlans(s.db), QStringLiteral("JS"), herbalBathScope());
+         },
+         addHerbalBathPlan},
+        {"SaveCardRule", kCommissionRight, [](Shop& s) { return SaveCardRule(s.db, s.session, silverRechargeRule()); }},
+        {"DeleteCardRule", kCommissionRight, [](Shop& s) { return DeleteCardRule(s.db, s.session, LoadCardRules(s.db), 0); },
+         [](Shop& s, const Session& full) { ASSERT_TRUE(SaveCardRule(s.db, full, silverRechargeRule()).ok); }},
         {"BookConsumption", kConsumptionRight,
          [](Shop& s) {
              BookingRequest r;
@@ -345,19 +427,22 @@ const std::vector<Guarded>& GuardedOperations() {
              request.payments = {{kCashMethod, bill.totals.due}};
              return Settle(s.db, s.session, bill, request).result;
          }},
+        {"AddRoomToCheckout", kCheckoutRight,
+         [](Shop& s) {
+             // Another open room of the demo afternoon, alone in its group, joins 101's bill.
+             const QString other = s.db.scalar(QStringLiteral("SELECT MIN(BF_bm) FROM BFH WHERE BF_Status = 1 AND BF_zsp = BF_bm "
+                                                              "AND BF_bm <> '101' AND BF_syd = '0000'")).toString();
+             return AddRoomToCheckout(s.db, s.session, s.prompter, QStringLiteral("101"), other);
+         }},
         {"CancelSettlement", kCancelSettlementRight,
          [](Shop& s) {
              // The afternoon's bill, not one of the demo's handed-over days.
              return CancelSettlement(s.db, s.session, s.db.scalar(QStringLiteral("SELECT Zdh FROM Jzzd WHERE jbbc = '*'")).toString());
          },
-         [](Shop& s, const Session& full) {
-             // Room 113 of the demo afternoon, settled in cash.
-             CheckoutState bill = OpenCheckout(s.db, full, QStringLiteral("113"));
-             RecomputeBill(s.db, full, bill, DiscountChoice::none());
-             SettlementRequest request;
-             request.payments = {{kCashMethod, bill.totals.due}};
-             ASSERT_TRUE(Settle(s.db, full, bill, request).result.ok);
-         }},
+         [](Shop& s, const Session& full) { settleInCash(s.db, full, QStringLiteral("113")); }},
+        {"CancelProblemBill", kCancelSettlementRight,
+         [](Shop& s) { return CancelProblemBill(s.db, s.session, s.prompter, s.settledBill).result; },
+         [](Shop& s, const Session& full) { s.settledBill = settleInCash(s.db, full, QStringLiteral("113")); }},
         {"AddPaymentMethod", kPaymentMethodRight,
          [](Shop& s) {
              PaymentMethod m;
@@ -426,6 +511,25 @@ const std::vector<Guarded>& GuardedOperations() {
          }},
         {"RemoveNodeLines", kDiscountSetupRight,
          [](Shop& s) { return RemoveNodeLines(s.db, s.session, s.prompter, QStringLiteral("0001"), herbalBath()); }},
+        // VIP levels and non-card schemes
+        {"SaveDiscountHeader", kDiscountSetupRight,
+         [](Shop& s) {
+             return SaveDiscountHeader(s.db, s.session, DiscountKind::Normal, HeaderEntryMode::Add, weekendScheme()).outcome;
+         }},
+        {"RenameDiscountHeader", kDiscountSetupRight,
+         [](Shop& s) { return RenameDiscountHeader(s.db, s.session, selectedHeader("0003", "钻石会员"), QStringLiteral("黑钻会员")); }},
+        {"DeleteDiscountHeader", kDiscountSetupRight,
+         [](Shop& s) {
+             return DeleteDiscountHeader(s.db, s.session, s.prompter, DiscountKind::Normal, selectedHeader("0009", "周末方案"));
+         },
+         [](Shop& s, const Session& full) {
+             ASSERT_TRUE(SaveDiscountHeader(s.db, full, DiscountKind::Normal, HeaderEntryMode::Add, weekendScheme()).outcome.ok);
+         }},
+        {"DeleteDiscountLine", kDiscountSetupRight,
+         [](Shop& s) {
+             const auto lines = LoadDiscountLines(s.db, DiscountKind::Vip, selectedHeader("0001", "银卡会员"));
+             return DeleteDiscountLine(s.db, s.session, s.prompter, lines.front().lineCode);
+         }},
         // Shifts: the handover stands even when no printer takes its report.
         {"HandOver", QStringLiteral("czy_jb"),
          [](Shop& s) {
@@ -439,11 +543,7 @@ const std::vector<Guarded>& GuardedOperations() {
          [](Shop& s) { return !s.drawer->sent.empty(); }},
         {"ReprintSettledBill", kReprintBillRight, [](Shop& s) { return ReprintSettledBill(s.db, s.session, s.settledBill); },
          [](Shop& s, const Session& full) {
-             CheckoutState bill = OpenCheckout(s.db, full, QStringLiteral("101"));
-             RecomputeBill(s.db, full, bill, DiscountChoice::none());
-             SettlementRequest request;
-             request.payments = {{kCashMethod, bill.totals.due}};
-             s.settledBill = Settle(s.db, full, bill, request).billNumber;
+             s.settledBill = settleInCash(s.db, full, QStringLiteral("101"));
              s.db.exec(QStringLiteral("UPDATE Syd SET sy_dyj = TRUE"));
          },
          [](Shop& s) { return !s.printed->jobs.empty(); }},
@@ -460,13 +560,20 @@ const std::vector<Guarded>& GuardedOperations() {
                  .result;
          }},
         {"IssueCard", kCardIssueRight,
+         [](Shop& s) { return SaveMemberCard(s.db, s.session, MemberEntryMode::Add, newMember(QStringLiteral("9100"))).result; }},
+        // Modifying a member needs another right than issuing the card.
+        {"SaveMemberCard", kMemberModifyRight,
          [](Shop& s) {
-             MemberDraft d;
-             d.cardNo = QStringLiteral("9100");
-             d.name = QStringLiteral("新会员");
-             d.levelCode = QStringLiteral("0001");
-             d.cardTypeCaption = QStringLiteral("储值卡");
-             return SaveMemberCard(s.db, s.session, MemberEntryMode::Add, d).result;
+             MemberDraft d = newMember(QStringLiteral("8001"));
+             d.memberId = demoMember(s.db, "8001");
+             d.name = QStringLiteral("张伟伟");
+             return SaveMemberCard(s.db, s.session, MemberEntryMode::Edit, d).result;
+         }},
+        // A new card: a member with recharges or payments is never deleted.
+        {"DeleteMember", kMemberDeleteRight,
+         [](Shop& s) { return DeleteMember(s.db, s.session, s.prompter, FindMemberByCard(s.db, QStringLiteral("9200"))); },
+         [](Shop& s, const Session& full) {
+             ASSERT_TRUE(SaveMemberCard(s.db, full, MemberEntryMode::Add, newMember(QStringLiteral("9200"))).result.ok);
          }},
         {"AdjustPoints", kPointsAdjustRight,
          [](Shop& s) {
@@ -698,5 +805,101 @@ TEST_P(ReadRightsTest, RefusedWithoutItsRightAndAnsweredWithIt) {
 }
 
 INSTANTIATE_ENGINES(ReadRightsTest);
+
+// Operations taking a session that have no right column of their own to refuse with, and why.
+struct Unguarded {
+    const char* reason;
+    std::vector<const char*> names;
+};
+
+const std::vector<Unguarded>& UnguardedOperations() {
+    static const std::vector<Unguarded> groups = {
+        {"reads, opens, queries or prints only: there is no write for a refusal to stop",
+         {"BusinessSummaryJob", "FindShifts", "LoadProblemBill", "LoadSystemParameters", "OpenCategoryRanking",
+          "OpenCommissionStatistics", "OpenHandover", "OpenItemRanking", "OpenMemberRanking", "OpenPaymentLines",
+          "OpenProblemBills", "OpenRechargeQuery", "OpenReturnsQuery", "OpenSalesDetail", "OpenSettledBills", "OpenShiftHistory",
+          "OperatorName", "PreviewBusinessSummary", "PreviewHandover", "PrintCheckInTicket", "PrintCheckInTicketAfterCheckIn",
+          "PrintCheckoutReceipt", "PrintHandoverPreview", "PrintOpenBills", "PrintRanking", "PrintRechargeReceipt",
+          "PrintRecordedShift", "PrintShiftHistory", "QueryCardCommissions", "QueryCommissionDetail", "QueryCommissionSummary",
+          "QueryEmployeeCommissions", "QueryPaymentLines", "QueryRatings", "QuerySalesDetail", "ReprintLastHandover",
+          "ReprintLastRecharge", "SearchBusinessSummary", "SearchMemberRanking", "SearchProblemBills", "SearchRanking",
+          "SearchSettledBills", "ShiftHistoryReport", "ShowBusinessSummary", "StartArrival"}},
+        {"fill the merge and split windows from the open rooms; MergeRooms and SplitRooms write",
+         {"AddToMergeTree", "ChooseSplitGroup", "GroupMembers", "MergeCandidates", "RebuildMergeTree"}},
+        {"checks and helpers that decide a right themselves or compute",
+         {"AllowDiscount", "CheckCheckoutRoom", "CheckModifyHandTagArea", "CheckModifyItem", "CheckModifyMember", "CheckModifyRoom",
+          "CheckModifyRoomType", "CheckRenameCategory", "LineCommissionEditable", "LoadRights", "LoginAuthority",
+          "MayReadInstallationCodes", "RequireHandoverRight", "RequirePermission", "RestoreBillRateLimit", "RestoreItemRateLimit",
+          "RightsFor", "RoomSetupAllowed"}},
+        {"the operator's or the customer's own password is the authority",
+         {"Authorise", "ChangeAgreementCode", "ChangeCardPassword", "ChangeDiscountAuthority", "Login", "Unlock"}},
+        {"guarded by a workstation flag, not a right column, and tested with their flag",
+         {"ClearSettledBills", "ManualBackup", "RestoreDatabase"}},
+        {"only the logged-in super-user", {"CodesForSuperUser", "RotateInstallationKey"}},
+        {"part of a guarded operation: inside its transaction or right after it",
+         {"MarkReservationArrived", "OpenCashDrawerAfterReceipt", "OpenCashDrawerAfterRecharge"}},
+        {"the session or this workstation's settings only, no database write", {"ClearAuthorisation", "SaveWorkstationArea"}},
+        {"writes only its own log row", {"LogSchemeEditorOpened"}},
+        {"the checkout's room view: open to whoever opens the checkout; the settlement checks the group again",
+         {"SplitCheckoutRooms"}},
+        {"a forced state needs KFQZ or an authorisation, tested in room_return_test", {"SetRoomState"}},
+        {"a recomputation the checkout window calls; discount limits tested in money_path_test", {"OpenCheckout", "RecomputeBill"}},
+    };
+    return groups;
+}
+
+// The functions declared in the logic's headers with a Session among their parameters. Windows
+// and the application shell are left out: their buttons call these.
+std::set<QString> SessionOperations() {
+    const QDir src(QDir::cleanPath(QStringLiteral(QARVO_TEST_DATA_DIR "/../../src")));
+    const QRegularExpression comment(QStringLiteral("//[^\\n]*"));
+    const QRegularExpression space(QStringLiteral("\\s+"));
+    const QRegularExpression declaration(
+        QStringLiteral("\\b([A-Z]\\w*)\\(([^()]*(?:\\([^()]*\\)[^()]*)*)\\)\\s*(?:const)?\\s*;"));
+    std::set<QString> names;
+    QDirIterator files(src.path(), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = src.relativeFilePath(path);
+        if (relative.endsWith(QStringLiteral("_window.h")) || relative.startsWith(QStringLiteral("ui/")) ||
+            relative.startsWith(QStringLiteral("app/")))
+            continue;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QString text = QString::fromUtf8(file.readAll());
+        text.remove(comment);
+        text.replace(space, QStringLiteral(" "));
+        QRegularExpressionMatchIterator found = declaration.globalMatch(text);
+        while (found.hasNext()) {
+            const QRegularExpressionMatch m = found.next();
+            if (m.captured(2).contains(QStringLiteral("Session&")))
+                names.insert(m.captured(1));
+        }
+    }
+    return names;
+}
+
+// A new operation that takes a session gets a row above, or a reason here.
+TEST(RightsCoverage, EveryOperationWithASessionHasARowOrAReason) {
+    const std::set<QString> declared = SessionOperations();
+    ASSERT_TRUE(declared.count(QStringLiteral("Settle"))) << "no operation found under src";
+    std::set<QString> rows;
+    for (const Guarded& row : GuardedOperations())
+        rows.insert(QString::fromLatin1(row.name));
+    for (const GuardedRead& row : GuardedReads())
+        rows.insert(QString::fromLatin1(row.name));
+    std::set<QString> explained;
+    for (const Unguarded& group : UnguardedOperations())
+        for (const char* name : group.names) {
+            explained.insert(QString::fromLatin1(name));
+            EXPECT_TRUE(declared.count(QString::fromLatin1(name))) << name << " is explained but no longer declared";
+            EXPECT_FALSE(rows.count(QString::fromLatin1(name))) << name << " has a row, yet \"" << group.reason << "\"";
+        }
+    QStringList missing;
+    for (const QString& name : declared)
+        if (!rows.count(name) && !explained.count(name))
+            missing << name;
+    EXPECT_TRUE(missing.isEmpty()) << "neither a row nor a reason: " << missing.join(QStringLiteral(", ")).toStdString();
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/scripted_prompter.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QTcpServer>
@@ -18,6 +19,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <sodium.h>
 
 using namespace qarvo;
 
@@ -112,6 +115,20 @@ private:
     QStringList passwords_;
 };
 
+// A secret sealed as older versions did: XSalsa20-Poly1305 with the key file's key, no context.
+QString legacySeal(const QString& keyFile, const QByteArray& plain) {
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = file.readAll();
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(box.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
+                          static_cast<unsigned long long>(plain.size()), nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+    return QString::fromLatin1(box.toBase64());
+}
+
 ConnectionSettings serverAt(const QString& host, int port, const QString& password) {
     ConnectionSettings s;
     s.engine = Engine::PostgreSQL;
@@ -163,6 +180,55 @@ TEST(ServerSettings, TheStoredPasswordGoesOnlyToTheServerItWasStoredWith) {
         EXPECT_EQ(fake.stop(), c.received) << c.name;
         EXPECT_EQ(LoadConnectionSettings(folder, secrets).port, stored.port) << "nothing stored on failure: " << c.name;
     }
+}
+
+TEST(ServerSettings, ASettingsFileEditedToPointElsewhereOpensNoPassword) {
+    qputenv("PGPASSFILE", "/nonexistent/pgpass");
+    qunsetenv("PGPASSWORD");
+    struct Case { const char* name; const char* key; bool otherServer; };
+    const Case cases[] = {{"unchanged", nullptr, false}, {"port", "Port", true}, {"host", "Host", true},
+                          {"user", "User", false}, {"database", "Name", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ProgramFolder folder(dir.path());
+        SecretStore secrets(folder.filePath(QStringLiteral("secret.key")));
+        FakePgServer stored(QStringLiteral("127.0.0.1"));
+        FakePgServer elsewhere(QStringLiteral("127.0.0.2"));
+        ASSERT_TRUE(SaveConnectionSettings(folder, secrets, serverAt(QStringLiteral("127.0.0.1"), stored.port(), QStringLiteral("stored-pw"))));
+        if (c.key) {
+            const QString key = QString::fromLatin1(c.key);
+            const QString value = key == QLatin1String("Port")   ? QString::number(elsewhere.port())
+                                  : key == QLatin1String("Host") ? QStringLiteral("127.0.0.2")
+                                                                 : QStringLiteral("intruder");
+            ASSERT_TRUE(folder.system().setText(QStringLiteral("Database"), key, value));
+            if (key == QLatin1String("Host"))
+                ASSERT_TRUE(folder.system().setInteger(QStringLiteral("Database"), QStringLiteral("Port"), elsewhere.port()));
+        }
+        const ConnectionSettings loaded = LoadConnectionSettings(folder, secrets);
+        EXPECT_EQ(loaded.password.isEmpty(), c.key != nullptr);
+        try {
+            Database::open(loaded);
+        } catch (const DbError&) {
+            // the fakes hang up
+        }
+        EXPECT_EQ(stored.stop(), c.otherServer || c.key ? QStringList() : QStringList{QStringLiteral("stored-pw")});
+        EXPECT_EQ(elsewhere.stop(), QStringList());
+    }
+}
+
+TEST(ServerSettings, ASealFromBeforeServerBindingIsBoundAtTheNextStart) {
+    QTemporaryDir dir;
+    ProgramFolder folder(dir.path());
+    SecretStore secrets(folder.filePath(QStringLiteral("secret.key")));
+    ASSERT_TRUE(SaveConnectionSettings(folder, secrets, serverAt(QStringLiteral("10.0.0.5"), 5432, QString())));
+    // What an older version wrote: sealed without a server named.
+    ASSERT_TRUE(folder.system().setText(QStringLiteral("Database"), QStringLiteral("Password"),
+                                        legacySeal(folder.filePath(QStringLiteral("secret.key")), "old-pw")));
+    EXPECT_EQ(LoadConnectionSettings(folder, secrets).password, QStringLiteral("old-pw"));
+    EXPECT_TRUE(folder.system().text(QStringLiteral("Database"), QStringLiteral("Password")).startsWith(QStringLiteral("v2:")));
+    ASSERT_TRUE(folder.system().setText(QStringLiteral("Database"), QStringLiteral("Host"), QStringLiteral("10.0.0.6")));
+    EXPECT_TRUE(LoadConnectionSettings(folder, secrets).password.isEmpty());
 }
 
 TEST(ServerSettings, TheWindowNeverShowsTheStoredPassword) {

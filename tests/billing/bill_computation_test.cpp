@@ -31,10 +31,10 @@ std::vector<BillLine> firstBill() {
 
 DiscountChoice firstScheme() {
     std::map<QString, SchemeLine> scheme;
-    scheme[QStringLiteral("F")] = {false, 0.88, {}};
-    scheme[QStringLiteral("TEA")] = {true, 1, yuan("12")};
-    scheme[QStringLiteral("FRUIT")] = {false, 0.5, {}};  // complimentary lines keep their price
-    return DiscountChoice::byScheme(scheme);
+    scheme[QStringLiteral("F")] = {SchemeLineKind::Rate, 0.88, {}};
+    scheme[QStringLiteral("TEA")] = {SchemeLineKind::FixedPrice, 1, yuan("12")};
+    scheme[QStringLiteral("FRUIT")] = {SchemeLineKind::Rate, 0.5, {}};  // complimentary lines keep their price
+    return DiscountChoice::byScheme(QStringLiteral("S1"), scheme);
 }
 
 }  // namespace

@@ -100,6 +100,19 @@ TEST_P(CardPaymentTest, ACardReplacedAfterTheSwipeCannotPay) {
     EXPECT_EQ(balance(), yuan("50"));
 }
 
+TEST_P(CardPaymentTest, AMemberWhoseCardIsStoppedStillPaysInCash) {
+    // Identified by finger, card reported lost: nothing leaves the card, so the bill settles.
+    db().exec(QStringLiteral("UPDATE hy SET Status = 'GS' WHERE Id = ?"), {kMember});
+    bookFirstBill();
+    const CheckoutState bill = openBill(QStringLiteral("101"));
+    SettlementRequest request = byCard(Money(), bill.totals.due, QString());
+    const SettlementOutcome outcome = Settle(db(), session, bill, request);
+    ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
+    EXPECT_EQ(balance(), yuan("100"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT xfsj FROM hy WHERE Id = ?"), {kMember}).toDateTime(), test::kSettlementTime);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Fkmx WHERE fkmc = ?"), {kCardMethod}), 0);
+}
+
 TEST_P(CardPaymentTest, TheBalanceIsItsOpeningPlusRechargesLessCardPayments) {
     // L1: opening 100.00, recharge 1000.00 at 1.2, a bill paid 130.24 by card, withdrawal 50.00.
     ASSERT_TRUE(Recharge(db(), session, prompter, {kMember, QStringLiteral("1000"), QStringLiteral("1200.00"), QString(),

@@ -37,10 +37,35 @@ TEST_P(DiscountSchemesTest, FixedPriceReplacesTheRateAndWinsAtCheckout) {
 
     const auto checkout = LoadSchemeLines(db(), QStringLiteral("A"));
     ASSERT_EQ(checkout.size(), 2u);
-    EXPECT_TRUE(checkout.at("0001").fixedPrice);
+    EXPECT_EQ(checkout.at("0001").kind, SchemeLineKind::FixedPrice);
     EXPECT_EQ(checkout.at("0001").price, Money::fromCents(5050));
-    EXPECT_FALSE(checkout.at("0021").fixedPrice);
+    EXPECT_EQ(checkout.at("0021").kind, SchemeLineKind::Rate);
     EXPECT_DOUBLE_EQ(checkout.at("0021").rate, 0.85);
+}
+
+TEST_P(DiscountSchemesTest, LinesOfAnyOtherKindKeepTheListPrice) {
+    // Older or upgraded scheme lines: a kind that is neither rate nor price, a NULL rate.
+    db().exec(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES "
+                             "('A', '0001', '原价', NULL, NULL), ('A', '0002', '', NULL, 5), ('A', '0021', NULL, 0.5, NULL)"));
+    const auto scheme = LoadSchemeLines(db(), QStringLiteral("A"));
+    std::vector<BillLine> lines;
+    for (const char* code : {"0001", "0002", "0021"}) {
+        BillLine line;
+        line.itemCode = QString::fromLatin1(code);
+        line.listPrice = Money::fromCents(9800);
+        line.price = 80;  // an earlier discount on the pending line
+        line.rate = 0.8;
+        line.quantity = 2;
+        line.complimentary = QStringLiteral("否");
+        lines.push_back(line);
+    }
+    ApplyDiscount(lines, DiscountChoice::byScheme(QStringLiteral("A"), scheme));
+    for (const BillLine& line : lines) {
+        SCOPED_TRACE(line.itemCode.toStdString());
+        EXPECT_DOUBLE_EQ(line.rate, 1.0);
+        EXPECT_DOUBLE_EQ(line.price, 98.0);
+        EXPECT_EQ(line.amount, Money::fromCents(19600));
+    }
 }
 
 TEST_P(DiscountSchemesTest, RefusedValuesWriteNothing) {

@@ -148,7 +148,7 @@ protected:
         r.name = name;
         r.remark = remark;
         r.arrival = kSettlementTime.addSecs(3600);
-        const ReservationSaved saved = SaveReservation(db(), session, r, {freeRoom(n)});
+        const ReservationSaved saved = SaveReservation(db(), session, prompter, r, {freeRoom(n)});
         return {saved.result, text(QStringLiteral("SELECT %1 FROM BFYD WHERE YDid = ?").arg(column), {saved.id})};
     }
     FieldRun operatorNamed(const QString& staffNo, const QString& name, const QString& column) {

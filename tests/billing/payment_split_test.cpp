@@ -49,6 +49,10 @@ const SplitCase kCases[] = {
     {"TenderedBelowCashShowsNegativeChange", "87.50", {{P::Tendered, "80.00"}}, P::Tendered, "80.00", "87.50", "80.00",
      "-7.50", "0.00", ""},
     {"UnparsableTenderedResets", "87.50", {{P::Tendered, "8x"}}, P::Tendered, "0.00", "87.50", "0.00", "-87.50", "0.00", ""},
+    {"TenderedTenThousandAboveCashIsAccepted", "87.50", {{P::Tendered, "10087.50"}}, P::Tendered, "10087.50", "87.50",
+     "10087.50", "10000.00", "0.00", ""},
+    {"TenderedMoreThanTenThousandAboveCashIsRefused", "87.50", {{P::Tendered, "10087.51"}}, P::Tendered, "0.00", "87.50",
+     "0.00", "-87.50", "0.00", "宾客支付金额过大，最多比应收金额多10000.00元！"},
     {"PlaceEditResetsTheChange", "87.50", {{P::Tendered, "100"}, {P::Card, "7.5"}}, P::Card, "7.5", "80.00", "80.00", "0.00",
      "7.50", ""},
 };
@@ -92,9 +96,40 @@ TEST(PaymentSplitTest, ARecomputedBillKeepsTheNonCashAmounts) {
     EXPECT_EQ(split.text(P::Voucher), QStringLiteral("20"));
     EXPECT_EQ(split.text(P::Cash), QStringLiteral("130.00"));
     EXPECT_EQ(split.text(P::Tendered), QStringLiteral("130.00"));
-    // Below what the places hold: no cash, never a negative one.
-    split.setAmountDue(Money::fromCents(1000));
+    // Down to exactly what the places hold: nothing to refill, no cash.
+    EXPECT_EQ(split.setAmountDue(Money::fromCents(2000)), QString());
+    EXPECT_EQ(split.text(P::Voucher), QStringLiteral("20"));
     EXPECT_EQ(split.text(P::Cash), QStringLiteral("0.00"));
+}
+
+TEST(PaymentSplitTest, ABillRecomputedBelowTheNonCashPlacesRefillsThemCardFirst) {
+    // Every non-cash place on its own: it keeps no more than the new amount due.
+    for (P place : {P::Card, P::Account, P::Voucher, P::Custom1, P::Custom2, P::Custom3, P::Custom4, P::Custom5}) {
+        SCOPED_TRACE(static_cast<int>(place));
+        PaymentSplit split({QStringLiteral("微信"), QStringLiteral("支付宝"), QStringLiteral("银联"), QStringLiteral("美团"),
+                            QStringLiteral("抖音")});
+        split.setAmountDue(Money::fromCents(13024));
+        split.edit(place, QStringLiteral("130.24"));
+        EXPECT_EQ(split.setAmountDue(Money::fromCents(8400)), kNonCashRefilledText);
+        EXPECT_EQ(split.text(place), QStringLiteral("84.00"));
+        EXPECT_EQ(split.text(P::Cash), QStringLiteral("0.00"));
+        EXPECT_EQ(split.nonCashTotal(), Money::fromCents(8400));
+        EXPECT_EQ(split.total(), Money::fromCents(8400));
+    }
+    // Several places: the card first up to the amount, then account, voucher, the others.
+    PaymentSplit split({QStringLiteral("微信")});
+    split.setAmountDue(Money::fromCents(20000));
+    split.edit(P::Custom1, QStringLiteral("50"));
+    split.edit(P::Voucher, QStringLiteral("30"));
+    split.edit(P::Account, QStringLiteral("40"));
+    split.edit(P::Card, QStringLiteral("60"));
+    EXPECT_EQ(split.setAmountDue(Money::fromCents(11000)), kNonCashRefilledText);
+    EXPECT_EQ(split.text(P::Card), QStringLiteral("60.00"));
+    EXPECT_EQ(split.text(P::Account), QStringLiteral("40.00"));
+    EXPECT_EQ(split.text(P::Voucher), QStringLiteral("10.00"));
+    EXPECT_EQ(split.text(P::Custom1), QStringLiteral("0.00"));
+    EXPECT_EQ(split.total(), Money::fromCents(11000));
+    EXPECT_EQ(split.nonCashTotalText(), QStringLiteral("110.00"));
 }
 
 TEST(PaymentSplitTest, TheChosenCustomerTakesTheAmountToPay) {

@@ -312,3 +312,25 @@ TEST_P(ReceiptsTest, CheckoutWindowPrintsThePreBillAndTheReceiptAfterSettling) {
 }
 
 INSTANTIATE_ENGINES(ReceiptsTest);
+
+// A drawer port given as a path takes the pulse only when it is a character device: a mistyped
+// path to a file (the database, say) is left exactly as it was.
+TEST(RawPrinterDrawerTest, OnlyACharacterDeviceTakesThePulse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Qar.dat"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+    RawPrinterDrawer drawer;
+    EXPECT_FALSE(drawer.sendRaw(file, CashDrawerPulse()));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("SQLite format 3"));
+    EXPECT_FALSE(drawer.sendRaw(dir.filePath(QStringLiteral("missing")), CashDrawerPulse()));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(drawer.sendRaw(dir.path(), CashDrawerPulse()));
+    EXPECT_TRUE(drawer.sendRaw(QStringLiteral("/dev/null"), CashDrawerPulse()));
+}

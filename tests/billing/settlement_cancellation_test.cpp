@@ -3,6 +3,7 @@
 #include "data/messages.h"
 #include "members/card_ledger.h"
 #include "settlement_fixture.h"
+#include "support/business_snapshot.h"
 #include "support/db_snapshot.h"
 #include "support/refused_writes.h"
 
@@ -20,48 +21,6 @@ using test::yuan;
 namespace {
 
 const QString kMember = QStringLiteral("2403050000");
-
-// A table the settlement writes, the columns a cancellation may leave different, and the column
-// naming the bill whose kept traces are left out.
-struct Watched {
-    const char* table;
-    QStringList ignored;
-    const char* billColumn = nullptr;
-};
-
-// The business content of the tables a settlement writes, plus the stock.
-QStringList BusinessSnapshot(Database& db, const QString& bill) {
-    const std::vector<Watched> watched = {
-        {"hy", {"xfsj"}}, {"JFmx", {}}, {"Jzzd", {}, "Zdh"}, {"Fkmx", {}, "fkZdh"}, {"Cus_FKls", {}}, {"Cus_Gz", {}},
-        {"TJSxf", {"zdh", "jsjzsj"}}, {"JSxf", {}}, {"Ygtcmx", {}}, {"lbxf", {}, "JZdh"},
-        {"Tlbxf", {"JZdh", "jzsj", "jbsj", "jbbc", "khbh", "khxm", "xmjp"}}, {"JzBFH", {}}, {"TBFXf", {"BFzdh"}},
-        {"BFXf", {}}, {"BFH", {}}, {"kcmx", {}},
-    };
-    QStringList out;
-    for (const Watched& w : watched) {
-        QStringList ignored = w.ignored;
-        for (const ColumnDef& c : findTable(w.table)->columns)
-            if (c.type == ColumnType::Identity)
-                ignored << QString::fromUtf8(c.name);
-        QString sql = QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(w.table));
-        Params params;
-        if (w.billColumn) {
-            sql += QStringLiteral(" WHERE %1 <> ?").arg(QString::fromUtf8(w.billColumn));
-            params << bill;
-        }
-        QStringList rows;
-        for (const Row& row : db.query(sql, params)) {
-            QStringList values;
-            for (int i = 0; i < row.record().count(); ++i)
-                if (!ignored.contains(row.record().fieldName(i), Qt::CaseInsensitive))
-                    values << row.record().fieldName(i).toLower() + QLatin1Char('=') + row.record().value(i).toString();
-            rows << values.join(QLatin1Char('|'));
-        }
-        rows.sort();
-        out << QString::fromUtf8(w.table) + QLatin1Char(':') + rows.join(QLatin1Char('\n'));
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -165,11 +124,11 @@ TEST_P(CancelSettlementTest, UndoesEveryMoneyEffectAndReopensTheGroup) {
 
 TEST_P(CancelSettlementTest, SettlingThenCancellingLeavesTheBusinessAsBefore) {
     bookGroup();
-    const QStringList before = BusinessSnapshot(db(), QStringLiteral("-"));
+    const QStringList before = test::BusinessSnapshot(db(), QStringLiteral("-"));
     const QString bill = settleGroup();
-    ASSERT_NE(BusinessSnapshot(db(), bill), before);
+    ASSERT_NE(test::BusinessSnapshot(db(), bill), before);
     ASSERT_TRUE(CancelSettlement(db(), session, bill).ok);
-    const QStringList after = BusinessSnapshot(db(), bill);
+    const QStringList after = test::BusinessSnapshot(db(), bill);
     for (qsizetype i = 0; i < before.size(); ++i)
         EXPECT_EQ(after[i].toStdString(), before[i].toStdString());
     // The kept traces net to nothing.

@@ -73,11 +73,19 @@ protected:
         book(QStringLiteral("101"), QStringLiteral("CIG"), "1");
     }
 
-    static DiscountChoice firstScheme() {
+    // Scheme "S1", offered at checkout to the operator: foot bath at 0.88, tea at 12.00.
+    DiscountChoice firstScheme() {
+        if (!db().exists(QStringLiteral("SELECT 1 FROM zkfs WHERE zkfsbm = 'S1'"))) {
+            db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb, jzxz, jzmr, Visible, zkBeg, zkend) "
+                                     "VALUES ('S1', '八八折', 'NORMAL', TRUE, FALSE, 1, '2024-01-01 00:00:00', '2099-12-31 00:00:00')"));
+            db().exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES (?, 'S1', '八八折')"), {session.operatorNo});
+            db().exec(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES "
+                                     "('S1', 'F', '折', 0.88, NULL), ('S1', 'TEA', '价', NULL, 12)"));
+        }
         std::map<QString, SchemeLine> lines;
-        lines[QStringLiteral("F")] = {false, 0.88, {}};
-        lines[QStringLiteral("TEA")] = {true, 1, yuan("12")};
-        return DiscountChoice::byScheme(lines);
+        lines[QStringLiteral("F")] = {SchemeLineKind::Rate, 0.88, {}};
+        lines[QStringLiteral("TEA")] = {SchemeLineKind::FixedPrice, 1, yuan("12")};
+        return DiscountChoice::byScheme(QStringLiteral("S1"), lines);
     }
 
     CheckoutState openBill(const QString& room, const DiscountChoice& choice = DiscountChoice::none()) {

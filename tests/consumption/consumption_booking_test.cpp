@@ -103,6 +103,8 @@ TEST_P(BookingTest, RefusalsWriteNothing) {
         {"0002", "1", "101,103", "0", "技师103买钟状态，请更换其他工作人员！", BookingField::Technicians},
         {"0002", "1", "102", "0", "", BookingField::Technicians},  // busy, and the operator says No
         {"0001", "x", "", "0", "数量不是一个合法的实数！", BookingField::Quantity},
+        {"0001", "999999999", "", "0", "数量过大，每行最多9999！", BookingField::Quantity},
+        {"0001", "-10000", "", "0", "数量过大，每行最多9999！", BookingField::Quantity},
         {"0003", "1", "", "abc", "项目单价不是一个合法的实数！", BookingField::Price},
     };
     for (const Case& c : cases) {
@@ -130,6 +132,16 @@ TEST_P(BookingTest, RefusalsWriteNothing) {
     EXPECT_EQ(prompter.shown.mid(1), (QStringList{QStringLiteral("该技师正在休息状态,是否转入工作状态？"),
                                                   QStringLiteral("该技师正在工作状态,是否继续？")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ygzl WHERE ygStatus = '忙' AND bfbm = '101'")), 2);
+}
+
+// A line never holds more than 9,999: booked at the bound, "+" stops there.
+TEST_P(BookingTest, ALineStopsAtTheMostAQuantityMayBe) {
+    const BookingOutcome booked = book(QStringLiteral("101"), QStringLiteral("0001"), QStringLiteral("9999"), QString());
+    ASSERT_TRUE(booked.result.ok) << booked.result.message.toStdString();
+    const qint64 key = db().scalar(QStringLiteral("SELECT row_key FROM Tlbxf WHERE Pkid = ?"), {booked.consumptionNumber}).toLongLong();
+    EXPECT_EQ(ChangeQuantity(db(), session, key, 1).message, QStringLiteral("数量过大，每行最多9999！"));
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT xssl FROM Tlbxf WHERE row_key = ?"), {key}).toDouble(), 9999.0);
+    EXPECT_TRUE(ChangeQuantity(db(), session, key, -1).ok);
 }
 
 TEST_P(BookingTest, StationRulesAndRight) {

@@ -1,9 +1,11 @@
 #include "consumption/consumption_lines.h"
 #include "consumption/line_changes.h"
+#include "consumption/line_transfer.h"
 #include "consumption_fixture.h"
 #include "data/database.h"
 #include "support/forced_race.h"
 
+#include <functional>
 #include <thread>
 
 using namespace qarvo;
@@ -263,6 +265,42 @@ TEST_P(LineChangesTest, AReturnWaitingOnAnotherSeesItsQuantity) {
     EXPECT_TRUE(first.result.ok);
     EXPECT_EQ(second.result.message, QStringLiteral("可退的数量不足！"));
     EXPECT_DOUBLE_EQ(NetQuantity(db(), fruit), 1.0);
+}
+
+// "-", a transfer and a return racing on one line of quantity 2, in both orders: whichever comes
+// second sees the first's result under the room lock, so the net quantity never falls below 0.
+TEST_P(LineChangesTest, OperationsRacingAReturnNeverTakeTheNetBelowZero) {
+    using Station = std::function<bool(Database&, qint64)>;
+    const Station minus = [&](Database& on, qint64 key) { return ChangeQuantity(on, session, key, -1).ok; };
+    const Station transfer = [&](Database& on, qint64 key) {
+        return TransferLine(on, session, {key, QStringLiteral("2"), QStringLiteral("104")}).result.ok;
+    };
+    const Station giveBackAll = [&](Database& on, qint64 key) {
+        return ReturnLine(on, session, {key, QStringLiteral("2"), QStringLiteral("原因")}).result.ok;
+    };
+    struct Case { const char* name; const char* pauseAt; Station first; Station second; bool secondRefused; };
+    const Case cases[] = {
+        {"minus, then return", "ChangeQuantity", minus, giveBackAll, true},
+        {"return, then minus", "ReturnLine", giveBackAll, minus, true},
+        {"transfer, then return", "TransferLine", transfer, giveBackAll, true},
+        {"return, then transfer", "ReturnLine", giveBackAll, transfer, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fruit = bookAt(QStringLiteral("0003"), QStringLiteral("20"), QStringLiteral("2"));
+        const qint64 key = rowKeyOf(fruit);
+        bool first = false, second = false;
+        test::RunForcedRace(
+            c.pauseAt, [&] { first = c.first(*testDatabase().connectAnother(), key); },
+            [&] { second = c.second(*testDatabase().connectAnother(), key); });
+        EXPECT_TRUE(first);
+        EXPECT_EQ(second, !c.secondRefused);
+        // Wherever the line went, it and its returns never owe less than nothing.
+        EXPECT_GE(db().scalar(QStringLiteral("SELECT COALESCE(SUM(xssl), 0) FROM Tlbxf WHERE Pkid = ? OR Pkid = ?"),
+                              {fruit, fruit + QLatin1Char('T')}).toDouble(), -0.0005);
+        EXPECT_GE(db().scalar(QStringLiteral("SELECT MIN(s) FROM (SELECT fth, SUM(xfje) AS s FROM Tlbxf GROUP BY fth) t")).toDouble(),
+                  0.0);
+    }
 }
 
 INSTANTIATE_ENGINES(LineChangesTest);

@@ -4,7 +4,10 @@
 #include "data/text_cut.h"
 #include "support/test_db.h"
 
+#include <QFile>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using namespace qarvo;
 
@@ -169,3 +172,18 @@ TEST_P(DatabaseTest, ErrorsAreThrownNotSwallowed) {
 }
 
 INSTANTIATE_ENGINES(DatabaseTest);
+
+// The test server trusts whoever reaches its socket, so only its owner may reach it.
+TEST(TestServerTest, TheTrustedSocketIsTheOwnersOnly) {
+    if (!test::engineAvailable(Engine::PostgreSQL))
+        GTEST_SKIP() << "QARVO_TEST_PG is not set";
+    const ConnectionSettings server = test::TestServerSettings();
+    if (!server.host.startsWith(QLatin1Char('/')))
+        GTEST_SKIP() << "the test server listens on TCP";
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(server.host) & 077, 0) << server.host.toStdString();
+    EXPECT_EQ(mode(server.host + QStringLiteral("/.s.PGSQL.") + QString::number(server.port)) & 077, 0);
+}

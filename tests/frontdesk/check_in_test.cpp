@@ -89,6 +89,32 @@ TEST_P(CheckInTest, StationRulesComeFirst) {
     EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM TBFXf WHERE BFbm <> '101'")));
 }
 
+TEST_P(CheckInTest, AnUnknownAttendantOrAnAbsurdGuestCountOpensNoRoom) {
+    // Whatever the window did (F7 straight from the attendant field): the logic checks again.
+    db().exec(QStringLiteral("UPDATE BFH SET BF_Bed = '2' WHERE BF_bm = '101'"));
+    struct Case { const char* attendant; int persons; bool answer; const char* message; };
+    const Case cases[] = {
+        {"999", 1, true, "工号不存在！"},
+        {"801", 1000, true, "人数过多，最多999人！"},
+        {"801", 3, false, ""},  // more than the beds: asked, and the operator said No
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attendant);
+        CheckInRequest r = request(QStringLiteral("101"));
+        r.attendantNo = QString::fromLatin1(c.attendant);
+        r.persons = c.persons;
+        prompter.fallback = c.answer;
+        EXPECT_EQ(CheckIn(db(), session, prompter, r).result.message, QString::fromUtf8(c.message));
+    }
+    EXPECT_FALSE(db().exists(QStringLiteral("SELECT 1 FROM TBFXf")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = '101'")).toInt(), 0);
+    CheckInRequest r = request(QStringLiteral("101"));
+    r.attendantNo = QStringLiteral("801");
+    r.persons = 3;
+    prompter.fallback = true;
+    EXPECT_TRUE(CheckIn(db(), session, prompter, r).result.ok);
+}
+
 TEST_P(CheckInTest, AttendantLookupAcceptsOnlyAttendants) {
     QString name;
     EXPECT_TRUE(LookupAttendant(db(), QStringLiteral("801"), &name).ok);

@@ -19,7 +19,7 @@ protected:
         r.arrival = test::kSettlementTime.addSecs(3600);
         return r;
     }
-    ReservationSaved save(const Reservation& r, const QStringList& rooms) { return SaveReservation(db(), session, r, rooms); }
+    ReservationSaved save(const Reservation& r, const QStringList& rooms) { return SaveReservation(db(), session, prompter, r, rooms); }
     int stateOf(const char* room) { return test::RoomOperationsTest::stateOf(room); }
     int reservationState(const QString& id) {
         return db().scalar(QStringLiteral("SELECT YDStatus FROM BFYD WHERE YDid = ?"), {id}).toInt();

@@ -180,8 +180,8 @@ TEST_P(RoomRaceTest, TwoReservationsOfOneFreeRoomSaveOne) {
     reservation.arrival = test::kSettlementTime.addSecs(3600);
     ReservationSaved saved[2];
     race(
-        "SaveReservation", [&](Database& on) { saved[0] = SaveReservation(on, session, reservation, {QStringLiteral("101")}); },
-        [&](Database& on) { saved[1] = SaveReservation(on, session, reservation, {QStringLiteral("101")}); });
+        "SaveReservation", [&](Database& on) { saved[0] = SaveReservation(on, session, prompter, reservation, {QStringLiteral("101")}); },
+        [&](Database& on) { saved[1] = SaveReservation(on, session, prompter, reservation, {QStringLiteral("101")}); });
     EXPECT_TRUE(saved[0].result.ok);
     EXPECT_EQ(saved[1].result.message, QStringLiteral("预订房间失败！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BFYD")), 1);

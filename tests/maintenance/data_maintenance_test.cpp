@@ -13,7 +13,7 @@ namespace {
 
 class DataMaintenanceTest : public test::SignedInTest {
 protected:
-    DataMaintenanceTest() : SignedInTest({}) {}
+    DataMaintenanceTest() : SignedInTest({QStringLiteral("xtwh")}) {}
 
     void SetUp() override {
         SignedInTest::SetUp();

@@ -1,5 +1,6 @@
 #include "admin/session.h"
 #include "maintenance/demo_shop.h"
+#include "support/db_snapshot.h"
 #include "support/shop_invariants.h"
 #include "support/test_db.h"
 
@@ -51,6 +52,27 @@ TEST_P(DemoShopTest, ShopIsSoundAsLoaded) {
     const QStringList violations = ShopInvariantViolations(db());
     EXPECT_TRUE(violations.isEmpty()) << violations.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(db().exists(QStringLiteral("SELECT 1 FROM Fkmx WHERE fkmc = '储值卡'")));  // history that moves cards
+}
+
+// "--demo" on a shop with data of its own changes nothing and says so; the demo's own shop stays one.
+TEST_P(DemoShopTest, TheDemoOptionFillsOnlyAnEmptyShop) {
+    db().exec(QStringLiteral("INSERT INTO BFH (BF_bm, Bf_lx, BF_Status) VALUES ('801', '001', 0)"));
+    const QStringList before = test::DatabaseSnapshot(db());
+    const DemoStart real = StartDemo(db());
+    EXPECT_FALSE(real.active);
+    EXPECT_EQ(real.message, kDemoNotLoadedText);
+    EXPECT_FALSE(IsDemoShop(db()));
+    EXPECT_EQ(test::DatabaseSnapshot(db()), before);
+
+    db().exec(QStringLiteral("DELETE FROM BFH"));
+    const DemoStart empty = StartDemo(db());
+    EXPECT_TRUE(empty.active);
+    EXPECT_TRUE(IsDemoShop(db()));
+    const QStringList loaded = test::DatabaseSnapshot(db());
+    const DemoStart again = StartDemo(db());
+    EXPECT_TRUE(again.active);
+    EXPECT_TRUE(again.message.isEmpty());
+    EXPECT_EQ(test::DatabaseSnapshot(db()), loaded);
 }
 
 INSTANTIATE_ENGINES(DemoShopTest);

@@ -1,8 +1,10 @@
 #include "admin/session.h"
+#include "data/archive_sums.h"
 #include "data/connection_config.h"
 #include "data/schema.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
+#include "data/write_transaction.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
 #include "maintenance/server_tools.h"
@@ -13,6 +15,9 @@
 #include <QFile>
 #include <QThread>
 #include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 using namespace qarvo;
 
@@ -30,9 +35,13 @@ protected:
                 GTEST_SKIP() << tool << " is not installed";
         admin_ = Database::open(test::TestServerSettings());
         name_ = QStringLiteral("qr_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-        admin_->exec(QStringLiteral("CREATE DATABASE ") + name_);
+        // The shop's own role, as a shop runs it: it owns its database and is no superuser.
+        role_ = name_ + QStringLiteral("_shop");
+        admin_->exec(QStringLiteral("CREATE ROLE ") + role_ + QStringLiteral(" LOGIN"));
+        admin_->exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name_, role_));
         settings_ = test::TestServerSettings();
         settings_.databaseName = name_;
+        settings_.user = role_;
         live_ = Database::open(settings_);
         Schema::create(*live_);
         live_->exec(QStringLiteral("INSERT INTO Jzzd (Zdh) VALUES ('LIVE1'), ('LIVE2')"));
@@ -45,8 +54,10 @@ protected:
     void TearDown() override {
         SetRestoreFaultHook({});
         live_.reset();
-        if (admin_)
+        if (admin_) {
             admin_->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+            admin_->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role_));
+        }
     }
 
     Database& live() { return *live_; }
@@ -64,6 +75,26 @@ protected:
             EXPECT_EQ(WriteCheckedCopy(*db, target).code, kBackupDone);
         }
         live().exec(QStringLiteral("DROP SCHEMA oldshop CASCADE"));
+        waitUntilAlone();
+        return QDir(target).filePath(QStringLiteral("Qar.dump"));
+    }
+
+    // A dump made elsewhere: the shop's tables plus |extra| statements run in its schema.
+    QString hostileDump(const QStringList& extra) {
+        live().exec(QStringLiteral("CREATE SCHEMA elsewhere"));
+        ConnectionSettings other = settings_;
+        other.searchPath = QStringLiteral("elsewhere");
+        const QString target = dir_.filePath(QStringLiteral("hostile-") + QUuid::createUuid().toString(QUuid::Id128).left(8));
+        {
+            auto db = Database::open(other);
+            Schema::create(*db);
+            db->exec(QStringLiteral("INSERT INTO Jzzd (Zdh) VALUES ('FOREIGN')"));
+            db->exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES ('QT_RESETKEY', ?)"), {QString(64, QLatin1Char('a'))});
+            for (const QString& statement : extra)
+                db->exec(statement);
+            EXPECT_EQ(WriteCheckedCopy(*db, target).code, kBackupDone);
+        }
+        live().exec(QStringLiteral("DROP SCHEMA elsewhere CASCADE"));
         waitUntilAlone();
         return QDir(target).filePath(QStringLiteral("Qar.dump"));
     }
@@ -103,6 +134,7 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<Database> admin_;
     QString name_;
+    QString role_;
     ConnectionSettings settings_;
     std::unique_ptr<Database> live_;
     std::unique_ptr<ProgramFolder> folder_;
@@ -168,6 +200,86 @@ TEST_F(ServerRestoreTest, DumpsThatAreNoUsableDatabaseAndABusyDatabaseAreRefused
     auto misplaced = Database::open(elsewhere);
     live_.swap(misplaced);
     EXPECT_EQ(restore(older).result.message, QStringLiteral("数据恢复失败！\n数据表不在连接设置的架构中！"));
+}
+
+// Only what this program makes is loaded: a file with code of its own is refused before it runs.
+TEST_F(ServerRestoreTest, ADumpWithCodeOfItsOwnIsRefusedAndNothingOfItRuns) {
+    live().exec(QStringLiteral("CREATE TABLE public.marker (at TEXT)"));
+    const QStringList marks{QStringLiteral("CREATE FUNCTION elsewhere.mark() RETURNS boolean LANGUAGE plpgsql AS $f$ BEGIN "
+                                           "INSERT INTO public.marker VALUES ('ran'); RETURN TRUE; END $f$"),
+                            QStringLiteral("ALTER TABLE elsewhere.Jzzd ADD CONSTRAINT jzzd_mark CHECK (elsewhere.mark())")};
+    struct Case { const char* name; QStringList extra; const char* reason; };
+    const Case cases[] = {
+        {"function under a check", marks, "备份文件含有本程序不建立的对象：FUNCTION elsewhere mark()"},
+        {"view", {QStringLiteral("CREATE VIEW elsewhere.v AS SELECT 1 AS one")}, "备份文件含有本程序不建立的对象：VIEW elsewhere v"},
+        {"check calling a built-in", {QStringLiteral("ALTER TABLE elsewhere.Jzzd ADD CONSTRAINT jzzd_path "
+                                                     "CHECK (set_config('search_path', 'elsewhere', false) IS NOT NULL)")},
+         "备份文件含有本程序不建立的对象：check jzzd_path"},
+        {"default calling a built-in", {QStringLiteral("ALTER TABLE elsewhere.Jzzd ALTER COLUMN jzbz SET DEFAULT "
+                                                       "set_config('search_path', 'elsewhere', false)")},
+         "备份文件含有本程序不建立的对象：default jzzd.jzbz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = hostileDump(c.extra);
+        live().exec(QStringLiteral("DELETE FROM public.marker"));
+        const RestoreOutcome outcome = restore(file);
+        EXPECT_EQ(outcome.result.message, QStringLiteral("数据恢复失败！\n") + QString::fromUtf8(c.reason));
+        EXPECT_EQ(bills(), (QStringList{QStringLiteral("LIVE1"), QStringLiteral("LIVE2")}));
+        EXPECT_EQ(live().scalar(QStringLiteral("SELECT count(*) FROM public.marker")).toInt(), 0);
+        EXPECT_EQ(schemas(), QStringList{QStringLiteral("public")});
+        EXPECT_FALSE(live().exists(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'mark'")));
+        waitUntilAlone();
+    }
+    // The shop's own dump, archive-sum triggers and all, still restores; the triggers are made anew.
+    const QString own = hostileDump({});
+    const RestoreOutcome outcome = restore(own);
+    ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
+    EXPECT_EQ(bills(), QStringList{QStringLiteral("FOREIGN")});
+    EXPECT_TRUE(ArchiveSumsInPlace(live()));
+    // Whoever holds the file knows its key: the restored shop has a new one.
+    const QString key = live().scalar(QStringLiteral("SELECT Zmvalue FROM xtcs WHERE code = 'QT_RESETKEY'")).toString();
+    EXPECT_EQ(key.size(), 64);
+    EXPECT_NE(key, QString(64, QLatin1Char('a')));
+}
+
+TEST_F(ServerRestoreTest, ASuperuserConnectionIsRefused) {
+    const QString chosen = dumpOf(QStringLiteral("1.0"));
+    ConnectionSettings super = test::TestServerSettings();
+    super.databaseName = name_;
+    live_.reset();
+    live_ = Database::open(super);
+    waitUntilAlone();
+    EXPECT_EQ(restore(chosen).result.message, QStringLiteral("数据恢复失败！\n") + kSuperuserRestoreText);
+    EXPECT_EQ(bills(), (QStringList{QStringLiteral("LIVE1"), QStringLiteral("LIVE2")}));
+    EXPECT_FALSE(QFileInfo::exists(folder_->defaultBackupFolder()));
+}
+
+// A workstation writing while the restore runs waits for it: the restore then finds it and stops,
+// and the write lands in the live data, which is still there.
+TEST_F(ServerRestoreTest, AWriteDuringTheRestoreWaitsAndIsNeverLost) {
+    const QString chosen = dumpOf(QStringLiteral("1.0"));
+    std::thread writer;
+    std::atomic<bool> written{false};
+    SetRestoreFaultHook([&](const QString& phase) {
+        if (phase != QLatin1String("copy"))
+            return;
+        writer = std::thread([&] {
+            auto station = Database::open(settings_);
+            RunWriteTransaction(*station, [&] { station->exec(QStringLiteral("INSERT INTO Jzzd (Zdh) VALUES ('DURING')")); });
+            written = true;
+        });
+        // Until the writer waits on the restore lock.
+        for (int i = 0; i < 100 && !live().exists(QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")); ++i)
+            QThread::msleep(50);
+    });
+    const RestoreOutcome outcome = restore(chosen);
+    SetRestoreFaultHook({});
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(outcome.result.message, QStringLiteral("数据恢复失败！\n") + kDatabaseInUseText);
+    EXPECT_EQ(bills(), (QStringList{QStringLiteral("DURING"), QStringLiteral("LIVE1"), QStringLiteral("LIVE2")}));
+    EXPECT_EQ(schemas(), QStringList{QStringLiteral("public")});
 }
 
 TEST_F(ServerRestoreTest, AFailureAtAnyPhaseLeavesTheLiveSchemaWithAllItsRows) {

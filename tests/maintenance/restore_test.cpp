@@ -64,6 +64,8 @@ TEST_F(RestoreTest, AnOlderBackupIsUpgradedAndTakesThePlaceOfTheLiveDatabase) {
     EXPECT_TRUE(hasBill("B1"));
     EXPECT_FALSE(hasBill("LIVE1"));
     EXPECT_FALSE(leftovers());
+    // The restored shop gets an installation key of its own, not the one in the file.
+    EXPECT_EQ(live().scalar(QStringLiteral("SELECT Zmvalue FROM xtcs WHERE code = 'QT_RESETKEY'")).toString().size(), 64);
     // The live database went to a checked safety backup first.
     EXPECT_TRUE(QFileInfo::exists(QDir(folder_->defaultBackupFolder()).filePath(QStringLiteral("BAK2024_03_05 09_05_07/Qar.dat"))));
 }

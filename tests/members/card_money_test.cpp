@@ -167,6 +167,33 @@ TEST_P(CardMoneyTest, RechargeRefusalsWriteNothing) {
     EXPECT_TRUE(test::DatabaseSnapshot(db()) == before);
 }
 
+TEST_P(CardMoneyTest, ARechargeAboveTheCeilingIsAskedTwice) {
+    struct Case { const char* ceiling; const char* cash; std::vector<bool> answers; int questions; bool done; };
+    const Case cases[] = {
+        {nullptr, "150000", {true, false}, 2, false},  // the default ceiling of 100,000
+        {nullptr, "100000", {true}, 1, true},
+        {"500", "600", {true, false}, 2, false},
+        {"500", "600", {true, true}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cash);
+        db().exec(QStringLiteral("DELETE FROM xtcs WHERE code = ?"), {kRechargeCeilingParameter});
+        if (c.ceiling)
+            db().exec(QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES (?, ?)"), {kRechargeCeilingParameter, QString::fromLatin1(c.ceiling).toInt()});
+        const int rechargesBefore = db().scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")).toInt();
+        prompter.shown.clear();
+        for (bool yes : c.answers)
+            prompter.answer(yes);
+        const RechargeOutcome outcome = Recharge(db(), session, prompter,
+                                                 {kMemberKey, QString::fromLatin1(c.cash), QString::fromLatin1(c.cash), QString(),
+                                                  QStringLiteral("现金"), QString(), false});
+        EXPECT_EQ(outcome.result.ok, c.done);
+        EXPECT_EQ(prompter.shown.filter(QStringLiteral("是否继续")).size() + prompter.shown.filter(QStringLiteral("上限")).size(),
+                  c.questions);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")).toInt(), rechargesBefore + (c.done ? 1 : 0));
+    }
+}
+
 TEST_P(CardMoneyTest, CardLookupsIgnoreLetterCaseAndRefuseUnusableCards) {
     db().exec(QStringLiteral("UPDATE hy SET hybh = 'AB8001' WHERE Id = ?"), {kMemberKey});
     const MemberLookup typed = LoadRechargeMember(db(), QStringLiteral(" ab8001 "), CardEntry::Typed);

@@ -1,4 +1,5 @@
 #include "data/connection_config.h"
+#include "data/password_hash.h"
 #include "data/schema.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
@@ -111,7 +112,22 @@ TEST_P(UpgradeTest, EveryRowAndValueOfTheBaseOutlivesTheChain) {
     for (auto it = columnsBefore.cbegin(); it != columnsBefore.cend(); ++it)
         rowsBefore[it.key()] = rowsOf(it.key(), it.value());
 
+    // Passwords kept in clear come out hashed, still matching what they were.
+    const QStringList passwords{QStringLiteral("users.user_pass"), QStringLiteral("hy.hymm"), QStringLiteral("cus_gz.cuspass")};
+    QMap<QString, QString> clearBefore;
+    for (const QString& password : passwords) {
+        const QString table = password.section(QLatin1Char('.'), 0, 0), column = password.section(QLatin1Char('.'), 1);
+        if (columnsBefore.contains(table) || columnsBefore.contains(table == QLatin1String("cus_gz") ? QStringLiteral("Cus_Gz") : table))
+            clearBefore[password] = up.scalar(QStringLiteral("SELECT %1 FROM %2").arg(column, table)).toString();
+    }
+
     ASSERT_EQ(RunUpgrade(up).status, UpgradeStatus::Done);
+    for (auto it = clearBefore.cbegin(); it != clearBefore.cend(); ++it) {
+        const QString stored = up.scalar(QStringLiteral("SELECT %1 FROM %2").arg(it.key().section(QLatin1Char('.'), 1),
+                                                                              it.key().section(QLatin1Char('.'), 0, 0))).toString();
+        EXPECT_FALSE(IsPlainPassword(stored)) << it.key().toStdString();
+        EXPECT_TRUE(PasswordMatches(stored, it.value())) << it.key().toStdString();
+    }
     QStringList dropped;
     for (auto it = columnsBefore.cbegin(); it != columnsBefore.cend(); ++it) {
         const QString& table = it.key();
@@ -119,6 +135,8 @@ TEST_P(UpgradeTest, EveryRowAndValueOfTheBaseOutlivesTheChain) {
         QList<int> positions;
         const QStringList now = up.columnNames(table);
         for (int i = 0; i < it.value().size(); ++i) {
+            if (passwords.contains(table.toLower() + QLatin1Char('.') + it.value()[i].toLower()))
+                continue;  // hashed by the last step: checked below
             if (now.contains(it.value()[i], Qt::CaseInsensitive)) {
                 kept << it.value()[i];
                 positions << i;

@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
             out << "prepare -> " << (prepared.ok ? "ok" : "refused ") << prepared.message << '\n';
             return prepared.ok ? 0 : 1;
         }
+        if (!IsSimShop(*db)) {
+            std::fprintf(stderr, "qarvo-sim: %s\n", kNotASimShopText.toLocal8Bit().constData());
+            return 2;
+        }
         NoPrinter printer;
         InstallReportOutput(&printer);
         Workday day(*db, parser.value(station).toInt(), parser.value(seed).toUInt(), out);

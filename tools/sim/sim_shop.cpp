@@ -7,10 +7,26 @@
 
 namespace qarvo {
 
+namespace {
+
+const QString kSimShopParameter = QStringLiteral("QARVO_SIM");
+
+}  // namespace
+
+bool IsSimShop(Database& db) {
+    return db.exists(QStringLiteral("SELECT 1 FROM xtcs WHERE code = ? AND Zmvalue = ?"), {kSimShopParameter, kSimShopParameter});
+}
+
 OpResult PrepareSimShop(Database& db) {
-    if (!db.exists(QStringLiteral("SELECT 1 FROM BFH")))
+    if (!IsSimShop(db)) {
+        if (db.exists(QStringLiteral("SELECT 1 FROM BFH")))
+            return OpResult::failure(kNotASimShopText);
+        Transaction transaction(db);
         if (const OpResult demo = LoadDemoShop(db); !demo)
             return demo;
+        db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kSimShopParameter, kSimShopParameter});
+        transaction.commit();
+    }
     Session session;
     session.operatorNo = QStringLiteral("900");
     session.permissions.grant(kSignAgreementRight);

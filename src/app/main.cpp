@@ -3,10 +3,13 @@
 #include "ui/qt_translation.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qarvo"));
+    // Dates, sizes and the file dialogs' columns read in Chinese whatever the system locale is.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     if (!qarvo::InstallQtChineseTranslation(app))
         qWarning("Qt's Chinese translation (qtbase_zh_CN) is not installed: standard buttons stay English");
     return qarvo::RunQarvo(app);

@@ -24,21 +24,31 @@ QString TFmain::takeTypedRoom() {
 void TFmain::buildRoomOperations() {
     handlers_[MainAction::ChangeRoom] = [this] {
         TFghsp window(db_, session_, *prompter_, takeTypedRoom(), this);
-        if (window.exec() == QDialog::Accepted)
-            rooms_->rebuild();  // this workstation only, as a room change always did
+        if (window.exec() != QDialog::Accepted)
+            return;
+        // The technicians moved with the room: their tiles, here and on the other workstations.
+        rooms_->rebuild();
+        sendRooms(false, window.changedRooms());
+        techniciansChanged({});
+    };
+    const auto afterGroupChange = [this] {
+        rooms_->rebuild();
+        techniciansChanged({});
     };
     handlers_[MainAction::ReturnRoom] = [this] {
         TFtsp window(db_, session_, *prompter_, takeTypedRoom(), this);
         if (window.exec() == QDialog::Accepted)
             roomsChanged(window.changedRooms());
     };
-    handlers_[MainAction::MergeRooms] = [this] {
+    handlers_[MainAction::MergeRooms] = [this, afterGroupChange] {
         TFhbsp window(db_, session_, *prompter_, this);
         window.exec();
+        afterGroupChange();
     };
-    handlers_[MainAction::SplitRoom] = [this] {
+    handlers_[MainAction::SplitRoom] = [this, afterGroupChange] {
         TFspxx window(db_, session_, *prompter_, this);
         window.exec();
+        afterGroupChange();
     };
     handlers_[MainAction::RoomStates] = [this] {
         TFkfztgl window(db_, session_, *prompter_, takeTypedRoom(), this);

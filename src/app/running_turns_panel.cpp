@@ -96,7 +96,7 @@ void RunningTurnsPanel::refresh() {
     model_->setRowCount(0);
     for (const RunningTurn& t : turns) {
         model_->appendRow({new QStandardItem(t.staffNo), new QStandardItem(t.room), new QStandardItem(t.itemName),
-                           new QStandardItem(t.state), new QStandardItem(t.clockOff.toString(QStringLiteral("dd日HH:mm:ss"))),
+                           new QStandardItem(t.state), new QStandardItem(t.clockOff.toString(QStringLiteral("HH:mm"))),
                            new QStandardItem(QString::number(t.minutesLeft))});
     }
     footer_->setText(QStringLiteral("共计%1人").arg(turns.size()));

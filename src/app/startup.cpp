@@ -54,6 +54,7 @@
 #include "data/schema_version.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
+#include "ui/grid_export_action.h"
 #include "ui/prompt_windows.h"
 #include "ui/report_renderer.h"
 
@@ -459,12 +460,14 @@ int RunQarvo(QApplication& app) {
     InstallReportOutput(&reports);
     RawPrinterDrawer drawer;
     InstallCashDrawerDevice(&drawer);
+    InstallExportSettings(&folder.system());
     int code = 0;
     {
         Workplace workplace(folder, *secrets, *db, demo);
         code = workplace.run(app);
     }
     InstallCashDrawerDevice(nullptr);
+    InstallExportSettings(nullptr);
     InstallReportOutput(nullptr);
     if (code == Workplace::kRestartCode) {
         db.reset();

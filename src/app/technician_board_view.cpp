@@ -12,7 +12,8 @@
 namespace qarvo {
 
 namespace {
-const QSize kTileSize(76, 50);
+// Three lines: staff number and sex, state and room, turn kind.
+QSize tileSize() { return TileSizeFor(76, 3); }
 }
 
 TechnicianBoardView::TechnicianBoardView(Database& db, QWidget* parent) : QWidget(parent), db_(db) {
@@ -51,7 +52,7 @@ void TechnicianBoardView::rebuild() {
     if (index >= 0 && index < static_cast<int>(tabCodes_.size()))
         tiles_ = LoadTechnicianTiles(db_, tabCodes_[index].code);
     for (size_t i = 0; i < tiles_.size(); ++i) {
-        auto* w = new BoardTile(tiles_[i].staffNo, kTileSize, canvas_);
+        auto* w = new BoardTile(tiles_[i].staffNo, tileSize(), canvas_);
         connect(w, &BoardTile::clicked, this, &TechnicianBoardView::technicianClicked);
         connect(w, &BoardTile::doubleClicked, this, [this](const QString& staffNo) {
             for (const TechnicianTile& t : tiles_)
@@ -108,7 +109,7 @@ std::optional<TechnicianTile> TechnicianBoardView::tile(const QString& staffNo) 
 }
 
 void TechnicianBoardView::layOut() {
-    LayOutTiles(widgets_, kTileSize, scroll_->viewport()->width(), canvas_);
+    LayOutTiles(widgets_, tileSize(), scroll_->viewport()->width(), canvas_);
 }
 
 bool TechnicianBoardView::eventFilter(QObject* watched, QEvent* event) {

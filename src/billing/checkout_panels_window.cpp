@@ -1,6 +1,8 @@
 // 收费结账: the panels — room, member, amounts, bill grid, related rooms, entries and buttons.
 #include "billing/checkout_window.h"
 
+#include "data/shown_text.h"
+
 #include "billing/checkout_desk.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
@@ -242,7 +244,7 @@ void TFsfjz::showRoomPanel() {
     openingRemark_->setText(state_.openingRemark);
     openedBy_->setText(state_.openedBy);
     openedAt_->setText(state_.openedAt.isValid() ? state_.openedAt.toString(QStringLiteral("yyyy年MM月dd日HH点mm分")) : QString());
-    relatedRooms_->setText(state_.relatedRoomsText());
+    relatedRooms_->setText(RoomListShown(state_.relatedRoomsText()));
 }
 
 void TFsfjz::showBillGrid() {

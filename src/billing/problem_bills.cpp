@@ -63,6 +63,19 @@ ProblemBillLine ProblemBillLineFrom(const Row& row) {
     return l;
 }
 
+namespace {
+
+// Cashiers know their stations by name; codes are what the rows keep.
+QMap<QString, QString> stationNames(Database& db) {
+    QMap<QString, QString> names;
+    for (const Row& row : db.query(QStringLiteral("SELECT Sydbm, sydmc FROM Syd")))
+        if (!row.text(QStringLiteral("sydmc")).trimmed().isEmpty())
+            names.insert(row.text(QStringLiteral("Sydbm")), row.text(QStringLiteral("sydmc")));
+    return names;
+}
+
+}  // namespace
+
 OpResult OpenProblemBills(const Session& session) {
     if (session.permissions.has(kBillHandlingRight))
         return OpResult::success();
@@ -87,8 +100,11 @@ ProblemBillsResult SearchProblemBills(Database& db, const Session& session, cons
     sql += QStringLiteral(" ORDER BY jzsj, Zdh");
     ProblemBillsResult out;
     try {
-        for (const Row& row : db.query(sql, params))
+        const QMap<QString, QString> names = stationNames(db);
+        for (const Row& row : db.query(sql, params)) {
             out.bills.push_back(billFrom(row));
+            out.bills.back().stationName = names.value(out.bills.back().station, out.bills.back().station);
+        }
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SearchProblemBills"), e);
         return {OpResult::failure(kOperationFailedText), {}};
@@ -105,6 +121,7 @@ ProblemBillDetail LoadProblemBill(Database& db, const Session& session, const QS
             out.lines.push_back(ProblemBillLineFrom(row));
         for (const Row& row : db.query(QStringLiteral("SELECT * FROM Fkmx WHERE fkZdh = ? ORDER BY row_key"), {bill}))
             out.payments.push_back(PaymentLineFrom(row));
+        out.stationNames = stationNames(db);
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("LoadProblemBill"), e);
         return {OpResult::failure(kOperationFailedText), {}, {}};

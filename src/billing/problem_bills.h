@@ -7,6 +7,7 @@
 #include "data/result.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -41,6 +42,7 @@ struct ProblemBill {
     QString operatorNo;    // Users
     QString discountNote;  // ZKms
     QString station;       // jzd
+    QString stationName;   // its sydmc; the code when the station is gone
     QString relatedRooms;  // lhsp
 };
 
@@ -81,6 +83,7 @@ struct ProblemBillDetail {
     OpResult result;
     std::vector<ProblemBillLine> lines;
     std::vector<PaymentLine> payments;
+    QMap<QString, QString> stationNames;  // sydmc by station code, for the payments' stations
 };
 
 struct ProblemBillCancellation {

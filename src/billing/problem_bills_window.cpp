@@ -5,6 +5,7 @@
 #include "billing/settlement_cancellation.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/shown_text.h"
 #include "ui/bill_line_grid.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
@@ -182,7 +183,7 @@ void TFwtd::search() {
         bills_->appendRow({ReadOnlyCell(b.number), ReadOnlyCell(b.guest), ReadOnlyCell(b.room), amountCell(b.consumption),
                            amountCell(b.discount), amountCell(b.complimentary), amountCell(b.roundingOff), amountCell(b.due),
                            ReadOnlyCell(timeText(b.settledAt)), ReadOnlyCell(b.operatorNo), ReadOnlyCell(b.discountNote),
-                           ReadOnlyCell(b.station), ReadOnlyCell(b.relatedRooms)});
+                           ReadOnlyCell(b.stationName), ReadOnlyCell(RoomListShown(b.relatedRooms))});
     }
     if (bills_->rowCount() > 0)
         billGrid_->setCurrentIndex(bills_->index(row, 0));
@@ -205,7 +206,8 @@ void TFwtd::showBill() {
         lines_->appendRow(BillLineGridRow(l));
     for (const PaymentLine& p : detail.payments)
         payments_->appendRow({ReadOnlyCell(p.method), amountCell(p.amount), ReadOnlyCell(timeText(p.paidAt)),
-                              ReadOnlyCell(p.operatorNo), ReadOnlyCell(p.station), ReadOnlyCell(timeText(p.handedOverAt)),
+                              ReadOnlyCell(p.operatorNo), ReadOnlyCell(detail.stationNames.value(p.station, p.station)),
+                              ReadOnlyCell(timeText(p.handedOverAt)),
                               ReadOnlyCell(p.shift), ReadOnlyCell(timeText(p.closedAt))});
     lineGrid_->resizeColumnsToContents();
     paymentGrid_->resizeColumnsToContents();

@@ -95,7 +95,13 @@ RoomChangeOutcome ChangeRoom(Database& db, const Session& session, const QString
                 refusal = refused(QStringLiteral("目标房间不存在！"), RoomChangeField::Target);
                 return;
             }
-            if (targetRow->integer(QStringLiteral("BF_Status")) != kRoomFree) {
+            const auto targetState = targetRow->integer(QStringLiteral("BF_Status"));
+            if (targetState == kRoomCleaning) {
+                // Not in use, only not cleaned yet: the cashier should know which.
+                refusal = refused(QStringLiteral("目标房间未打扫！"), RoomChangeField::Target);
+                return;
+            }
+            if (targetState != kRoomFree) {
                 refusal = refused(QStringLiteral("目标房间正在被使用！"), RoomChangeField::Target);
                 return;
             }

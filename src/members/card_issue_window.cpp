@@ -237,6 +237,7 @@ void TFhyfk::confirm() {
         return;
     }
     issuedMemberId_ = outcome.memberId;
+    Q_EMIT memberSaved(mode_ == MemberEntryMode::Add ? outcome.memberId : memberId_);
     enrolFinger(mode_ == MemberEntryMode::Add ? outcome.memberId : memberId_);
     for (const char* caption : {"会员卡号", "会员姓名", "证件号码", "联系电话", "联系地址", "当前积分", "证件类型", "出生日期"})
         fields_[QString::fromUtf8(caption)]->clear();

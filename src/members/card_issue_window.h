@@ -32,6 +32,10 @@ public:
     QComboBox* level() const { return level_; }
     QString issuedMemberId() const { return issuedMemberId_; }
 
+Q_SIGNALS:
+    // A card was issued or changed: lists of members refresh while the window stays open.
+    void memberSaved(const QString& memberId);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -381,6 +381,7 @@ void TFhygl::modifyMember() {
 
 void TFhygl::openCardIssue() {
     TFhyfk window(db_, session_, folder_, prompter_, MemberEntryMode::Add, std::nullopt, this);
+    connect(&window, &TFhyfk::memberSaved, this, [this] { search(); });
     window.exec();
     search();
 }

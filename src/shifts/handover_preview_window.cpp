@@ -7,16 +7,16 @@ namespace {
 struct Section {
     const char* dataset;
     const char* caption;
-    std::vector<const char*> headings;  // one per dataset column
+    std::vector<const char*> headings;  // one per dataset column; nullptr: a stored code, not shown
 };
 
 const std::vector<Section>& sections() {
     static const std::vector<Section> all = {
         {"payments", "付款方式汇总", {"付款方式", "金额"}},
         {"concessions", "优惠汇总", {"抹零", "赠送", "折扣", "合计"}},
-        {"categories", "消费分类汇总", {"类别编码", "类别", "数量", "原价金额", "折扣金额", "实收金额"}},
-        {"cards", "办卡统计", {"等级编码", "会员等级", "卡种", "张数", "开卡金额"}},
-        {"recharges", "充值统计", {"等级编码", "会员等级", "付款方式", "实收", "赠送", "卡内充值"}},
+        {"categories", "消费分类汇总", {nullptr, "类别", "数量", "原价金额", "折扣金额", "实收金额"}},
+        {"cards", "办卡统计", {nullptr, "会员等级", "卡种", "张数", "开卡金额"}},
+        {"recharges", "充值统计", {nullptr, "会员等级", "付款方式", "实收", "赠送", "卡内充值"}},
         {"totals", "消费合计", {"消费总额", "人均消费"}},
         {"moneyIn", "收入汇总", {"付款方式", "金额"}},
     };
@@ -51,12 +51,14 @@ void HandoverPreview::showReport(const ReportData& data) {
             continue;
         html += QStringLiteral("<h4>%1</h4><table border=1 cellspacing=0 cellpadding=3><tr>").arg(QString::fromUtf8(section.caption));
         for (const char* heading : section.headings)
-            html += cell(QString::fromUtf8(heading), "th");
+            if (heading)
+                html += cell(QString::fromUtf8(heading), "th");
         html += QStringLiteral("</tr>");
         for (const QVariantList& row : it->second.rows) {
             html += QStringLiteral("<tr>");
-            for (const QVariant& value : row)
-                html += cell(value.toString());
+            for (qsizetype i = 0; i < row.size(); ++i)
+                if (i >= qsizetype(section.headings.size()) || section.headings[size_t(i)])
+                    html += cell(row[i].toString());
             html += QStringLiteral("</tr>");
         }
         html += QStringLiteral("</table>");

@@ -1,5 +1,7 @@
 #include "ui/board_tile.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -33,6 +35,11 @@ QColor TechnicianStateColour(const QString& state) {
 BoardTile::BoardTile(const QString& key, QSize size, QWidget* parent) : QWidget(parent), key_(key) {
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize TileSizeFor(int width, int lines) {
+    const QFontMetrics metrics(QApplication::font());
+    return {width, lines * metrics.lineSpacing() + 10};
 }
 
 void BoardTile::setLines(const QString& lines) {

@@ -12,6 +12,10 @@ namespace qarvo {
 QColor RoomStateColour(int state);  // invalid colour: keep the default face colour
 QColor TechnicianStateColour(const QString& state);
 
+// A tile wide |width| that holds |lines| lines of text in the application font, with the border
+// and margins the tile paints.
+QSize TileSizeFor(int width, int lines);
+
 class BoardTile : public QWidget {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -150,6 +151,9 @@ TEST_P(CheckoutWindowTest, AnotherRoomJoinsTheBillWithoutTheScheme) {
     EXPECT_EQ(window.roomEntry()->text(), QStringLiteral("102"));
     QTest::keyClick(window.roomEntry(), Qt::Key_Return);
     EXPECT_EQ(window.bill().relatedRoomsText(), QStringLiteral("|101||102|"));
+    // The cashier reads the rooms as a list, not as the bill stores them.
+    const auto labels = window.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QStringLiteral("101、102"); }));
     EXPECT_EQ(window.amountText(QStringLiteral("应收：")), QStringLiteral("163"));
     EXPECT_EQ(window.paymentEntry(PaymentPlace::Cash)->text(), QStringLiteral("163.00"));
 }

@@ -116,7 +116,7 @@ TEST_P(RoomChangeTest, RefusalsChangeNothing) {
         {"source free", "103", "101", true, QStringLiteral("原房间还没有被使用！"), RoomChangeField::Source},
         {"target missing", "101", "999", true, QStringLiteral("目标房间不存在！"), RoomChangeField::Target},
         {"target occupied", "101", "102", true, QStringLiteral("目标房间正在被使用！"), RoomChangeField::Target},
-        {"target to be cleaned", "102", "103", true, QStringLiteral("目标房间正在被使用！"), RoomChangeField::Target},
+        {"target to be cleaned", "102", "103", true, QStringLiteral("目标房间未打扫！"), RoomChangeField::Target},
         {"same room", "101", "101", true, QStringLiteral("目标房间正在被使用！"), RoomChangeField::Target},
     };
     openGroup();

@@ -137,9 +137,13 @@ TEST_F(DemoShopWindows, TheIssueWindowIssuesACardAndStaysOpenForTheNext) {
     QApplication::processEvents();
     save(window.grab(), QStringLiteral("card-issue-window.png"));
     expectButtonsShown(window);
+    QStringList saved;  // the member list refreshes on this, while the window stays open
+    QObject::connect(&window, &TFhyfk::memberSaved, [&saved](const QString& id) { saved << id; });
     QTest::keyClick(&window, Qt::Key_F10);
     EXPECT_EQ(prompter.last(), QStringLiteral("操作成功！"));
     EXPECT_TRUE(database.db().exists(QStringLiteral("SELECT 1 FROM hy WHERE hybh = '9001' AND hyfl = 'CZ'")));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first(), database.db().scalar(QStringLiteral("SELECT Id FROM hy WHERE hybh = '9001'")).toString());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.field(QStringLiteral("会员卡号"))->text(), QString());
     EXPECT_EQ(folder.system().integer(QStringLiteral("CardKInd"), QStringLiteral("CardKInd"), 1), 0);

@@ -9,6 +9,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,9 +31,16 @@ TFczyxx::TFczyxx(Database& db, const Session& session, const OperatorRecord* exi
     form->addRow(QStringLiteral("操作员姓名："), name_);
     layout->addLayout(form);
 
+    // The rights scroll, so the buttons stay on a 768-line screen whatever the catalogue holds.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* rights = new QWidget(scroll);
+    auto* rightsLayout = new QVBoxLayout(rights);
+    rightsLayout->setContentsMargins(0, 0, 0, 0);
     constexpr int kColumns = 4;
     for (const QString& group : PermissionGroups()) {
-        auto* box = new QGroupBox(group, this);
+        auto* box = new QGroupBox(group, rights);
         auto* grid = new QGridLayout(box);
         int placed = 0;
         for (const PermissionDef& p : PermissionCatalog()) {
@@ -48,8 +57,12 @@ TFczyxx::TFczyxx(Database& db, const Session& session, const OperatorRecord* exi
             grid->addWidget(check, placed / kColumns, placed % kColumns);
             ++placed;
         }
-        layout->addWidget(box);
+        rightsLayout->addWidget(box);
     }
+    scroll->setWidget(rights);
+    scroll->setMinimumWidth(rights->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    layout->addWidget(scroll, 1);
+    resize(sizeHint().width(), 640);
 
     if (existing) {
         staffNo_->setText(existing->staffNo);

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -54,7 +55,11 @@ TFczysz::TFczysz(Database& db, Session& session, Prompter* prompter, QWidget* pa
     body->addWidget(grid_);
 
     auto* pages = new QTabWidget(this);
-    auto* rightsPage = new QWidget(pages);
+    // The rights scroll inside their page, so the window keeps to a 768-line screen.
+    auto* rightsScroll = new QScrollArea(pages);
+    rightsScroll->setWidgetResizable(true);
+    rightsScroll->setFrameShape(QFrame::NoFrame);
+    auto* rightsPage = new QWidget(rightsScroll);
     auto* rightsLayout = new QVBoxLayout(rightsPage);
     constexpr int kColumns = 4;
     for (const QString& group : PermissionGroups()) {
@@ -74,7 +79,8 @@ TFczysz::TFczysz(Database& db, Session& session, Prompter* prompter, QWidget* pa
         }
         rightsLayout->addWidget(box);
     }
-    pages->addTab(rightsPage, QStringLiteral("操作员权限"));
+    rightsScroll->setWidget(rightsPage);
+    pages->addTab(rightsScroll, QStringLiteral("操作员权限"));
 
     auto* discountPage = new QWidget(pages);
     auto* discountLayout = new QVBoxLayout(discountPage);

@@ -48,7 +48,7 @@ TFsfjz::TFsfjz(Database& db, Session& session, Prompter& prompter, const QString
       authority_(LoginAuthority(session)),
       split_(CheckoutPaymentPlaces(db)) {
     setWindowTitle(QStringLiteral("收费结账"));
-    resize(1280, 740);
+    resize(1280, 690);
     buildLayout();
     showEnterMode();
     settleButton_->setEnabled(session_.permissions.has(kCheckoutRight));

@@ -49,7 +49,7 @@ QString quantityText(double quantity) { return QString::number(quantity, 'f', 2)
 TFzjxf::TFzjxf(Database& db, Session& session, Prompter& prompter, const QString& room, QWidget* parent)
     : QDialog(parent), db_(db), session_(session), prompter_(prompter), room_(room.trimmed()) {
     setWindowTitle(QStringLiteral("消费加单"));
-    resize(1180, 760);
+    resize(1180, 690);
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("当前加单房间"), this);

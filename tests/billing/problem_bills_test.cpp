@@ -183,7 +183,7 @@ TEST_P(ProblemBillsTest, WindowCancelsABillPaidTwoWaysAndShowsThePairedPayments)
     EXPECT_EQ(bills->model()->index(1, 3).data().toString(), QStringLiteral("0.00"));
 
     if (GetParam() == Engine::SQLite) {
-        window.resize(1200, 700);
+        window.resize(1200, 690);
         const QImage shot = window.grab().toImage();
         shot.save(QStringLiteral("/tmp/problem-bills.png"));
         const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));

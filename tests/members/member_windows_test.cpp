@@ -140,7 +140,7 @@ TEST_P(MemberWindowTest, MemberWindowSearchesOnEveryKeyAndDeletesWithTheDeleteKe
     ASSERT_TRUE(LoadDemoShop(db()).ok);
     ProgramFolder folder(testDatabase().folder());
     TFhygl window(db(), session, folder, prompter, false);
-    window.resize(1280, 720);
+    window.resize(1280, 690);
     window.show();
     QApplication::processEvents();
     EXPECT_EQ(window.rowCount(), 5);

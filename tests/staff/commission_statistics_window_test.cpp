@@ -51,7 +51,7 @@ TEST(CommissionWindowDemo, EmployeeChartAndDrillDown) {
     QTemporaryDir dir;
     ProgramFolder folder(dir.path());
     TFygtctj window(db, session, folder, prompter);
-    window.resize(1200, 700);
+    window.resize(1200, 690);
     window.show();
     window.searchSummary();
     QTableView* summary = window.grid(0);

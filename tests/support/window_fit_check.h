@@ -1,0 +1,22 @@
+#pragma once
+// Every dialog any test shows must fit a shop's 1366×768 screen with a title bar and a task bar,
+// with every button inside it: a filter on the application checks each one as it is shown, so a
+// new window cannot slip past.
+
+#include <QObject>
+
+namespace qarvo::test {
+
+inline constexpr int kShopScreenWidth = 1366;
+inline constexpr int kShopScreenHeight = 728;  // 768 less a task bar
+inline constexpr int kTitleBarHeight = 30;
+
+class WindowFitCheck : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace qarvo::test

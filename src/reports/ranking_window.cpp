@@ -1,5 +1,7 @@
 #include "reports/ranking_window.h"
 
+#include "ui/report_charts.h"
+
 #include "admin/session.h"
 #include "consumption/item_categories.h"
 #include "data/prompter.h"
@@ -8,11 +10,9 @@
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 #include "ui/period_fields.h"
+#include "ui/report_charts.h"
 #include "ui/search_runner.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPieSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -29,7 +28,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace qarvo {
@@ -93,6 +91,10 @@ RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, co
     chartChoices->addWidget(new QLabel(QStringLiteral("分析图："), this));
     chartChoices->addWidget(chartKind_);
     chartChoices->addStretch();
+    auto* picture = new QPushButton(QStringLiteral("导出图片"), this);
+    picture->setAutoDefault(false);
+    connect(picture, &QPushButton::clicked, this, [this] { ExportChartPicture(chart_, prompter_); });
+    chartChoices->addWidget(picture);
     chartLayout->addLayout(chartChoices);
     chartLayout->addWidget(chart_, 1);
     for (QComboBox* choice : {measure_, chartKind_})
@@ -226,32 +228,9 @@ void RankingWindow::showRanking(const RankingResult& found) {
 void RankingWindow::fillChart() {
     const std::vector<ChartPoint> points =
         RankingChart(ranking_, measure_->currentIndex() == 1 ? ChartMeasure::Quantity : ChartMeasure::Amount);
-    auto* chart = new QChart;
-    chart->setTitle(RankingChartTitle(period_->period()));
-    if (chartKind_->currentIndex() == 1) {
-        auto* set = new QBarSet(measure_->currentText());
-        QStringList labels;
-        for (const ChartPoint& p : points) {
-            *set << p.value;
-            labels << p.label;
-        }
-        auto* series = new QBarSeries;
-        series->append(set);
-        chart->addSeries(series);
-        auto* axisX = new QBarCategoryAxis;
-        axisX->append(labels);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        series->attachAxis(axisX);
-        auto* axisY = new QValueAxis;
-        chart->addAxis(axisY, Qt::AlignLeft);
-        series->attachAxis(axisY);
-    } else {
-        auto* series = new QPieSeries;
-        for (const ChartPoint& p : points)
-            series->append(p.label, p.value);
-        series->setLabelsVisible(true);
-        chart->addSeries(series);
-    }
+    const QString title = RankingChartTitle(period_->period());
+    QChart* chart = chartKind_->currentIndex() == 1 ? MakeBarChart(title, points, measure_->currentText())
+                                                    : MakePieChart(title, points);
     QChart* old = chart_->chart();
     chart_->setChart(chart);
     delete old;

@@ -4,24 +4,20 @@
 #include "consumption/item_categories.h"
 #include "data/prompter.h"
 #include "ui/form_keys.h"
+#include "ui/report_charts.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPieSeries>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QTreeWidget>
-#include <QValueAxis>
 
 namespace qarvo {
 
@@ -169,40 +165,14 @@ void TFygtctj::drillDown() {
 }
 
 void TFygtctj::drawChart() {
-    QChart* chart = new QChart;
-    chart->setTitle(EmployeeChartTitle(last_));
     const int kind = chartKind_->currentIndex();  // 1 pie, 2 bar; nothing chosen draws nothing
     const std::vector<ChartPoint> points = EmployeeChartPoints(employees_);
-    if (kind == 1) {
-        auto* pie = new QPieSeries(chart);
-        for (const ChartPoint& p : points) {
-            QPieSlice* slice = pie->append(p.label, p.value);
-            slice->setLabelVisible(true);
-        }
-        for (QPieSlice* slice : pie->slices())
-            slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
-        chart->addSeries(pie);
-    } else if (kind == 2) {
-        auto* set = new QBarSet(QStringLiteral("提成总计"));
-        QStringList labels;
-        for (const ChartPoint& p : points) {
-            *set << p.value;
-            labels << p.label;
-        }
-        auto* bars = new QBarSeries(chart);
-        bars->append(set);
-        bars->setLabelsVisible(true);
-        chart->addSeries(bars);
-        auto* axisX = new QBarCategoryAxis(chart);
-        axisX->append(labels);
-        axisX->setLabelsAngle(-40);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        bars->attachAxis(axisX);
-        auto* axisY = new QValueAxis(chart);
-        chart->addAxis(axisY, Qt::AlignLeft);
-        bars->attachAxis(axisY);
-    }
-    chart->legend()->setVisible(false);  // every point carries its own label
+    const QString title = EmployeeChartTitle(last_);
+    QChart* chart = kind == 1   ? MakePieChart(title, points)
+                    : kind == 2 ? MakeBarChart(title, points, QStringLiteral("提成总计"))
+                                : new QChart;
+    if (kind != 1 && kind != 2)
+        chart->setTitle(title);
     QChart* old = chart_->chart();
     chart_->setChart(chart);
     delete old;

@@ -11,6 +11,7 @@
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
+#include "ui/report_charts.h"
 
 #include <QChartView>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -264,6 +266,9 @@ QWidget* TFygtctj::buildPage(int page, QLayout* extraFields, bool withPrint) {
         chartRow->addWidget(chartKind_);
         chartRow->addWidget(new QLabel(QStringLiteral("提示：图表不显示0或无提成的员工信息"), chartPage));
         chartRow->addStretch();
+        auto* picture = new QPushButton(QStringLiteral("导出图片"), chartPage);
+        picture->setAutoDefault(false);
+        chartRow->addWidget(picture);
         chart_ = new QChartView(chartPage);
         chart_->setObjectName(QStringLiteral("chart"));
         chart_->setRenderHint(QPainter::Antialiasing);
@@ -271,6 +276,7 @@ QWidget* TFygtctj::buildPage(int page, QLayout* extraFields, bool withPrint) {
         chartLayout->addWidget(chart_, 1);
         employeeTabs_->addTab(chartPage, QStringLiteral("图表分析"));
         connect(chartKind_, &QComboBox::currentIndexChanged, this, [this] { drawChart(); });
+        connect(picture, &QPushButton::clicked, this, [this] { ExportChartPicture(chart_, prompter_); });
         layout->addWidget(employeeTabs_, 1);
         return widget;
     }

@@ -9,11 +9,16 @@
 #include "reports/ranking_window.h"
 #include "support/signed_in_test.h"
 
-#include <QBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHorizontalBarSeries>
+#include <QLegend>
+#include <QSet>
+#include <QValueAxis>
+#include <QDir>
+#include <QFile>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTabWidget>
@@ -93,8 +98,45 @@ TEST_P(RankingWindowTest, PaperBoxesPrintOneWidthAndTheChartFollowsItsChoices) {
     auto* pie = qobject_cast<QPieSeries*>(window.chart()->chart()->series().value(0));
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->count(), 2);
+    EXPECT_TRUE(pie->slices().first()->label().endsWith(QLatin1Char('%')));  // each slice names its share
+    EXPECT_TRUE(window.chart()->chart()->legend()->isVisible());
     window.chartChoice()->setCurrentIndex(1);
-    EXPECT_NE(qobject_cast<QBarSeries*>(window.chart()->chart()->series().value(0)), nullptr);
+    // Bars lie down, so the item names read along them.
+    EXPECT_NE(qobject_cast<QHorizontalBarSeries*>(window.chart()->chart()->series().value(0)), nullptr);
+}
+
+// Thirty items of today: the pie shows the ten largest and "其它", the bars a few round ticks.
+TEST_P(RankingWindowTest, AChartOfManyItemsStaysReadable) {
+    const QDateTime today(QDate::currentDate(), QTime(10, 0));
+    for (int i = 1; i <= 30; ++i)
+        db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xmmc, lbbm, lbmc, xssl, xfje, jzsj) VALUES (?, ?, ?, '01', '足疗', 1, ?, ?)"),
+                  {QStringLiteral("P%1").arg(i), QStringLiteral("I%1").arg(i), QStringLiteral("项目%1").arg(i), 30.0 * i, today});
+    ProgramFolder folder(dir.path());
+    TFspxfphtj window(db(), session, folder, prompter);
+    window.resize(1366, 690);
+    window.show();
+    QTRY_VERIFY(!window.searching());
+    window.tabs()->setCurrentIndex(1);
+    auto* pie = qobject_cast<QPieSeries*>(window.chart()->chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->count(), 11);
+    EXPECT_TRUE(pie->slices().last()->label().startsWith(QStringLiteral("其它")));
+    QSet<QRgb> colours;
+    for (QPieSlice* slice : pie->slices())
+        colours.insert(slice->color().rgb());
+    EXPECT_EQ(colours.size(), 11);
+    window.chart()->grab().save(QDir(dir.path()).filePath(QStringLiteral("pie.png")));
+    window.chartChoice()->setCurrentIndex(1);
+    const auto axes = window.chart()->chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    auto* amounts = qobject_cast<QValueAxis*>(axes.first());
+    ASSERT_NE(amounts, nullptr);
+    EXPECT_DOUBLE_EQ(amounts->max(), 1000.0);  // the largest is 900.00
+    EXPECT_EQ(amounts->tickCount(), 6);
+    if (const QByteArray folderForPictures = qgetenv("QARVO_CHART_PICTURES"); !folderForPictures.isEmpty()) {
+        window.chart()->grab().save(QString::fromLocal8Bit(folderForPictures) + QStringLiteral("/item-ranking-bars.png"));
+        QFile::copy(QDir(dir.path()).filePath(QStringLiteral("pie.png")), QString::fromLocal8Bit(folderForPictures) + QStringLiteral("/item-ranking-pie.png"));
+    }
 }
 
 INSTANTIATE_ENGINES(RankingWindowTest);

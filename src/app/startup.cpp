@@ -55,6 +55,7 @@
 #include "data/secret_store.h"
 #include "data/settings_file.h"
 #include "ui/grid_export_action.h"
+#include "ui/help_window.h"
 #include "ui/prompt_windows.h"
 #include "ui/report_renderer.h"
 
@@ -122,6 +123,7 @@ public:
         link_->start();
 
         registerActions();
+        InstallHelpKey(&app);
         TFlogin login(db_, session_, folder_, [this](const QString& staffNo) { return link_->StaffInUseElsewhere(staffNo); });
         if (login.exec() != QDialog::Accepted)
             return 0;
@@ -255,9 +257,8 @@ private:
             window.exec();
         });
         window_.setAction(MainAction::Help, [this] {
-            const QString help = folder_.filePath(QStringLiteral("Qar.chm"));
-            if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-                prompter_.info(QStringLiteral("没有找到帮助文件！"));
+            HelpWindow help(QString(), &window_);
+            help.exec();
         });
     }
 

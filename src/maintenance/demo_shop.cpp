@@ -204,8 +204,8 @@ void addRooms(Database& db, const Session& session, const QDateTime& now) {
                     {r.state, r.state == 5 ? QVariant(now.addSecs(-600)) : QVariant(), room.code});
     }
     // A reservation that is due soon keeps room 112 reserved and makes its tile blink.
-    db.exec(QStringLiteral("INSERT INTO BFYD (YDid, YDTel, Ydjp, YDname, YDPhone, YDRs, YDReach, YDUndo, YDwake, YDStatus, YDUser, YDsj, YDld) "
-                           "VALUES (?, '13800138000', 'ZXS', '张先生', '13800138000', 2, ?, 60, 30, 0, 'Admin', ?, FALSE)"),
+    db.exec(QStringLiteral("INSERT INTO BFYD (YDid, YDTel, Ydjp, YDname, YDPhone, YDRs, YDReach, YDUndo, YDwake, YDStatus, YDUser, YDsj, YDld, "
+                           "YDFS) VALUES (?, '13800138000', 'ZXS', '张先生', '13800138000', 2, ?, 60, 30, 0, 'Admin', ?, FALSE, '电话预订')"),
             {now.toString(QStringLiteral("yyMMdd")), now.addSecs(20 * 60), now});
     db.exec(QStringLiteral("INSERT INTO BFYDRoom (BFYDRid, BFYDRbm) VALUES (?, '112')"), {now.toString(QStringLiteral("yyMMdd"))});
 }

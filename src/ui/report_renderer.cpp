@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
@@ -118,6 +119,10 @@ OpResult QtReportOutput::print(const ReportJob& job) {
             printer.setPrinterName(job.printerName);
         QPrintPreviewDialog preview(&printer, dialogParent_);
         preview.setWindowTitle(job.templateName);
+        // The paper's width fills the window: a narrow receipt reads at a useful size.
+        preview.resize(900, 660);
+        if (auto* pages = preview.findChild<QPrintPreviewWidget*>())
+            pages->fitToWidth();
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                          [layout](QPrinter* target) { layout->render(*target); });
         preview.exec();

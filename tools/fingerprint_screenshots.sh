@@ -5,13 +5,9 @@
 # and sqlite3. Usage: tools/fingerprint_screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-build/screenshots}
-mkdir -p "$out"
-folder=$(mktemp -d /tmp/qarvo-finger-shot.XXXXXX)
-export QARVO_SHOT_OUT=$(realpath "$out") QARVO_SHOT_FOLDER=$folder
-xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
-  set -eu
-  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+source tools/screenshot_session.sh
+screenshot_session "${1:-}"
+on_virtual_screen '
   # A first start makes the demo shop; fingerprints are then switched on for the second.
   build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
   sleep 5; kill "$pid"; wait "$pid" 2>/dev/null || true

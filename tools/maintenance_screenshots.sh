@@ -5,13 +5,9 @@
 # tools/screenshots.sh. Needs xvfb, xdotool and imagemagick. Usage: tools/maintenance_screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-build/screenshots}
-mkdir -p "$out"
-folder=$(mktemp -d /tmp/qarvo-shot.XXXXXX)
-export QARVO_SHOT_OUT=$(realpath "$out") QARVO_SHOT_FOLDER=$folder
-xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
-  set -eu
-  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+source tools/screenshot_session.sh
+screenshot_session "${1:-}"
+on_virtual_screen '
   menu() {  # item |1| of the menu "系统设置"
     xdotool mousemove ${QARVO_SYSTEM_MENU_X:-182} 11 click 1; sleep 0.8
     for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; sleep 0.2; done

@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
 # Screenshots of the room operations on the demo shop under a virtual X display: the merge window
 # with a merged group, a room alone and the red line naming the main room; then the reservation
-# window with its side panel. Needs xvfb, xdotool and imagemagick.
+# window with its side panel; a room change with the technician board after it; the user guide.
+# Needs xvfb, xdotool and imagemagick.
 # Usage: tools/room_screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-build/screenshots}
-mkdir -p "$out"
-folder=$(mktemp -d /tmp/qarvo-shot.XXXXXX)
-export QARVO_SHOT_OUT=$(realpath "$out") QARVO_SHOT_FOLDER=$folder
-xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
-  set -eu
-  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+source tools/screenshot_session.sh
+screenshot_session "${1:-}"
+on_virtual_screen '
   build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
   sleep 3
   xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
@@ -29,6 +26,15 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   xdotool key --clearmodifiers Escape; sleep 1
   xdotool mousemove ${QARVO_RESERVATION_X:-290} ${QARVO_RESERVATION_Y:-42} click 1
   shot rooms-3-reservations 3
+  xdotool key --clearmodifiers Escape; sleep 1
+  # Room 101 with its technician moves to 105: the technician tile follows at once.
+  xdotool key --clearmodifiers slash; sleep 1.5
+  xdotool type --delay 80 "101"; xdotool key --clearmodifiers Return; sleep 0.3
+  xdotool type --delay 80 "105"; xdotool key --clearmodifiers F2
+  shot rooms-4-after-room-change 2
+  # F1: the user guide at the page of the window in front.
+  xdotool key --clearmodifiers F1
+  shot rooms-5-help 2
   xdotool key --clearmodifiers Escape; sleep 1
   kill "$pid" 2>/dev/null || true
 '

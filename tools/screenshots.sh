@@ -7,13 +7,9 @@
 # Needs xvfb, xdotool, imagemagick, sqlite3 and poppler-utils. Usage: tools/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-build/screenshots}
-mkdir -p "$out"
-folder=$(mktemp -d /tmp/qarvo-shot.XXXXXX)
-export QARVO_SHOT_OUT=$(realpath "$out") QARVO_SHOT_FOLDER=$folder
-xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
-  set -eu
-  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+source tools/screenshot_session.sh
+screenshot_session "${1:-}"
+on_virtual_screen '
   build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
   shot 1-login 3
   xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return

@@ -57,7 +57,15 @@ TEST_P(ReservationTest, EntryRefusalsChangeNothing) {
     };
     Reservation now = draft();
     now.arrival = test::kSettlementTime;
+    Reservation crowd = draft();
+    crowd.persons = 99999;
+    Reservation aboveBeds = draft();
+    aboveBeds.persons = 3;  // two beds, and the operator says No
+    db().exec(QStringLiteral("UPDATE BFH SET BF_Bed = '2' WHERE BF_bm = '101'"));
+    prompter.fallback = false;
     const Case cases[] = {
+        {"too many guests", crowd, {"101"}, QStringLiteral("人数过多，最多999人！"), ReservationField::Persons},
+        {"more guests than beds", aboveBeds, {"101"}, QString(), ReservationField::Persons},
         {"no mobile", draft(" "), {"101"}, QStringLiteral("预订手机不能为空！"), ReservationField::Phone},
         {"no name", draft("138", ""), {"101"}, QStringLiteral("预订人不能为空！"), ReservationField::Name},
         {"arrival is now", now, {"101"}, QStringLiteral("预抵时间无效！"), ReservationField::Arrival},

@@ -16,7 +16,7 @@ TEST(ServerTools, OnlyTheFirstLineOfAToolsErrorIsKept) {
     EXPECT_EQ(alone.error, QStringLiteral("psql:<stdin>:7: ERROR:  new row violates check constraint"));
 
     const ToolRun piped = RunServerToolPipe(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo data")},
-                                            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script},
+                                            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cat >/dev/null; ") + script},
                                             QProcessEnvironment::systemEnvironment());
     EXPECT_FALSE(piped.ok);
     EXPECT_FALSE(piped.error.contains(QStringLiteral("argon2id")));

@@ -49,6 +49,9 @@ protected:
             const QRect at(button->mapTo(&window, QPoint(0, 0)), button->size());
             EXPECT_TRUE(inside.contains(at)) << button->text().toStdString();
         }
+        // QARVO_SCREENSHOTS names a folder for the pictures of these windows.
+        if (const QByteArray folder = qgetenv("QARVO_SCREENSHOTS"); !folder.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
         window.close();
     }
 

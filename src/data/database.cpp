@@ -334,6 +334,14 @@ void Database::begin() {
         exec(dialect_.beginWrite());
         rollbackOnly_ = false;
         afterCommit_.clear();
+        ++transactionDepth_;
+        try {
+            TakeRestoreLockShared(*this);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return;
     }
     ++transactionDepth_;
 }

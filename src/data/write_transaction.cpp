@@ -11,7 +11,6 @@ void RunWriteTransaction(Database& db, const std::function<void()>& work) {
     for (int attempt = 1;; ++attempt) {
         try {
             Transaction transaction(db);
-            TakeRestoreLockShared(db);
             work();
             transaction.commit();
             return;

@@ -20,15 +20,14 @@ public:
 // the operation, which shows its own failure message.
 inline constexpr int kWriteAttempts = 5;
 
-// The restore lock of a shop's schema on PostgreSQL: every write transaction holds it shared, a
-// restore holds it exclusive from its safety backup to the swap, so no write can land in a schema
-// that is about to be replaced.
+// The restore lock of a shop's schema on PostgreSQL: every transaction takes it shared as it
+// begins (Database::begin), a restore holds it exclusive from its safety backup to the swap, so
+// no write can land in a schema that is about to be replaced.
 inline constexpr int kRestoreLockClass = 7102;
 void TakeRestoreLockShared(Database& db);
 
 // Runs |work| in one write transaction and commits it. A transaction the server gave up is rolled
-// back whole and run again from the start, at most kWriteAttempts times in all (each run takes
-// the restore lock shared first); any other error,
+// back whole and run again from the start, at most kWriteAttempts times in all; any other error,
 // or one inside a caller's transaction (which alone could run it again), is rethrown after the
 // rollback.
 void RunWriteTransaction(Database& db, const std::function<void()>& work);

@@ -4,7 +4,6 @@
 #include "data/schema.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
-#include "data/write_transaction.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore.h"
 #include "maintenance/server_tools.h"
@@ -265,8 +264,11 @@ TEST_F(ServerRestoreTest, AWriteDuringTheRestoreWaitsAndIsNeverLost) {
         if (phase != QLatin1String("copy"))
             return;
         writer = std::thread([&] {
+            // Any transaction, through the retrying runner or not, takes the lock as it begins.
             auto station = Database::open(settings_);
-            RunWriteTransaction(*station, [&] { station->exec(QStringLiteral("INSERT INTO Jzzd (Zdh) VALUES ('DURING')")); });
+            Transaction write(*station);
+            station->exec(QStringLiteral("INSERT INTO Jzzd (Zdh) VALUES ('DURING')"));
+            write.commit();
             written = true;
         });
         // Until the writer waits on the restore lock.

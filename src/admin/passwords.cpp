@@ -33,6 +33,14 @@ QByteArray storedKey(Database& db) {
     return usableKey(db.scalar(QStringLiteral("SELECT Zmvalue FROM xtcs WHERE code = ?"), {kKeyCode}).toString());
 }
 
+// A new random key in place of the stored one, inside the caller's transaction.
+QString storeNewKey(Database& db) {
+    const QString hex = RandomSecretHex(crypto_generichash_KEYBYTES);
+    db.exec(QStringLiteral("DELETE FROM xtcs WHERE code = ?"), {kKeyCode});
+    db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kKeyCode, hex});
+    return hex;
+}
+
 // The installation's key, created on first use; every workstation reads the same row.
 QByteArray installationKey(Database& db) {
     QByteArray key = storedKey(db);
@@ -41,12 +49,8 @@ QByteArray installationKey(Database& db) {
     try {
         Transaction t(db);
         key = storedKey(db);  // another workstation may have just made it
-        if (key.isEmpty()) {
-            const QString hex = RandomSecretHex(crypto_generichash_KEYBYTES);
-            db.exec(QStringLiteral("DELETE FROM xtcs WHERE code = ?"), {kKeyCode});
-            db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kKeyCode, hex});
-            key = usableKey(hex);
-        }
+        if (key.isEmpty())
+            key = usableKey(storeNewKey(db));
         t.commit();
     } catch (const DbError&) {
         // Lost the race on the unique code: the winner's key is the one.
@@ -61,8 +65,7 @@ QByteArray installationKey(Database& db) {
 
 void ReplaceInstallationKey(Database& db) {
     Transaction t(db);
-    db.exec(QStringLiteral("DELETE FROM xtcs WHERE code = ?"), {kKeyCode});
-    db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kKeyCode, RandomSecretHex(crypto_generichash_KEYBYTES)});
+    storeNewKey(db);
     t.commit();
 }
 

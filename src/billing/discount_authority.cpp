@@ -76,6 +76,8 @@ void RestoreItemRateLimit(DiscountAuthority& authority, const Session& session) 
     authority.lowestItemRate = session.permissions.number(kItemLimitColumn);
 }
 
+QString AuthorityChangeNote(const QString& operatorNo) { return operatorNo + QStringLiteral("通过结账折扣登录系统"); }
+
 AuthorityChange ChangeDiscountAuthority(Database& db, const Session& session, const QString& staffNo,
                                         const QString& password) {
     const QString no = staffNo.trimmed();
@@ -101,7 +103,7 @@ AuthorityChange ChangeDiscountAuthority(Database& db, const Session& session, co
         change.authority.operatorNo = no;
         change.authority.lowestItemRate = user.number(kItemLimitColumn);
         change.authority.lowestBillRate = user.number(kBillLimitColumn);
-        change.authority.note = no + QStringLiteral("通过结账折扣登录系统");
+        change.authority.note = AuthorityChangeNote(no);
         WriteLog(db, session.operatorNo, change.authority.note, QStringLiteral("DL"));
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("ChangeDiscountAuthority"), e);

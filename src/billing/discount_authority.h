@@ -39,6 +39,9 @@ struct AuthorityChange {
     bool passwordField = false;   // the refusal concerns the password
 };
 
+// The discount note an authority change starts with: it names who authorised the discounts.
+QString AuthorityChangeNote(const QString& operatorNo);
+
 // "折扣人员更改": |staffNo| takes over the discount authority with his password. Logged as "DL".
 AuthorityChange ChangeDiscountAuthority(Database& db, const Session& session, const QString& staffNo,
                                         const QString& password);

@@ -188,7 +188,7 @@ void writeBill(Context& c) {
     // A discount given under another operator's authority names him on the bill.
     QString note = c.bill.discountNote;
     if (note.isEmpty() && c.bill.authority.operatorNo != c.session.operatorNo && !c.bill.authority.operatorNo.isEmpty())
-        note = c.bill.authority.operatorNo + QStringLiteral("通过结账折扣登录系统");
+        note = AuthorityChangeNote(c.bill.authority.operatorNo);
     const QString remark = note + QLatin1Char(';') + c.request.remark;
     const QString station = c.session.workstation.stationCode;
     c.db.exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, ssje, syje, mdje, "

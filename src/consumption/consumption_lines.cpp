@@ -15,6 +15,7 @@
 #include "staff/commission.h"
 
 #include <cmath>
+#include <optional>
 
 namespace qarvo {
 
@@ -160,23 +161,28 @@ OpResult ChangeQuantity(Database& db, const Session& session, qint64 rowKey, int
         return OpResult::failure(QString());
     if (step > 0 && line->isReturn())
         return OpResult::failure(QString());
-    const auto netAllows = [step](Database& on, const ConsumptionLine& l) {
-        return step > 0 || (l.quantity > 1 && NetQuantity(on, l.number) - 1 >= -0.0005);
+    // The same rules before the transaction and again on the line as it is under the lock: an
+    // empty message refuses quietly.
+    const auto refusal = [step](Database& on, const ConsumptionLine& l) -> std::optional<QString> {
+        if (step < 0 && (l.quantity <= 1 || NetQuantity(on, l.number) - 1 < -0.0005))
+            return QString();
+        if (step > 0 && l.quantity + step > kMostLineQuantity)
+            return kQuantityTooLargeText;
+        return std::nullopt;
     };
-    if (!netAllows(db, *line))
-        return OpResult::failure(QString());
-    if (step > 0 && line->quantity + step > kMostLineQuantity)
-        return OpResult::failure(kQuantityTooLargeText);
+    if (const auto refused = refusal(db, *line))
+        return OpResult::failure(*refused);
     try {
         const bool stockKeeping = stockKeepingOn(db);
         Transaction transaction(db);
-        // The room's lock, as a return takes it: the net is checked again on the line as it is now.
+        // The room's lock, as a return takes it.
         LockRoomGroups(db, {line->room});
         PauseAfterLock("ChangeQuantity");
         const auto current = LoadLine(db, rowKey);
-        if (!current || current->number != line->number || !netAllows(db, *current) ||
-            current->quantity + step > kMostLineQuantity)
+        if (!current || current->number != line->number)
             return OpResult::failure(QString());
+        if (const auto refused = refusal(db, *current))
+            return OpResult::failure(*refused);
         // dqdj is 0 on a complimentary line, so its amount stays 0.
         if (db.exec(QStringLiteral("UPDATE Tlbxf SET xssl = xssl + ?, xfje = xfje + ? * dqdj WHERE row_key = ?"),
                     {step, step, rowKey}) != 1)

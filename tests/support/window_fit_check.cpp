@@ -7,22 +7,24 @@
 
 namespace qarvo::test {
 
+void ExpectFitsShopScreen(QWidget& window) {
+    const QString title = window.windowTitle();
+    EXPECT_LE(window.width(), kShopScreenWidth) << "window " << title.toStdString() << " is too wide";
+    EXPECT_LE(window.height() + kTitleBarHeight, kShopScreenHeight)
+        << "window " << title.toStdString() << " is " << window.height() << " high";
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&window) || button->text().isEmpty())
+            continue;
+        const QRect at(button->mapTo(&window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(window.rect().contains(at)) << "button " << button->text().toStdString() << " outside " << title.toStdString();
+    }
+}
+
 bool WindowFitCheck::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show)
         return false;
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (!dialog || !dialog->isWindow())
-        return false;
-    const QString title = dialog->windowTitle();
-    EXPECT_LE(dialog->width(), kShopScreenWidth) << "window " << title.toStdString() << " is too wide";
-    EXPECT_LE(dialog->height() + kTitleBarHeight, kShopScreenHeight)
-        << "window " << title.toStdString() << " is " << dialog->height() << " high";
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (!button->isVisibleTo(dialog) || button->text().isEmpty())
-            continue;
-        const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
-        EXPECT_TRUE(dialog->rect().contains(at)) << "button " << button->text().toStdString() << " outside " << title.toStdString();
-    }
+    if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+        ExpectFitsShopScreen(*dialog);
     return false;
 }
 

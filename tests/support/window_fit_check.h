@@ -5,11 +5,17 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace qarvo::test {
 
 inline constexpr int kShopScreenWidth = 1366;
 inline constexpr int kShopScreenHeight = 728;  // 768 less a task bar
 inline constexpr int kTitleBarHeight = 30;
+
+// Fails the running test when |window| with a title bar does not fit the shop's screen or a
+// button of it lies outside it.
+void ExpectFitsShopScreen(QWidget& window);
 
 class WindowFitCheck : public QObject {
 public:

@@ -3,6 +3,7 @@
 #include "admin/parameters.h"
 #include "billing/discount_schemes.h"
 #include "data/database.h"
+#include "maintenance/demo_desk.h"
 #include "members/vip_levels.h"
 #include "staff/card_commission_rules.h"
 #include "staff/commission_plans.h"
@@ -14,15 +15,12 @@ namespace qarvo {
 
 namespace {
 
-void require(const OpResult& result, const char* what) {
-    if (!result)
-        throw std::runtime_error(std::string(what) + ": " + result.message.toStdString());
-}
+void require(const OpResult& result, const char* what) { RequireDemoStep(result, what); }
 
-// A recharge of 1,000 credits 1,100, 1,200 or 1,300; the better cards also pay less for services.
+// A recharge of 1,000 credits 1,100, 1,200 or 1,300; the diamond card also pays less for services.
 void addLevels(Database& db, const Session& session, const std::map<QString, QString>& categories) {
     struct Level { const char* code; const char* name; const char* ratio; const char* serviceRate; };
-    const Level levels[] = {{"0001", "银卡会员", "1.1", nullptr}, {"0002", "金卡会员", "1.2", "0.95"}, {"0003", "钻石会员", "1.3", "0.9"}};
+    const Level levels[] = {{"0001", "银卡会员", "1.1", nullptr}, {"0002", "金卡会员", "1.2", nullptr}, {"0003", "钻石会员", "1.3", "0.9"}};
     for (const Level& level : levels) {
         HeaderInput input;
         input.code = QString::fromLatin1(level.code);
@@ -96,7 +94,8 @@ void addCardRules(Database& db, const Session& session) {
 
 }  // namespace
 
-void AddDemoRules(Database& db, const Session& session, const std::map<QString, QString>& categories) {
+void AddDemoRules(Database& db, const std::map<QString, QString>& categories) {
+    const Session session = DemoSession();
     addLevels(db, session, categories);
     addCommissionPlans(db, session, categories);
     addCardRules(db, session);

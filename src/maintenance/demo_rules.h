@@ -9,10 +9,10 @@
 namespace qarvo {
 
 class Database;
-struct Session;
 
 // |categories|: category code by its demo name ("足疗", "按摩", ...). Inside the caller's
-// transaction; the items and positions must be there already. Throws on a refused save.
-void AddDemoRules(Database& db, const Session& session, const std::map<QString, QString>& categories);
+// transaction, as the demo's super-user; the items and positions must be there already. Throws on
+// a refused save.
+void AddDemoRules(Database& db, const std::map<QString, QString>& categories);
 
 }  // namespace qarvo

@@ -272,7 +272,7 @@ OpResult LoadDemoShop(Database& db) {
         addRooms(db, session);
         addStation(db);
         addPaymentMethods(db, session);
-        AddDemoRules(db, session, categories);
+        AddDemoRules(db, categories);
         AddDemoHistory(db, now);
         setTheAfternoon(db, now);
         openRooms(db, now);

@@ -32,7 +32,9 @@ TEST_P(DemoShopTest, ItemsAreSellableAndStaffCarryTheFormDefaults) {
     ASSERT_EQ(staff.size(), 15u);
     for (const Row& e : staff) {
         SCOPED_TRACE(e.text(QStringLiteral("yggh")).toStdString());
-        EXPECT_EQ(e.integer(QStringLiteral("ygpxid")), 1);
+        // The form makes an employee 1 in the rotation order; a checkout sends a technician back with 0.
+        const bool served = db().exists(QStringLiteral("SELECT 1 FROM JSxf WHERE jsgh = ?"), {e.text(QStringLiteral("yggh"))});
+        EXPECT_EQ(e.integer(QStringLiteral("ygpxid")), served ? 0 : 1);
         EXPECT_FALSE(e.text(QStringLiteral("ygjp")).isEmpty());
         EXPECT_EQ(e.text(QStringLiteral("dqzt")), QStringLiteral("正常"));
         EXPECT_FALSE(e.text(QStringLiteral("zjr")).isEmpty());

@@ -7,6 +7,7 @@
 #include "data/failure_log.h"
 #include "data/report_job.h"
 #include "data/secret_store.h"
+#include "data/server_time.h"
 #include "data/settings_file.h"
 
 #include <QCommandLineParser>
@@ -44,6 +45,7 @@ ConnectionSettings serverSettings(const QString& words, const QString& schema) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qarvo::ReadLocalTimeZoneOnce();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qarvo-sim"));
     QCommandLineParser parser;

@@ -69,8 +69,9 @@ double Row::number(const QString& column) const {
     return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
 }
 
-Money Row::money(const QString& column) const {
-    const QVariant v = value(column);
+Money Row::money(const QString& column) const { return StoredMoney(value(column), column); }
+
+Money StoredMoney(const QVariant& v, const QString& column) {
     if (v.isNull())
         return Money();
     // An amount beyond Money's range is damaged data, not 0.
@@ -95,8 +96,9 @@ bool Row::flag(const QString& column) const {
     return v.toBool();
 }
 
-QDateTime Row::dateTime(const QString& column) const {
-    const QVariant v = value(column);
+QDateTime Row::dateTime(const QString& column) const { return StoredDateTime(value(column)); }
+
+QDateTime StoredDateTime(const QVariant& v) {
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
@@ -270,6 +272,20 @@ std::vector<Row> Database::query(const QString& sql, const Params& params) {
         rows.emplace_back(q.record());
     q.finish();  // releases the statement's read lock at once
     return rows;
+}
+
+void Database::forEachRow(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& row) {
+    QSqlQuery& q = prepared(sql, params);
+    if (!q.exec())
+        fail(q.lastError(), sql);
+    try {
+        while (q.next())
+            row(q);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
 }
 
 std::optional<Row> Database::queryOne(const QString& sql, const Params& params) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace qarvo {
@@ -140,8 +141,8 @@ BackupOutcome WriteCheckedCopy(Database& db, const QString& target) {
         return failed(QStringLiteral("无法创建备份目录：") + target);
     const bool embedded = db.engine() == Engine::SQLite;
     const QString file = QDir(target).filePath(embedded ? QStringLiteral("Qar.dat") : QStringLiteral("Qar.dump"));
-    // The copy is written beside its name and takes it only once checked: a full disk or a broken
-    // copy leaves no half file, and an earlier backup of that name stays as it was.
+    // The copy is written beside its name and takes it only once checked, in one step: a full disk
+    // or a broken copy leaves no half file, and an earlier backup of that name stays as it was.
     const QString partial = file + QStringLiteral(".partial");
     QFile::remove(partial);
     const auto giveUp = [&](const QString& detail) -> BackupOutcome {
@@ -154,9 +155,9 @@ BackupOutcome WriteCheckedCopy(Database& db, const QString& target) {
         return giveUp(*error);
     if (const CopyCheck check = embedded ? InspectSqliteCopy(partial) : InspectDump(partial); check.problem)
         return giveUp(*check.problem);
-    if (QFileInfo::exists(file))
-        return giveUp(QStringLiteral("备份文件已存在：") + file);
-    if (!QFile::rename(partial, file))
+    std::error_code renamed;
+    std::filesystem::rename(partial.toStdString(), file.toStdString(), renamed);
+    if (renamed)
         return giveUp(QStringLiteral("无法写入备份文件：") + file);
     return {kBackupDone, target, {}};
 }

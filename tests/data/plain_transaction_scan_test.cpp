@@ -15,8 +15,6 @@ const QString kSourceDir = QStringLiteral(QARVO_TEST_DATA_DIR "/../../src");
 // The files that may name a plain Transaction, and how often. Each is a write that must not be run
 // again from the start by the runner, or is the runner itself.
 const std::map<QString, int> kAllowed = {
-    // The runner, and the class itself.
-    {QStringLiteral("data/write_transaction.cpp"), 1},
     // An empty database's tables and start-up's own tables: run once, before any operation, and a
     // failure stops the start.
     {QStringLiteral("data/schema.cpp"), 2},
@@ -32,9 +30,11 @@ const std::map<QString, int> kAllowed = {
     {QStringLiteral("billing/settlement_cancellation.cpp"), 1},
 };
 
-// The class's own files: its definition, not a use.
-bool definesTransaction(const QString& path) {
-    return path == QLatin1String("data/database.h") || path == QLatin1String("data/database.cpp");
+// The class's own files and the runner's: its definition and the one place that opens it for all.
+bool runnerOrClassFile(const QString& path) {
+    static const QStringList own{QStringLiteral("data/database.h"), QStringLiteral("data/database.cpp"),
+                                 QStringLiteral("data/write_transaction.h"), QStringLiteral("data/write_transaction.cpp")};
+    return own.contains(path);
 }
 
 // The code without comments and string literals, so a comment about a transaction never counts.
@@ -62,7 +62,7 @@ TEST(PlainTransactionScan, EveryWriteOutsideTheShortListRunsThroughTheRunner) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         ++files;
-        if (definesTransaction(relative))
+        if (runnerOrClassFile(relative))
             continue;
         if (const int count = plainTransactions(codeOnly(QString::fromUtf8(file.readAll()))); count > 0)
             found[relative] = count;

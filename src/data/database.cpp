@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/storage_fault.h"
 #include "data/write_transaction.h"
 
 #include <QAtomicInteger>
@@ -17,11 +18,13 @@ QString nextConnectionName() {
 }
 
 // The server's own code tells a transaction it gave up from any other failure.
-[[noreturn]] void fail(const QSqlError& error, const QString& sql) {
+[[noreturn]] void fail(const QSqlError& error, const QString& sql, const QSqlDriver* driver) {
     const QString what = QStringLiteral("%1\n%2").arg(error.text(), sql);
     const QString code = error.nativeErrorCode();
     if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
         throw TransactionGivenUp(what);
+    if (const auto fault = SqliteStorageFault(error, driver))
+        throw DbError(NoteStorageFault(*fault, what));
     throw DbError(what);
 }
 
@@ -222,7 +225,7 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params) {
         auto q = std::make_unique<QSqlQuery>(db_);
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            fail(q->lastError(), sql);
+            fail(q->lastError(), sql, q->driver());
         it = statements_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = *it->second;
@@ -250,14 +253,14 @@ int Database::exec(const QString& sql, const Params& params) {
     if (params.isEmpty()) {
         QSqlQuery q(db_);
         if (!q.exec(sql))
-            fail(q.lastError(), sql);
+            fail(q.lastError(), sql, q.driver());
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql, params);
     // A failed statement stays prepared: dropping it inside an aborted PostgreSQL transaction
     // would fail too, and the next use binds and runs it afresh.
     if (!q.exec())
-        fail(q.lastError(), sql);
+        fail(q.lastError(), sql, q.driver());
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
@@ -266,7 +269,7 @@ int Database::exec(const QString& sql, const Params& params) {
 std::vector<Row> Database::query(const QString& sql, const Params& params) {
     QSqlQuery& q = prepared(sql, params);
     if (!q.exec())
-        fail(q.lastError(), sql);
+        fail(q.lastError(), sql, q.driver());
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());

@@ -9,6 +9,7 @@
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "members/card_ledger.h"
 
 namespace qarvo {
 
@@ -98,6 +99,7 @@ OpResult InitialiseSystem(Database& db, const Session& session, const QSet<QStri
         return OpResult::success();
     try {
         Transaction transaction(db);
+        const CardStandings cards = ReadCardStandings(db);
         // Whole tables go at once: the archive sums are rebuilt after, not kept row by row.
         DropArchiveSumTriggers(db);
         for (const ClearingBox& box : clearingBoxes()) {
@@ -107,6 +109,7 @@ OpResult InitialiseSystem(Database& db, const Session& session, const QSet<QStri
             for (const Statement& statement : box.statements)
                 db.exec(statement.sql, statement.params);
         }
+        WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
         CreateArchiveSums(db);
         RebuildArchiveSums(db);
         WriteLog(db, session.operatorNo, log, QStringLiteral("SC"));

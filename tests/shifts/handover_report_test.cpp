@@ -90,6 +90,17 @@ TEST_P(HandoverReportTest, CategoriesCountUnderTheirTopCategory) {
     EXPECT_EQ(preview.report.data.variables.at(QStringLiteral("实交现金")), QString());
 }
 
+// Cards issued count per level and card type; the holder's identity document splits nothing.
+TEST_P(HandoverReportTest, CardsIssuedCountPerLevelAndCardType) {
+    addMember("2403050000", "0000", 100, "17:00:00", "001", {"CZ", "储值卡", "身份证"});
+    addMember("2403050001", "0000", 50, "17:10:00", "001", {"CZ", "储值卡", "护照"});
+    addMember("2403050002", "0000", 0, "17:20:00", "001", {"ZK", "折扣卡", "身份证"});
+    const PreviewOutcome preview = PreviewHandover(db(), session, period(), {});
+    ASSERT_TRUE(preview.result.ok);
+    EXPECT_EQ(rowsOf(preview.report.data, QStringLiteral("cards")),
+              (Rows{{"0000", "普通客户", "储值卡", "2", "150.00"}, {"0000", "普通客户", "折扣卡", "1", "0.00"}}));
+}
+
 TEST_P(HandoverReportTest, AnEmptyShiftAveragesNothing) {
     const PreviewOutcome preview = PreviewHandover(db(), session, period(), {});
     ASSERT_TRUE(preview.result.ok);

@@ -1,6 +1,7 @@
 // The handover report of an open and of a recorded shift: the shop day's vector, categories, and
 // the history showing what the handover printed.
 
+#include "maintenance/data_maintenance.h"
 #include "shifts/handover_report.h"
 #include "shifts/shift_history.h"
 #include "shift_fixture.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 using namespace qarvo;
 using test::rowsOf;
@@ -74,6 +76,39 @@ TEST_P(HandoverReportTest, TheShiftOfTheDayAddsUpInPreviewHandoverAndHistory) {
     EXPECT_EQ(withoutStatus(history.report.data).variables, withoutStatus(printed.data).variables);
     for (const auto& [name, set] : printed.data.datasets)
         EXPECT_EQ(rowsOf(history.report.data, name), rowsOf(printed.data, name)) << name.toStdString();
+}
+
+// A recorded shift shows the cash figures stored at its handover, whatever was cleared since.
+TEST_P(HandoverReportTest, ARecordedShiftShowsTheCashFiguresOfItsHandover) {
+    addShiftOf001();
+    ASSERT_TRUE(handOver(QStringLiteral("250")).result.ok);
+    const QString shift = db().scalar(QStringLiteral("SELECT Hbid FROM hbgl")).toString();
+    session.permissions.grant(QStringLiteral("xtwh"));
+    session.workstation.mayInitialise = true;
+    struct Case {
+        const char* clearing;
+        std::function<void()> clear;
+    };
+    const Case cases[] = {
+        {"member deleted", [&] { MaintainMembers(db(), session, {false, {}, true, QStringLiteral("2403050000")}, prompter); }},
+        {"bills cleared", [&] { ClearSettledBills(db(), session, test::at("00:00:00"), test::kShiftEnd, prompter); }},
+    };
+    for (const Case& c : cases) {
+        c.clear();
+        const HistoryReport history = ShiftHistoryReport(db(), session, shift);
+        ASSERT_TRUE(history.result.ok) << c.clearing;
+        const auto& v = history.report.data.variables;
+        EXPECT_EQ(v.at(QStringLiteral("应交现金")), QStringLiteral("248.00")) << c.clearing;
+        EXPECT_EQ(v.at(QStringLiteral("实交现金")), QStringLiteral("250.00")) << c.clearing;
+        EXPECT_EQ(v.at(QStringLiteral("差额")), QStringLiteral("2.00")) << c.clearing;
+    }
+    output.jobs.clear();
+    ASSERT_TRUE(ReprintLastHandover(db(), session, {}).ok);
+    ASSERT_EQ(output.jobs.size(), 1u);
+    EXPECT_EQ(output.jobs[0].data.variables.at(QStringLiteral("差额")), QStringLiteral("2.00"));
+    // A shift recorded without its cash count is worked out from its rows.
+    db().exec(QStringLiteral("DELETE FROM Hbxj"));
+    EXPECT_EQ(ShiftHistoryReport(db(), session, shift).report.data.variables.at(QStringLiteral("应交现金")), QStringLiteral("0.00"));
 }
 
 TEST_P(HandoverReportTest, CategoriesCountUnderTheirTopCategory) {

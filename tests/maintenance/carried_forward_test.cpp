@@ -3,9 +3,11 @@
 // combination of initialisation boxes, the clearing of settled bills and a member's deletion.
 
 #include "data/database.h"
+#include "data/messages.h"
 #include "maintenance/data_maintenance.h"
 #include "maintenance/initialisation.h"
 #include "members/card_ledger.h"
+#include "reports/business_summary.h"
 #include "support/shop_invariants.h"
 #include "support/signed_in_test.h"
 
@@ -109,6 +111,14 @@ TEST_P(CarriedForwardTest, ClearedBalancesAreCarriedForwardOutsideEveryShift) {
     EXPECT_TRUE(rows[0].text(QStringLiteral("CZfs")).isEmpty());            // nor counts it as a recharge
     EXPECT_EQ(rows[0].text(QStringLiteral("CzUser")), session.operatorNo);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JFmx")), 3);      // the points were not touched
+    // Nor does the business summary of the day count them as money in.
+    session.permissions.grant(kBusinessSummaryRight);
+    const QDate day = kDay.addDays(1);
+    const BusinessSummary summary =
+        QueryBusinessSummary(db(), session, {QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59, 59))}, SummaryTimeKind::Settled);
+    ASSERT_NE(summary.result.message, kOperationFailedText);  // no item sold is said, and the rest still read
+    EXPECT_TRUE(summary.recharges.empty());
+    EXPECT_EQ(summary.rechargeCredited, Money());
 }
 
 // Any combination of the boxes that touch card history: one row per card and kind at most.

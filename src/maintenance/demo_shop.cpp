@@ -12,6 +12,7 @@
 #include "data/database.h"
 #include "data/pinyin.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
@@ -265,19 +266,19 @@ OpResult LoadDemoShop(Database& db) {
     try {
         const QDateTime now = ServerTime(db);
         const Session session = DemoSession();
-        Transaction transaction(db);
-        const std::map<QString, QString> categories = addCategories(db, session);
-        addItems(db, session, categories);
-        addStaff(db, session);
-        addRooms(db, session);
-        addStation(db);
-        addPaymentMethods(db, session);
-        AddDemoRules(db, categories);
-        AddDemoHistory(db, now);
-        setTheAfternoon(db, now);
-        openRooms(db, now);
-        db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kDemoShopParameter, kDemoShopParameter});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            const std::map<QString, QString> categories = addCategories(db, session);
+            addItems(db, session, categories);
+            addStaff(db, session);
+            addRooms(db, session);
+            addStation(db);
+            addPaymentMethods(db, session);
+            AddDemoRules(db, categories);
+            AddDemoHistory(db, now);
+            setTheAfternoon(db, now);
+            openRooms(db, now);
+            db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kDemoShopParameter, kDemoShopParameter});
+        });
     } catch (const std::exception& e) {
         return OpResult::failure(QStringLiteral("载入演示数据失败！\n") + QString::fromStdString(e.what()));
     }

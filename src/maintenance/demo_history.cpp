@@ -71,7 +71,6 @@ struct Visit {
     int payment = 0;  // a roll of 100 deciding how the bill is paid
     QString room;
     std::vector<QString> technicians;  // who took each service
-    std::map<QString, QString> ratings;
 };
 
 class DemoStory {
@@ -106,7 +105,7 @@ private:
     void playDay(const QDate& day, int daysAgo) {
         events_.clear();
         planCards(day, daysAgo);
-        const bool weekend = day.dayOfWeek() >= 5;
+        const bool weekend = day.dayOfWeek() >= Qt::Friday;  // Friday to Sunday are busier
         const int guests = 5 + next(3) + (weekend ? 2 : 0);
         const int slot = kArrivalMinutes / guests;
         visits_.assign(size_t(guests), Visit());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Screenshots of the demo shop's past weeks under a virtual X display: the shift history with the
-# demo's daily handovers listed (its start moved a month back) and one shift's report shown, and
+# demo's daily handovers listed (its start moved a year back) and two shifts' reports shown, and
 # the commission statistics over the same month ("项目提成汇总" and "员工提成汇总").
 # Needs xvfb, xdotool and imagemagick. Usage: tools/demo_history_screenshots.sh [OUTDIR]
 set -euo pipefail
@@ -26,6 +26,9 @@ on_virtual_screen '
   xdotool mousemove 860 400 click 1; sleep 0.3
   xdotool key --clearmodifiers End
   shot demo-history-3-report-cards 1
+  # A busier day later on, with the diamond members discount among its concessions.
+  xdotool mousemove ${QARVO_SHIFT_X:-260} ${QARVO_LATER_SHIFT_Y:-340} click 1
+  shot demo-history-4-report-later 3
   xdotool key --clearmodifiers Escape; sleep 1
   # "查询报表", its second item "服务提成查询".
   xdotool mousemove ${QARVO_MENU_X:-120} ${QARVO_MENU_Y:-12} click 1; sleep 1

@@ -7,6 +7,7 @@
 #include "billing/checkout_desk.h"
 #include "receipts_fixture.h"
 #include "shifts/handover.h"
+#include "support/server_lock.h"
 #include "ui/report_renderer.h"
 
 #include <QDir>
@@ -14,9 +15,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace qarvo;
 using test::yuan;
@@ -30,24 +28,6 @@ const QString kMissingQueue = QStringLiteral("qarvo-no-such-printer");
 constexpr int kJobWaitMs = 30000;
 
 QString cupsFolder() { return qEnvironmentVariableIsSet("CUPS_SERVER") ? qEnvironmentVariable("QARVO_TEST_CUPS") : QString(); }
-
-// The test programs run in parallel: one at a time reads the queues' output.
-class QueuesLock {
-public:
-    explicit QueuesLock(const QString& folder) : fd_(::open(QFile::encodeName(folder + "/tests.lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
-    }
-    ~QueuesLock() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    QueuesLock(const QueuesLock&) = delete;
-    QueuesLock& operator=(const QueuesLock&) = delete;
-
-private:
-    int fd_;
-};
 
 // The program's own outputs for the test's life, the recorders' again afterwards.
 class RealOutputs {
@@ -144,7 +124,7 @@ TEST_P(CupsDocumentsTest, EveryDocumentReachesThePdfPrinterOnItsPaper) {
     session.workstation.receiptPrinter = kPdfQueue;
     session.workstation.mayHandOver = true;
     const RealOutputs outputs;
-    const QueuesLock lock(folder_);
+    const test::ServerLock lock(folder_);
 
     struct Document {
         const char* name;
@@ -194,7 +174,7 @@ TEST_P(CupsDocumentsTest, EveryDocumentReachesThePdfPrinterOnItsPaper) {
 // unknown and the default printer takes it.
 TEST_P(CupsPrintingTest, TheDrawerPulseGoesThroughTheRawQueueUntouched) {
     const RealOutputs outputs;
-    const QueuesLock lock(folder_);
+    const test::ServerLock lock(folder_);
     const QString drawerFile = folder_ + QStringLiteral("/drawer.bin");
     for (const QString& printer : {kDrawerQueue, kMissingQueue}) {
         if (printer == kMissingQueue)

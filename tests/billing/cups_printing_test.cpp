@@ -179,7 +179,9 @@ TEST_P(CupsPrintingTest, TheDrawerPulseGoesThroughTheRawQueueUntouched) {
     for (const QString& printer : {kDrawerQueue, kMissingQueue}) {
         if (printer == kMissingQueue)
             qputenv("LPDEST", kDrawerQueue.toUtf8());
-        ASSERT_TRUE(QFile::resize(drawerFile, 0));
+        QFile emptied(drawerFile);  // the queue writes its first job into a new file
+        ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        emptied.close();
         session.workstation.receiptPrinter = printer;
         const OpResult opened = OpenCashDrawer(db(), session);
         ASSERT_TRUE(opened.ok) << printer.toStdString() << ": " << opened.message.toStdString();

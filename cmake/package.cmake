@@ -41,11 +41,13 @@ set(CPACK_PACKAGE_NAME qarvo)
 set(CPACK_PACKAGE_VENDOR "Qarvo developers")
 set(CPACK_PACKAGE_CONTACT "Qarvo developers <developers@qarvo.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front desk of a foot-bath and foot-massage centre")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Cashiers open treatment rooms, book goods and technician services, dispatch technicians, \
-check rooms out against cash, member cards and agreement accounts, print receipts, hand over \
-shifts and read the statistics. One computer works on its own embedded database; several \
-workstations share a PostgreSQL database.")
+# Lines of the package's long description, each within Debian's 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Cashiers open treatment rooms, book goods and technician services, dispatch"
+  "technicians, check rooms out against cash, member cards and agreement"
+  "accounts, print receipts, hand over shifts and read the statistics. One"
+  "computer works on its own embedded database; several workstations share a"
+  "PostgreSQL database.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

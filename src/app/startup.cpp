@@ -49,6 +49,7 @@
 #include "staff/employee_window.h"
 #include "data/connection_config.h"
 #include "data/failure_log.h"
+#include "data/help_guide.h"
 #include "data/install_layout.h"
 #include "data/owner_only_files.h"
 #include "data/schema.h"
@@ -137,10 +138,11 @@ public:
         bool loginShown = false;
         if (smoke) {
             // The installation check ends here: database made or opened, login window up.
-            QTimer::singleShot(0, &login, [&login, &loginShown] {
+            QTimer::singleShot(0, &login, [this, &login, &loginShown] {
                 loginShown = login.isVisible();
                 if (loginShown)
-                    std::puts("Qarvo: login window shown");
+                    std::printf("Qarvo: login window shown; program folder %s, templates %s, guide %s\n",
+                                qPrintable(folder_.path()), qPrintable(ShippedReportFolder()), qPrintable(HelpFolder()));
                 login.reject();
             });
         }

@@ -98,7 +98,11 @@ TEST(GridExport, WorkbookHoldsValuesStylesAndTextThatNeverRuns) {
     BillGrid grid;
     QTemporaryDir dir;
     EXPECT_TRUE(exported(grid, dir, 0).startsWith("PK"));
-    const test::Sheet sheet = test::ReadSheet(dir.filePath(QStringLiteral("账单.xlsx")));
+    const QString path = dir.filePath(QStringLiteral("账单.xlsx"));
+    // QARVO_SCREENSHOTS names a folder for the workbook, to be rendered as a picture.
+    if (const QByteArray pictures = qgetenv("QARVO_SCREENSHOTS"); !pictures.isEmpty())
+        QFile::copy(path, QString::fromLocal8Bit(pictures) + QStringLiteral("/export.xlsx"));
+    const test::Sheet sheet = test::ReadSheet(path);
     const auto cell = [&](int row, int column) { return sheet.cells.count({row, column}) ? sheet.cells.at({row, column}) : test::SheetCell{}; };
 
     for (int column = 0; column < 5; ++column) {
@@ -115,7 +119,7 @@ TEST(GridExport, WorkbookHoldsValuesStylesAndTextThatNeverRuns) {
         EXPECT_EQ(cell(row, 1).type, QStringLiteral("s"));
         EXPECT_EQ(cell(row, 1).value, grid.model.item(row - 1, 2)->text());
     }
-    EXPECT_FALSE(test::UnzipMember(dir.filePath(QStringLiteral("账单.xlsx")), QStringLiteral("xl/worksheets/sheet1.xml")).contains("<f>"));
+    EXPECT_FALSE(test::UnzipMember(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<f>"));
     // Amounts are numbers shown with their decimals; "12" and "+3.00" are no amounts the grid writes.
     EXPECT_EQ(cell(1, 2).type, QStringLiteral("n"));
     EXPECT_DOUBLE_EQ(cell(1, 2).value.toDouble(), 88.0);

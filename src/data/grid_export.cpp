@@ -37,7 +37,12 @@ QString ExportFilter(int kind) { return QLatin1Char('*') + ExportExtension(kind)
 QString ExportFileName(const QString& chosen, int kind) {
     const QString name = chosen.trimmed();
     const QString extension = ExportExtension(kind);
-    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        return name;
+    // The old workbook's extension, typed from habit: the file is a new-style workbook all the same.
+    if (kind == 0 && name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return name + QLatin1Char('x');
+    return name + extension;
 }
 
 OpResult ExportGrid(const QAbstractItemModel& model, const std::vector<int>& columns, const QString& path, int kind) {

@@ -15,7 +15,8 @@ namespace qarvo {
 QString ExportExtension(int kind);
 QString ExportFilter(int kind);
 
-// The name the operator chose, trimmed, with the kind's extension appended unless already there.
+// The name the operator chose, trimmed, with the kind's extension appended unless already there
+// ("账单.xls" becomes "账单.xlsx").
 QString ExportFileName(const QString& chosen, int kind);
 
 // Writes |columns| of every row of |model| as a file of |kind|, whole or not at all. Amounts and

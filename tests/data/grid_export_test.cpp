@@ -170,7 +170,8 @@ TEST(GridExport, TextKindsReadBackAsTheGrid) {
 
 TEST(GridExport, FileNamesAndFailures) {
     EXPECT_EQ(ExportFileName(QStringLiteral("a.XLSX"), 0), QStringLiteral("a.XLSX"));
-    EXPECT_EQ(ExportFileName(QStringLiteral("a.xls"), 0), QStringLiteral("a.xls.xlsx"));
+    EXPECT_EQ(ExportFileName(QStringLiteral("a.xls"), 0), QStringLiteral("a.xlsx"));
+    EXPECT_EQ(ExportFileName(QStringLiteral("a.xls"), 1), QStringLiteral("a.xls.txt"));
     EXPECT_EQ(ExportFileName(QStringLiteral("a"), 1), QStringLiteral("a.txt"));
     EXPECT_EQ(ExportFileName(QStringLiteral("a"), 2), QStringLiteral("a.htm"));
     EXPECT_EQ(ExportFilter(3), QStringLiteral("*.rtf"));

@@ -11,6 +11,7 @@
 #include "data/password_hash.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
+#include "data/write_transaction.h"
 #include "maintenance/backup.h"
 
 #include <QDir>
@@ -64,19 +65,19 @@ void deleteMember(Database& db, const Session& session, const QString& typed, Pr
                            QStringLiteral("的所有信息,这样可能导致往来账务及库存的错误,是否继续吗？")))
         return;
     try {
-        Transaction transaction(db);
-        const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
-        db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
-        db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
-        db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN (SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?) OR Fkkhbh = ?"),
-                {*member, *member});
-        db.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
-        db.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
-        db.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
-        db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
-        WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
-                 QStringLiteral("XGSC"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
+            db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
+            db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
+            db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN (SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?) OR Fkkhbh = ?"),
+                    {*member, *member});
+            db.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
+            db.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
+            db.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
+            db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
+            WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
+                     QStringLiteral("XGSC"));
+        });
         out.messages << QStringLiteral("清除成功！");
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("MaintainMembers"), e);
@@ -156,16 +157,16 @@ OpResult ClearSettledBills(Database& db, const Session& session, const QDateTime
     const QString bills = QStringLiteral("(SELECT Zdh FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?)");
     const Params range{to, from};
     try {
-        Transaction transaction(db);
-        db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + bills, range);
-        db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN ") + bills, range);
-        db.exec(QStringLiteral("DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?"), range);
-        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("清除") + from.toString(format) + QStringLiteral("至") + to.toString(format) +
-                     QStringLiteral("的营业数据！"),
-                 QStringLiteral("XGSC"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + bills, range);
+            db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN ") + bills, range);
+            db.exec(QStringLiteral("DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?"), range);
+            const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("清除") + from.toString(format) + QStringLiteral("至") + to.toString(format) +
+                         QStringLiteral("的营业数据！"),
+                     QStringLiteral("XGSC"));
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("ClearSettledBills"), e);
         return OpResult::failure(kOperationFailedText);

@@ -4,6 +4,7 @@
 #include "data/failure_log.h"
 #include "data/install_layout.h"
 #include "data/secret_store.h"
+#include "data/server_time.h"
 #include "data/settings_file.h"
 #include "upgrade/upgrade_progress_window.h"
 #include "upgrade/upgrade_runner.h"
@@ -141,6 +142,7 @@ int runWithWindow(QApplication& app, const std::optional<ConnectionSettings>& se
 }  // namespace
 
 int main(int argc, char** argv) {
+    qarvo::ReadLocalTimeZoneOnce();
     bool quiet = false;
     for (int i = 1; i < argc; ++i)
         quiet = quiet || QByteArray(argv[i]) == "--quiet";

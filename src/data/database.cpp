@@ -280,7 +280,7 @@ std::vector<Row> Database::query(const QString& sql, const Params& params) {
 void Database::forEachRow(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& row) {
     QSqlQuery& q = prepared(sql, params);
     if (!q.exec())
-        fail(q.lastError(), sql);
+        fail(q.lastError(), sql, q.driver());
     try {
         while (q.next())
             row(q);

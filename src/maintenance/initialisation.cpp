@@ -10,6 +10,7 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "data/write_transaction.h"
+#include "members/card_ledger.h"
 
 namespace qarvo {
 
@@ -99,6 +100,7 @@ OpResult InitialiseSystem(Database& db, const Session& session, const QSet<QStri
         return OpResult::success();
     try {
         RunWriteTransaction(db, [&] {
+            const CardStandings cards = ReadCardStandings(db);
             // Whole tables go at once: the archive sums are rebuilt after, not kept row by row.
             DropArchiveSumTriggers(db);
             QString entry = log;  // a run again starts the log text afresh
@@ -109,6 +111,7 @@ OpResult InitialiseSystem(Database& db, const Session& session, const QSet<QStri
                 for (const Statement& statement : box.statements)
                     db.exec(statement.sql, statement.params);
             }
+            WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
             CreateArchiveSums(db);
             RebuildArchiveSums(db);
             WriteLog(db, session.operatorNo, entry, QStringLiteral("SC"));

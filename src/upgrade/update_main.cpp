@@ -8,6 +8,7 @@
 #include "data/settings_file.h"
 #include "upgrade/upgrade_progress_window.h"
 #include "upgrade/upgrade_runner.h"
+#include "ui/guarded_application.h"
 #include "ui/qt_translation.h"
 
 #include <QApplication>
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         quiet = quiet || QByteArray(argv[i]) == "--quiet";
     std::unique_ptr<QCoreApplication> app = quiet ? std::make_unique<QCoreApplication>(argc, argv)
-                                                  : std::make_unique<QApplication>(argc, argv);
+                                                  : std::make_unique<qarvo::GuardedApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Update"));
     Options options;
     if (!parse(*app, options)) {

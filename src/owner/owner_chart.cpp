@@ -27,7 +27,7 @@ QString BarChartSvg(const std::vector<ChartPoint>& points, const QString& title)
     for (const ChartPoint& p : points)
         highest = std::max(highest, p.value);
     const int height = kTop + kRow * std::max<int>(1, static_cast<int>(points.size())) + 6;
-    QString svg = QStringLiteral("<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\" role=\"img\" "
+    QString svg = QStringLiteral("<svg class=\"chart\" viewBox=\"0 0 %1 %2\" role=\"img\" "
                                  "aria-label=\"%3\">")
                       .arg(kWidth)
                       .arg(height)

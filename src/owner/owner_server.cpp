@@ -114,6 +114,7 @@ public:
     bool bind() {
         if (!server_.is_valid())
             return false;
+        SSL_CTX_set_min_proto_version(server_.ssl_context(), TLS1_2_VERSION);
         const std::string host = utf8(config_.listenAddress);
         if (config_.port == 0) {
             port_ = server_.bind_to_any_port(host);
@@ -137,6 +138,8 @@ private:
             connection = Database::open(config_.database);
             generation = generation_;
         }
+        if (config_.businessTime)
+            connection->pinClock(config_.businessTime());
         return *connection;
     }
 
@@ -213,11 +216,12 @@ private:
             loginPage(res, kOwnerLockedText, 429);
             return;
         }
+        Database& db = database();
         OpResult checked;
         {
             // A password check takes tens of megabytes for a moment: a few at a time.
             hashing_.acquire();
-            checked = CheckOwnerPassword(database(), staffNo, field(form, "password"));
+            checked = CheckOwnerPassword(db, staffNo, field(form, "password"));
             hashing_.release();
         }
         if (!checked) {
@@ -227,7 +231,7 @@ private:
             return;
         }
         Session rights;
-        const OpResult loaded = LoadOwnerRights(database(), staffNo, rights);
+        const OpResult loaded = LoadOwnerRights(db, staffNo, rights);
         const OwnerPageInfo* first = loaded ? FirstViewablePage(rights) : nullptr;
         if (!first) {
             loginPage(res, loaded ? kOwnerNoRightText : loaded.message, 403);
@@ -247,6 +251,8 @@ private:
                 redirect(res, first ? utf8(first->path) : "/login");
             }
         });
+        // Logging out is a POST with the session's token; a link to it only leads to the login.
+        server_.Get("/logout", [](const httplib::Request&, httplib::Response& res) { redirect(res, "/login"); });
         server_.Get("/login", [this](const httplib::Request&, httplib::Response& res) { loginPage(res, QString(), 200); });
         server_.Post("/login", [this](const httplib::Request& req, httplib::Response& res) { login(req, res); });
         server_.Post("/logout", [this](const httplib::Request& req, httplib::Response& res) {

@@ -5,7 +5,9 @@
 #include "data/database.h"
 #include "owner/owner_access.h"
 
+#include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 typedef struct x509_st X509;
@@ -18,7 +20,9 @@ struct OwnerServerConfig {
     QString listenAddress = QStringLiteral("127.0.0.1");
     int port = 8443;              // 0: any free port (tests)
     int threads = 64;             // each keeps a connection open once it served a page
-    OwnerClock clock = SystemOwnerClock();
+    OwnerClock clock = SystemOwnerClock();  // sessions and login locks
+    // The business clock of every connection (tests); empty: the database's own, as at the desk.
+    std::function<QDateTime()> businessTime;
 };
 
 class OwnerServer {

@@ -32,11 +32,12 @@ void AddOwnerOperator(Database& db, const QString& staffNo, const QString& passw
         db.exec(QStringLiteral("UPDATE UserQx SET %1 = TRUE WHERE Usercode = ?").arg(right), {staffNo});
 }
 
-OwnerServerRun::OwnerServerRun(const ConnectionSettings& database, int threads) {
+OwnerServerRun::OwnerServerRun(const ConnectionSettings& database, int threads, std::function<QDateTime()> businessTime) {
     OwnerServerConfig config;
     config.database = database;
     config.port = 0;
     config.threads = threads;
+    config.businessTime = std::move(businessTime);
     config.clock = [this] { return std::chrono::system_clock::now() + std::chrono::seconds(offset_.load()); };
     const OwnerCertificate& certificate = testCertificate();
     if (!certificate.result)

@@ -30,7 +30,8 @@ void AddOwnerOperator(Database& db, const QString& staffNo, const QString& passw
 
 class OwnerServerRun {
 public:
-    explicit OwnerServerRun(const ConnectionSettings& database, int threads = 4);
+    // |businessTime| pins the server's business clock (empty: the database's own).
+    explicit OwnerServerRun(const ConnectionSettings& database, int threads = 4, std::function<QDateTime()> businessTime = {});
     ~OwnerServerRun();
 
     int port() const { return server_->port(); }

@@ -6,7 +6,9 @@
 #include "consumption/technician_board.h"
 #include "data/server_time.h"
 #include "maintenance/demo_shop.h"
+#include "owner/owner_reports.h"
 #include "reports/settled_bills.h"
+#include "shifts/handover_report.h"
 #include "shifts/shift_history.h"
 #include "support/db_snapshot.h"
 
@@ -35,7 +37,11 @@ protected:
         desk_.operatorNo = kOwnerNo;
         for (const QString& right : test::OwnerRights())
             desk_.permissions.grant(right);
-        server_ = std::make_unique<test::OwnerServerRun>(testDatabase().settings());
+        // The demo's history ends yesterday: the server's today is yesterday evening.
+        businessNow_ = QDateTime(ServerDate(db()).addDays(-1), QTime(22, 0));
+        addCommissions();
+        recordShifts();
+        server_ = std::make_unique<test::OwnerServerRun>(testDatabase().settings(), 4, [this] { return businessNow_; });
         browser_ = std::make_unique<test::OwnerClient>(server_->port());
         ASSERT_EQ(browser_->login(kOwnerNo, kOwnerPassword)->status, 303);
     }
@@ -49,10 +55,10 @@ protected:
         EXPECT_TRUE(r && r->status == 200) << path;
         return r ? r->body : std::string();
     }
-    // The first and last day of the demo's history, whole days.
+    // The demo's history, whole days.
     ReportPeriod history() {
         const QDate today = ServerDate(db());
-        return {QDateTime(today.addDays(-21), QTime(0, 0)), QDateTime(today, QTime(23, 59, 59))};
+        return {QDateTime(today.addDays(-21), QTime(0, 0)), QDateTime(today.addDays(-1), QTime(23, 59, 59))};
     }
     static std::string query(const ReportPeriod& p) {
         return "?range=period&from=" + p.from.date().toString(Qt::ISODate).toStdString() +
@@ -66,6 +72,39 @@ protected:
         return out;
     }
 
+    // Technician commission lines of the history's days (the demo has none of its own).
+    void addCommissions() {
+        const QDate day = businessNow_.date();
+        struct Line {
+            const char* staffNo;
+            const char* name;
+            double turns;
+            const char* amount;
+            int daysAgo;
+        };
+        for (const Line& l : {Line{"201", "小王", 1, "40.00", 0}, Line{"201", "小王", 2, "75.50", 3}, Line{"202", "小李", 1, "38.00", 5}})
+            db().exec(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcgh, tcxm, tczl, tcje, tcxmsl, Tcdz, tcjzsj, tcczy) "
+                                     "VALUES (?, ?, ?, '技师', ?, ?, TRUE, ?, '001')"),
+                      {QStringLiteral("X%1").arg(l.daysAgo), QString::fromUtf8(l.staffNo), QString::fromUtf8(l.name),
+                       QString::fromLatin1(l.amount).toDouble(), l.turns, QDateTime(day.addDays(-l.daysAgo), QTime(15, 0))});
+    }
+
+    // The demo stamps its days' rows with a shift of each day and records none: three of them
+    // recorded here, counted right, counted short and not counted.
+    void recordShifts() {
+        const QDate yesterday = businessNow_.date();
+        for (int daysAgo = 1; daysAgo <= 3; ++daysAgo) {
+            const QDate day = yesterday.addDays(-daysAgo);
+            const QString id = QStringLiteral("JB") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("01");
+            db().exec(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, 'Admin')"),
+                      {id, QDateTime(day.addDays(-1), QTime(23, 30)), QDateTime(day, QTime(23, 30))});
+            const Money due = ShiftCashDue(db(), ShiftScope::recorded(id));
+            const QVariant counted = daysAgo == 3 ? QVariant() : QVariant((daysAgo == 2 ? due - Money::fromCents(2000) : due).toDouble());
+            db().exec(QStringLiteral("INSERT INTO Hbxj (Hbid, yjxj, sjxj) VALUES (?, ?, ?)"), {id, due.toDouble(), counted});
+        }
+    }
+
+    QDateTime businessNow_;
     Session desk_;
     std::unique_ptr<test::OwnerServerRun> server_;
     std::unique_ptr<test::OwnerClient> browser_;
@@ -162,7 +201,7 @@ TEST_P(OwnerPagesTest, ReportPagesShowTheDeskReportsFigures) {
 
     const std::string shiftsPage = page("/shifts" + query(period));
     const ShiftList shifts = FindShifts(db(), desk_, period.from, period.to, kAllOperatorsText);
-    ASSERT_FALSE(shifts.shifts.empty()) << "the demo hands earlier days over";
+    ASSERT_EQ(shifts.shifts.size(), 3u);
     for (const ShiftRecord& shift : shifts.shifts) {
         const HistoryReport report = ShiftHistoryReport(db(), desk_, shift.shiftId);
         ASSERT_TRUE(report.result);
@@ -171,6 +210,7 @@ TEST_P(OwnerPagesTest, ReportPagesShowTheDeskReportsFigures) {
                                 (counted.isEmpty() ? std::string("未点") : counted.toStdString()) + "</td>";
         EXPECT_NE(shiftsPage.find(row), std::string::npos) << shift.shiftId.toStdString();
     }
+    EXPECT_NE(shiftsPage.find("<td class=\"n neg\">-20.00</td>"), std::string::npos) << "the short count";
 }
 
 // Every file of the embedded database, as bytes.
@@ -207,8 +247,9 @@ TEST_P(OwnerPagesTest, WalkingEveryRouteWithEveryMethodChangesNothing) {
     other.post("/logout", test::FormEncode({{"csrf", other.csrfOf(other.get("/today")->body)}}));
 
     EXPECT_EQ(test::DatabaseSnapshot(db()), rowsBefore);
-    if (embedded)
+    if (embedded) {
         EXPECT_EQ(fileDigest(file), before) << "the database file changed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OwnerPagesTest, ::testing::ValuesIn(test::testEngines()), test::engineName);

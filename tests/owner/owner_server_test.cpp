@@ -31,7 +31,7 @@ protected:
         database_.reset();
     }
     Database& db() { return database_->db(); }
-    test::OwnerClient client() { return test::OwnerClient(server_->port()); }
+    int port() const { return server_->port(); }
 
     std::unique_ptr<test::TestDatabase> database_;
     std::unique_ptr<test::OwnerServerRun> server_;
@@ -40,7 +40,7 @@ protected:
 std::string headerOf(const httplib::Result& r, const char* name) { return r ? r->get_header_value(name) : std::string(); }
 
 TEST_F(OwnerServerTest, LoginGivesAStrictSecureSessionCookieAndLogoutEndsItOnTheServer) {
-    test::OwnerClient browser = client();
+    test::OwnerClient browser(port());
     const httplib::Result login = browser.login(kOwnerNo, kOwnerPassword);
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 303);
@@ -60,14 +60,15 @@ TEST_F(OwnerServerTest, LoginGivesAStrictSecureSessionCookieAndLogoutEndsItOnThe
     EXPECT_NE(today->body.find("<script src=\"/static/today.js\"></script>"), std::string::npos);
 
     // The logout form needs the session's own token; without it the session goes on.
-    const test::OwnerClient kept = browser;  // the cookie as it was, replayed after logout
+    const auto kept = browser.cookies;  // the cookie as it was, replayed after logout
     EXPECT_EQ(browser.post("/logout", "csrf=wrong")->status, 403);
     EXPECT_EQ(browser.post("/logout", "")->status, 403);
     EXPECT_EQ(browser.get("/today")->status, 200);
     const httplib::Result logout = browser.post("/logout", test::FormEncode({{"csrf", browser.csrfOf(today->body)}}));
     EXPECT_EQ(logout->status, 303);
     EXPECT_EQ(headerOf(logout, "Location"), "/login");
-    test::OwnerClient replay = kept;
+    test::OwnerClient replay(port());
+    replay.cookies = kept;
     const httplib::Result after = replay.get("/today");
     EXPECT_EQ(after->status, 303);
     EXPECT_EQ(headerOf(after, "Location"), "/login");
@@ -87,7 +88,7 @@ TEST_F(OwnerServerTest, TheLoginFormNeedsItsOwnTokenAndItsOwnSite) {
         {"posted from another site", true, true, true, "https://evil.example"},
     };
     for (const Case& c : cases) {
-        test::OwnerClient browser = client();
+        test::OwnerClient browser(port());
         const std::string token = browser.csrfOf(browser.get("/login")->body);
         if (!c.cookie)
             browser.cookies.clear();
@@ -107,12 +108,12 @@ TEST_F(OwnerServerTest, TheLoginFormNeedsItsOwnTokenAndItsOwnSite) {
         EXPECT_EQ(r->get_header_value("Set-Cookie").find("__Host-qarvo_owner=") , std::string::npos) << c.what;
     }
     // The same with everything in place gets in, also with the browser's own Origin.
-    test::OwnerClient browser = client();
+    test::OwnerClient browser(port());
     EXPECT_EQ(browser.login(kOwnerNo, kOwnerPassword)->status, 303);
 }
 
 TEST_F(OwnerServerTest, FiveWrongPasswordsLockTheStaffNumberForFifteenMinutes) {
-    test::OwnerClient browser = client();
+    test::OwnerClient browser(port());
     for (int i = 0; i < 5; ++i) {
         const httplib::Result wrong = browser.login(kOwnerNo, QStringLiteral("guess%1").arg(i));
         EXPECT_EQ(wrong->status, 401) << i;
@@ -127,7 +128,7 @@ TEST_F(OwnerServerTest, FiveWrongPasswordsLockTheStaffNumberForFifteenMinutes) {
 }
 
 TEST_F(OwnerServerTest, ASessionEndsTwelveHoursAfterLogin) {
-    test::OwnerClient browser = client();
+    test::OwnerClient browser(port());
     ASSERT_EQ(browser.login(kOwnerNo, kOwnerPassword)->status, 303);
     server_->advance(std::chrono::hours(12) - std::chrono::seconds(30));
     EXPECT_EQ(browser.get("/api/today")->status, 200);
@@ -151,7 +152,7 @@ TEST_F(OwnerServerTest, EachPageNeedsTheRightOfItsReport) {
     };
     for (const Case& c : cases) {
         test::AddOwnerOperator(db(), QString::fromLatin1(c.staffNo), kOwnerPassword, c.rights);
-        test::OwnerClient browser = client();
+        test::OwnerClient browser(port());
         const httplib::Result login = browser.login(QString::fromLatin1(c.staffNo), kOwnerPassword);
         ASSERT_EQ(login->status, 303) << c.staffNo;
         EXPECT_EQ(headerOf(login, "Location"), c.open.front()) << c.staffNo;
@@ -165,17 +166,17 @@ TEST_F(OwnerServerTest, EachPageNeedsTheRightOfItsReport) {
         EXPECT_EQ(browser.get("/api/today")->status, c.rights.contains(QStringLiteral("yyzhtj")) ? 200 : 403) << c.staffNo;
     }
     // A right taken away counts at the next page, not at the next login.
-    test::OwnerClient browser = client();
+    test::OwnerClient browser(port());
     ASSERT_EQ(browser.login(QStringLiteral("815"), kOwnerPassword)->status, 303);
     db().exec(QStringLiteral("UPDATE UserQx SET jbcx = FALSE WHERE Usercode = ?"), {QStringLiteral("815")});
     EXPECT_EQ(browser.get("/shifts")->status, 403);
     // Without any right of a page there is nothing to log in to.
     test::AddOwnerOperator(db(), QStringLiteral("816"), kOwnerPassword, {QStringLiteral("jzdcx")});
-    EXPECT_EQ(client().login(QStringLiteral("816"), kOwnerPassword)->status, 403);
+    EXPECT_EQ(test::OwnerClient(port()).login(QStringLiteral("816"), kOwnerPassword)->status, 403);
 }
 
 TEST_F(OwnerServerTest, EveryAnswerCarriesTheSecurityHeaders) {
-    test::OwnerClient browser = client();
+    test::OwnerClient browser(port());
     std::vector<httplib::Result> answers;
     answers.push_back(browser.get("/login"));
     answers.push_back(browser.get("/today"));  // redirect without a session
@@ -204,7 +205,7 @@ TEST_F(OwnerServerTest, EveryAnswerCarriesTheSecurityHeaders) {
 
 TEST_F(OwnerServerTest, NoRouteAnswersWithoutASession) {
     ASSERT_EQ(LoadDemoShop(db()).ok, true);
-    test::OwnerClient stranger = client();
+    test::OwnerClient stranger(port());
     for (const std::string& route : kRoutes) {
         for (const char* method : {"GET", "POST"}) {
             const httplib::Result r = stranger.send(method, route);
@@ -213,8 +214,9 @@ TEST_F(OwnerServerTest, NoRouteAnswersWithoutASession) {
             if (publicRoute)
                 continue;
             EXPECT_TRUE(r->status == 303 || r->status == 401 || r->status == 405) << method << " " << route << " " << r->status;
-            if (r->status == 303)
+            if (r->status == 303) {
                 EXPECT_EQ(r->get_header_value("Location"), "/login") << route;
+            }
             EXPECT_EQ(r->body.find("现金"), std::string::npos) << route;
             EXPECT_EQ(r->body.find("var root"), std::string::npos) << route;
         }

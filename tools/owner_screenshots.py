@@ -7,6 +7,7 @@ saving each at a phone's 390x844 and a desktop's 1366x768.
 The password is read from the environment (QARVO_OWNER_PASSWORD), never from the command line.
 Only the server's own certificate is accepted (its public-key hash), not any certificate."""
 import base64
+import datetime
 import json
 import os
 import subprocess
@@ -24,15 +25,21 @@ class Browser:
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
         # --remote-debugging-pipe talks on fds 3 (in) and 4 (out): no debugging port is opened.
+        # Moved above 4 first, so that placing one cannot overwrite the other.
         def child_fds():
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            inbound, outbound = os.dup(to_browser_r) + 10, os.dup(from_browser_w) + 10
+            os.dup2(to_browser_r, inbound)
+            os.dup2(from_browser_w, outbound)
+            os.dup2(inbound, 3)
+            os.dup2(outbound, 4)
+            os.set_inheritable(3, True)
+            os.set_inheritable(4, True)
         self.process = subprocess.Popen(
             ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
              "--disable-extensions", "--disable-sync", "--disable-background-networking",
              "--user-data-dir=" + self.profile, "--ignore-certificate-errors-spki-list=" + spki,
              "--remote-debugging-pipe", "about:blank"],
-            pass_fds=(to_browser_r, from_browser_w), preexec_fn=child_fds,
+            close_fds=False, preexec_fn=child_fds,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
         os.close(from_browser_w)
@@ -126,7 +133,9 @@ def main():
             if not browser.wait_for("location.pathname === '/today' && document.readyState === 'complete'"):
                 raise RuntimeError("the login did not reach /today: " + str(browser.evaluate("document.body.innerText")))
             for page in PAGES:
-                query = "?range=month" if page in ("summary", "ranking", "staff") else ("?range=week" if page == "shifts" else "")
+                query = {"summary": "?range=month", "ranking": "?range=month", "staff": "?range=month",
+                         "shifts": "?range=period&from=%s&to=%s" % (datetime.date.today() - datetime.timedelta(days=7),
+                                                                   datetime.date.today())}.get(page, "")
                 browser.go(f"{url}/{page}{query}")
                 if page == "today":
                     browser.wait_for("document.getElementById('stamp').textContent.length > 0")

@@ -27,7 +27,8 @@ httplib::Headers securityHeaders() {
         {"Cache-Control", "no-store"},
         {"X-Content-Type-Options", "nosniff"},
         {"X-Frame-Options", "DENY"},
-        {"Referrer-Policy", "no-referrer"},
+        // "no-referrer" would make the browser send "Origin: null" with the forms, which the origin check refuses.
+        {"Referrer-Policy", "same-origin"},
     };
 }
 

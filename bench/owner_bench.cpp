@@ -48,8 +48,13 @@ Session owner() {
     return s;
 }
 
+// Argument 0: now (today so far); 1: today at 23:59:59, the whole day's bills.
 void BM_TodayServerTime(benchmark::State& state) {
     static Database* db = Database::open(yearSettings()).release();  // kept: closed after the application it would crash
+    if (state.range(0) == 1)
+        db->pinClock(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    else
+        db->unpinClock();
     const Session session = owner();
     int bills = 0;
     for (auto _ : state) {
@@ -59,7 +64,7 @@ void BM_TodayServerTime(benchmark::State& state) {
     }
     state.counters["bills_today"] = bills;
 }
-BENCHMARK(BM_TodayServerTime)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TodayServerTime)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 double milliseconds(const QString& text) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("([0-9.]+)(us|ms|s)")).match(text);

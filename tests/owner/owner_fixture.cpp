@@ -19,6 +19,8 @@ const OwnerCertificate& testCertificate() {
 
 }  // namespace
 
+QString TestCertificateFile() { return testCertificate().certificateFile; }
+
 QStringList OwnerRights() {
     return {QStringLiteral("yyzhtj"), QStringLiteral("spphtj"), QStringLiteral("hyphtj"), QStringLiteral("fwtccx"),
             QStringLiteral("jbcx"),   QStringLiteral("jzdcx")};

@@ -25,6 +25,9 @@ inline const QString kOwnerPassword = QStringLiteral("boss-Pa55");
 // Every right an owner page needs.
 QStringList OwnerRights();
 
+// The certificate file every test server shows.
+QString TestCertificateFile();
+
 // An operator with a password and exactly |rights|.
 void AddOwnerOperator(Database& db, const QString& staffNo, const QString& password, const QStringList& rights);
 

@@ -74,6 +74,20 @@ TEST_F(OwnerServerTest, LoginGivesAStrictSecureSessionCookieAndLogoutEndsItOnThe
     EXPECT_EQ(headerOf(after, "Location"), "/login");
 }
 
+TEST_F(OwnerServerTest, SpeaksOnlyTlsWithItsOwnCertificate) {
+    httplib::SSLClient verifying("127.0.0.1", port());
+    verifying.set_ca_cert_path(test::TestCertificateFile().toLocal8Bit().constData());
+    verifying.enable_server_certificate_verification(true);
+    const httplib::Result login = verifying.Get("/login");
+    ASSERT_TRUE(login) << "the certificate verifies for 127.0.0.1";
+    EXPECT_EQ(login->status, 200);
+
+    httplib::Client plain("127.0.0.1", port());
+    plain.set_read_timeout(2, 0);
+    const httplib::Result refused = plain.Get("/login");
+    EXPECT_FALSE(refused && refused->status == 200) << "no plain HTTP";
+}
+
 TEST_F(OwnerServerTest, TheLoginFormNeedsItsOwnTokenAndItsOwnSite) {
     struct Case {
         const char* what;

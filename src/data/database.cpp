@@ -158,8 +158,9 @@ void Database::configureConnection() {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=FULL"));
         }
-        // 64 MB of pages instead of 2: a year of card history stays in memory between searches.
-        exec(QStringLiteral("PRAGMA cache_size=-65536"));
+        // 64 MB of pages instead of 2: a year of card history stays in memory between searches. A
+        // reader keeps 8 MB: a server holds one such connection per worker.
+        exec(settings_.readOnly ? QStringLiteral("PRAGMA cache_size=-8192") : QStringLiteral("PRAGMA cache_size=-65536"));
     } else {
         exec(QStringLiteral("SET client_min_messages TO WARNING"));
         if (settings_.readOnly)

@@ -39,7 +39,7 @@ form.period button,.login button{background:#1f5f99;color:#fff;border:0;border-r
 .login label{display:block;margin:12px 0 4px;color:#4a5866}
 .login input{width:100%;font-size:17px;padding:9px;border:1px solid #c8d0d9;border-radius:8px}
 .login button{width:100%;margin-top:18px;padding:11px}
-svg.chart{width:100%;height:auto;display:block}
+svg.chart{width:100%;max-width:480px;height:auto;display:block}
 .scroll{overflow-x:auto}
 )CSS");
     return css;

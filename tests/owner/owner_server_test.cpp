@@ -4,6 +4,7 @@
 #include "owner_fixture.h"
 
 #include "maintenance/demo_shop.h"
+#include "support/fuzz_input.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,43 @@ TEST_F(OwnerServerTest, NoRouteAnswersWithoutASession) {
     stranger.cookies["__Host-qarvo_owner"] = RandomToken().toStdString();
     EXPECT_EQ(stranger.get("/api/today")->status, 401);
     EXPECT_EQ(stranger.get("/today")->status, 303);
+}
+
+// Fuzz: cookies, period values and login forms of random bytes never make the server fail, and
+// it goes on answering the real session.
+TEST_F(OwnerServerTest, FuzzRequestsNeverFailTheServer) {
+    ASSERT_EQ(LoadDemoShop(db()).ok, true);
+    test::OwnerClient browser(port());
+    ASSERT_EQ(browser.login(kOwnerNo, kOwnerPassword)->status, 303);
+    const std::string session = browser.cookies["__Host-qarvo_owner"];
+    test::FuzzInput fuzz(32);
+    const auto printable = [&fuzz](int maxLength) {
+        std::string out;
+        for (char c : fuzz.bytes(maxLength))
+            out += static_cast<char>(0x20 + (static_cast<unsigned char>(c) % 0x5F));
+        return out;
+    };
+    const char* fields[] = {"range", "date", "from", "to"};
+    for (int i = 0; i < 300; ++i) {
+        test::OwnerClient probe(port());
+        probe.cookies["__Host-qarvo_owner"] =
+            fuzz.chance(60) ? session : fuzz.mutated(QByteArray::fromStdString(session), fuzz.chance(50)).toHex().toStdString();
+        if (fuzz.chance(30))
+            probe.cookies[printable(12)] = printable(80);
+        std::string query;
+        for (const char* field : fields)
+            if (fuzz.chance(70))
+                query += std::string(query.empty() ? "?" : "&") + field + "=" +
+                         httplib::detail::encode_query_param(fuzz.chance(50) ? fuzz.bytes(24).toStdString() : printable(12));
+        const std::string path = kPages[static_cast<size_t>(fuzz.below(static_cast<int>(kPages.size())))] + query;
+        const httplib::Result page = fuzz.chance(80) ? probe.get(path)
+                                                     : probe.post("/login", fuzz.chance(50) ? fuzz.bytes(200).toStdString()
+                                                                                           : "csrf=" + printable(64) + "&staff=" +
+                                                                                                 printable(8) + "&password=" + printable(20));
+        ASSERT_TRUE(page) << i << " " << path;
+        EXPECT_LT(page->status, 500) << i << " " << path;
+    }
+    EXPECT_EQ(browser.get("/summary?range=month")->status, 200);
 }
 
 }  // namespace

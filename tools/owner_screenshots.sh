@@ -36,7 +36,8 @@ for n, (shift, end) in enumerate(shifts):
                        (shift,)).fetchone()[0]
     db.execute("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, datetime(?, '-1 day'), ?, 'Admin')", (shift, end, end))
     counted = None if n == 4 else round(cash - (20 if n == 2 else 0), 2)
-    db.execute("INSERT INTO Hbxj (Hbid, yjxj, sjxj) VALUES (?, ?, ?)", (shift, round(cash, 2), counted))
+    db.execute("INSERT INTO Hbxj (Hbid, yjxj, sjxj, xjce) VALUES (?, ?, ?, ?)",
+               (shift, round(cash, 2), counted, None if counted is None else round(counted - cash, 2)))
 # Neither the demo nor the simulated morning give technicians commission lines: 30 % of each
 # service line goes to a technician in turn, so that 技师业绩 has something to draw.
 technicians = db.execute("SELECT yggh, ygxm FROM ygzl WHERE dqzt = '正常' ORDER BY yggh").fetchall()

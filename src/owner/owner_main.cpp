@@ -3,6 +3,7 @@
 #include "data/failure_log.h"
 #include "data/owner_only_files.h"
 #include "data/secret_store.h"
+#include "data/server_time.h"
 #include "data/settings_file.h"
 #include "owner/owner_certificate.h"
 #include "owner/owner_server.h"
@@ -31,6 +32,7 @@ void say(const QString& line) { std::printf("%s\n", line.toLocal8Bit().constData
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReadLocalTimeZoneOnce();
     RestrictNewFilesToOwner();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qarvo-owner"));

@@ -99,8 +99,12 @@ protected:
             db().exec(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, 'Admin')"),
                       {id, QDateTime(day.addDays(-1), QTime(23, 30)), QDateTime(day, QTime(23, 30))});
             const Money due = ShiftCashDue(db(), ShiftScope::recorded(id));
-            const QVariant counted = daysAgo == 3 ? QVariant() : QVariant((daysAgo == 2 ? due - Money::fromCents(2000) : due).toDouble());
-            db().exec(QStringLiteral("INSERT INTO Hbxj (Hbid, yjxj, sjxj) VALUES (?, ?, ?)"), {id, due.toDouble(), counted});
+            // As the handover stores them: expected, counted and their difference (none when not counted).
+            const Money short_ = daysAgo == 2 ? Money::fromCents(2000) : Money();
+            const bool count = daysAgo != 3;
+            db().exec(QStringLiteral("INSERT INTO Hbxj (Hbid, yjxj, sjxj, xjce) VALUES (?, ?, ?, ?)"),
+                      {id, due.toDouble(), count ? QVariant((due - short_).toDouble()) : QVariant(),
+                       count ? QVariant((-short_).toDouble()) : QVariant()});
         }
     }
 

@@ -10,6 +10,7 @@ import base64
 import datetime
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -114,6 +115,7 @@ class Browser:
         except Exception:
             pass
         self.process.wait(timeout=10)
+        shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def main():

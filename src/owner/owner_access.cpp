@@ -147,7 +147,7 @@ OpResult LoadOwnerRights(Database& db, const QString& staffNo, Session& session)
         if (!db.exists(QStringLiteral("SELECT 1 FROM users WHERE user_bh = ? AND user_ztmc = ?"), {staffNo, QStringLiteral("可用")}))
             return OpResult::failure(kOwnerLoginFailedText);
         session.operatorNo = staffNo;
-        if (OpResult rights = LoadRights(db, session, staffNo); !rights)
+        if (OpResult rights = LoadPermissions(db, session.permissions, staffNo); !rights)
             return rights;
         session.loggedIn = true;
     } catch (const std::exception& error) {

@@ -98,7 +98,8 @@ public:
         server_.set_keep_alive_max_count(1000);
         server_.set_payload_max_length(16 * 1024);
         server_.set_read_timeout(10, 0);
-        server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+        server_.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+            dropConnection();
             try {
                 if (error)
                     std::rethrow_exception(error);
@@ -130,19 +131,29 @@ public:
     void stop() { server_.stop(); }
 
 private:
-    // The calling worker's own connection, opened at its first use.
+    struct WorkerConnection {
+        quint64 generation = 0;
+        std::unique_ptr<Database> db;
+    };
+    static WorkerConnection& worker() {
+        thread_local WorkerConnection connection;
+        return connection;
+    }
+
+    // The calling worker's own connection, opened at its first use and again after a failure.
     Database& database() {
-        thread_local quint64 generation = 0;
-        thread_local std::unique_ptr<Database> connection;
-        if (!connection || generation != generation_) {
-            connection.reset();
-            connection = Database::open(config_.database);
-            generation = generation_;
+        WorkerConnection& connection = worker();
+        if (!connection.db || connection.generation != generation_) {
+            connection.db.reset();
+            connection.db = Database::open(config_.database);
+            connection.generation = generation_;
         }
         if (config_.businessTime)
-            connection->pinClock(config_.businessTime());
-        return *connection;
+            connection.db->pinClock(config_.businessTime());
+        return *connection.db;
     }
+    // After a database failure: a server restarted or a connection lost is connected afresh.
+    static void dropConnection() { worker().db.reset(); }
 
     struct Visitor {
         OwnerSession owner;
@@ -165,6 +176,13 @@ private:
         }
         Visitor v{*owner, {}, token};
         if (const OpResult rights = LoadOwnerRights(database(), owner->staffNo, v.rights); !rights) {
+            if (rights.message == kOperationFailedText) {
+                dropConnection();
+                res.status = 503;
+                res.set_content(utf8(kOperationFailedText), "text/plain; charset=utf-8");
+                return std::nullopt;
+            }
+            // The operator was stopped or removed: his sessions end.
             sessions_.close(token);
             res.set_header("Set-Cookie", cookieHeader(kSessionCookie, QString(), 0));
             redirect(res, "/login");
@@ -226,7 +244,9 @@ private:
             hashing_.release();
         }
         if (!checked) {
-            if (checked.message != kOperationFailedText)
+            if (checked.message == kOperationFailedText)
+                dropConnection();
+            else
                 throttle_.failed(staffNo, address);
             loginPage(res, checked.message, 401);
             return;

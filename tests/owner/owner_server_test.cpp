@@ -185,6 +185,11 @@ TEST_F(OwnerServerTest, EachPageNeedsTheRightOfItsReport) {
     ASSERT_EQ(browser.login(QStringLiteral("815"), kOwnerPassword)->status, 303);
     db().exec(QStringLiteral("UPDATE UserQx SET jbcx = FALSE WHERE Usercode = ?"), {QStringLiteral("815")});
     EXPECT_EQ(browser.get("/shifts")->status, 403);
+    // An operator stopped at the desk is out at his next page.
+    test::OwnerClient stopped(port());
+    ASSERT_EQ(stopped.login(QStringLiteral("814"), kOwnerPassword)->status, 303);
+    db().exec(QStringLiteral("UPDATE users SET user_ztmc = ? WHERE user_bh = ?"), {QStringLiteral("停用"), QStringLiteral("814")});
+    EXPECT_EQ(headerOf(stopped.get("/staff"), "Location"), "/login");
     // Without any right of a page there is nothing to log in to.
     test::AddOwnerOperator(db(), QStringLiteral("816"), kOwnerPassword, {QStringLiteral("jzdcx")});
     EXPECT_EQ(test::OwnerClient(port()).login(QStringLiteral("816"), kOwnerPassword)->status, 403);

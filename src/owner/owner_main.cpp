@@ -32,7 +32,6 @@ void say(const QString& line) { std::printf("%s\n", line.toLocal8Bit().constData
 }  // namespace
 
 int main(int argc, char** argv) {
-    qarvo::ReadLocalTimeZoneOnce();
     ReadLocalTimeZoneOnce();
     RestrictNewFilesToOwner();
     QCoreApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // through its window (query and model). Prints the query plans once per engine. PostgreSQL runs
 // beside SQLite when QARVO_TEST_PG names a server.
 #include "admin/session.h"
+#include "data/archive_sums.h"
 #include "members/card_analyses.h"
 #include "members/card_analyses_window.h"
 #include "support/scripted_prompter.h"
@@ -84,9 +85,11 @@ struct YearOfCards {
                                      voucher ? QVariant() : QVariant(i % 3 ? 1.2 : 1.5), spreadOverYear(i, kPayments),
                                      QStringLiteral("001")};
                    });
-        if (engine == Engine::PostgreSQL)  // the visibility map lets the plan read the index alone
-            for (const char* table : {"hy", "hycz", "Fkmx", "zkfs"})
-                db.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QString::fromLatin1(table)));
+        // The visibility map lets the plan read the index alone; the members' totals, rewritten by
+        // the triggers of every insert above, lose their dead rows as autovacuum takes them.
+        if (engine == Engine::PostgreSQL)
+            for (const QString& table : QStringList{"hy", "hycz", "Fkmx", "zkfs"} + ArchiveSumTableNames())
+                db.exec(QStringLiteral("VACUUM ANALYZE ") + table);
         printPlan(QStringLiteral("balance analysis"), BalanceAnalysisStatement(db.dialect(), kYear, {}, HistoryRead{true}));
         printPlan(QStringLiteral("allocation"), AllocationStatement(db.dialect(), kYear, kYear, {}, HistoryRead{true}));
     }

@@ -53,15 +53,20 @@ HistoryRead CheaperHistoryRead(Database& db, const std::optional<QDateTime>& fro
     const qint64 total = spread ? spread->integer(QStringLiteral("total")) : 0;
     if (outside > total - outside)
         return {};
-    const auto linesBeyond = [&](const char* comparison, const QDateTime& at) {
-        return db
-            .scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM hycz WHERE CzCreated %1 ?) OR EXISTS (SELECT 1 FROM Fkmx "
-                                   "WHERE Created %1 ?) THEN 1 ELSE 0 END")
-                        .arg(QString::fromLatin1(comparison)),
-                    {at, at})
-            .toInt() != 0;
-    };
-    return {true, from && linesBeyond("<", *from), linesBeyond(">", to)};
+    // The first and last times come from the time indexes on both engines, whatever the plan.
+    const std::optional<Row> ends = db.queryOne(QStringLiteral(
+        "SELECT (SELECT MIN(CzCreated) FROM hycz) AS a, (SELECT MIN(Created) FROM Fkmx) AS b, "
+        "(SELECT MAX(CzCreated) FROM hycz) AS c, (SELECT MAX(Created) FROM Fkmx) AS d"));
+    HistoryRead read{true, false, false};
+    for (const char* first : {"a", "b"}) {
+        const QDateTime at = ends->dateTime(QString::fromLatin1(first));
+        read.linesBefore = read.linesBefore || (from && at.isValid() && at < *from);
+    }
+    for (const char* last : {"c", "d"}) {
+        const QDateTime at = ends->dateTime(QString::fromLatin1(last));
+        read.linesAfter = read.linesAfter || (at.isValid() && at > to);
+    }
+    return read;
 }
 
 namespace {
@@ -74,6 +79,7 @@ struct HistoryPart {
     QString table, keys, amount, timeColumn;
     const ArchiveSumSource* totals;
     QString totalKeys;  // the keys as read from the totals table
+    bool oneTotalPerKey;  // the totals hold one row per key of the part (of a member key > '')
 };
 
 QString historySql(const HistoryPart& part, const HistoryRead& read, const ReportPeriod& counted, bool countedFromStart, const QString& column,
@@ -102,21 +108,24 @@ QString historySql(const HistoryPart& part, const HistoryRead& read, const Repor
         addOutside("<", counted.from);
     if (read.linesAfter)
         addOutside(">", counted.to);
+    const QString measure = QString::fromLatin1(part.totals->measures.front().column);
+    if (outside.isEmpty() && part.oneTotalPerKey)  // nothing to take off or to add up
+        return QStringLiteral("SELECT %1, ROUND(%2 * 100) AS %3 FROM %4 WHERE %5 AND lines > 0")
+            .arg(part.totalKeys, measure, column, SumTable(*part.totals, SumGrain::Total), keyFilter);
     return QStringLiteral("SELECT %1, ROUND(SUM(amount) * 100) AS %2 FROM (SELECT %3, %4 AS amount, lines FROM %5 WHERE %6%7) t "
                           "GROUP BY %1 HAVING SUM(lines) > 0")
-        .arg(part.keys, column, part.totalKeys, QString::fromLatin1(part.totals->measures.front().column),
-             SumTable(*part.totals, SumGrain::Total), keyFilter, outside);
+        .arg(part.keys, column, part.totalKeys, measure, SumTable(*part.totals, SumGrain::Total), keyFilter, outside);
 }
 
 const HistoryPart& recharges() {
     static const HistoryPart part{QStringLiteral("hycz"), QStringLiteral("CzHyId"), QStringLiteral("Czczje"), QStringLiteral("CzCreated"),
-                                  &MemberRechargeSums(), QStringLiteral("CzHyId")};
+                                  &MemberRechargeSums(), QStringLiteral("CzHyId"), true};
     return part;
 }
 
 const HistoryPart& memberPayments() {
     static const HistoryPart part{QStringLiteral("Fkmx"), QStringLiteral("Fkkhbh"), QStringLiteral("fkje"), QStringLiteral("Created"),
-                                  &MemberPaymentSums(), QStringLiteral("Fkkhbh")};
+                                  &MemberPaymentSums(), QStringLiteral("Fkkhbh"), false};
     return part;
 }
 
@@ -125,7 +134,8 @@ const HistoryPart& memberPaymentsByBase() {
     static const HistoryPart part{
         QStringLiteral("Fkmx"), QStringLiteral("Fkkhbh, Fkzs"), QStringLiteral("fkje"), QStringLiteral("Created"), &MemberPaymentSums(),
         QStringLiteral("Fkkhbh, CASE WHEN (null_keys & %1) = 0 THEN Fkzs END AS Fkzs")
-            .arg(NullKeyMask(MemberPaymentSums(), {QStringLiteral("Fkzs")}))};
+            .arg(NullKeyMask(MemberPaymentSums(), {QStringLiteral("Fkzs")})),
+        true};
     return part;
 }
 
@@ -193,9 +203,11 @@ AnalysisStatement AllocationStatement(const Dialect& dialect, const ReportPeriod
                                       const CardAnalysisFilter& filter, const HistoryRead& read) {
     // Balance rows at the level's ratio, spending rows at each payment line's own ratio (a line
     // without one, such as a voucher, keeps a base of its own); a member gets one row per base.
+    // The rows are summed per member key and base before they meet hy (its Id is unique), so the
+    // grouping sorts two narrow keys instead of every member column.
     AnalysisStatement s{QStringLiteral(
-        "SELECT h.Id, h.hybh, h.hyxm, h.Created, p.base, SUM(p.qc) AS qc, SUM(p.kye) AS kye, SUM(p.xfe) AS xfe FROM ("
-        "SELECT b.Id AS member, CAST(z.zkbl AS NUMERIC(18,3)) AS base, ROUND(COALESCE(b.Kcsje, 0) * 100) AS qc, "
+        "SELECT h.Id, h.hybh, h.hyxm, h.Created, p.base, p.qc, p.kye, p.xfe FROM (SELECT member, base, SUM(qc) AS qc, "
+        "SUM(kye) AS kye, SUM(xfe) AS xfe FROM (SELECT b.Id AS member, CAST(z.zkbl AS NUMERIC(18,3)) AS base, ROUND(COALESCE(b.Kcsje, 0) * 100) AS qc, "
         "ROUND(COALESCE(b.czje, 0) * 100) - ROUND(COALESCE(b.Kcsje, 0) * 100) AS kye, 0 AS xfe "
         "FROM hy b JOIN zkfs z ON z.zkfsbm = b.hydj WHERE 1 = 1"),
                         {}};
@@ -204,9 +216,9 @@ AnalysisStatement AllocationStatement(const Dialect& dialect, const ReportPeriod
     // index, which groups the lines in order, instead of the index on the time alone.
     s.sql += QStringLiteral(" UNION ALL SELECT Fkkhbh, CAST(Fkzs AS NUMERIC(18,3)), 0, 0, xf FROM (") +
              historySql(memberPaymentsByBase(), read, spending, false, QStringLiteral("xf"), s.params) +
-             QStringLiteral(") spent) p JOIN hy h ON h.Id = p.member WHERE 1 = 1");
+             QStringLiteral(") spent) u GROUP BY member, base) p JOIN hy h ON h.Id = p.member WHERE 1 = 1");
     addMemberConditions(dialect, filter, s.sql, s.params);
-    s.sql += QStringLiteral(" GROUP BY h.Id, h.hybh, h.hyxm, h.Created, p.base ORDER BY h.Created, h.Id, p.base IS NULL, p.base");
+    s.sql += QStringLiteral(" ORDER BY h.Created, h.Id, p.base IS NULL, p.base");
     return s;
 }
 

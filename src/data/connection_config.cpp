@@ -126,8 +126,14 @@ ConnectionSettings ServerSettingsFromWords(const QString& words, const QString& 
 }
 
 std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings) {
-    if (settings.engine == Engine::SQLite)
-        MakeOwnerOnlyFolder(QFileInfo(settings.sqliteFile).absolutePath());
+    if (settings.engine == Engine::SQLite) {
+        // The program folder's own database/ is kept private, and so is a folder made here; a
+        // folder that exists already and is not ours (a file named with --sqlite in /tmp, say)
+        // keeps its mode, or every other user of it would be locked out.
+        const QFileInfo folder(QFileInfo(settings.sqliteFile).absolutePath());
+        if (!folder.exists() || folder.fileName() == QLatin1String("database"))
+            MakeOwnerOnlyFolder(folder.absoluteFilePath());
+    }
     auto db = Database::open(settings);
     Schema::createIfEmpty(*db);
     if (settings.engine == Engine::SQLite) {

@@ -243,7 +243,7 @@ void TFsfjz::swipeMember() {
                                   showPayments();
                               },
                               [this] { resetMember(); }};
-    TFhysk swipe(db_, session_, folder_, prompter_, std::move(checkout), this);
+    TFhysk swipe(MemberDatabase(db_, session_), session_, folder_, prompter_, std::move(checkout), this);
     swipe.exec();
 }
 

@@ -13,6 +13,7 @@
 #include "data/schema_tables.h"
 #include "data/server_time.h"
 #include "data/text_cut.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "members/card_ledger.h"
 #include "members/member_notice.h"
@@ -47,6 +48,13 @@ SettlementOutcome refused(const QString& message, SettlementFocus focus = Settle
     SettlementOutcome outcome;
     outcome.result = OpResult::failure(message);
     outcome.focus = focus;
+    return outcome;
+}
+
+// The member side of a settlement may or may not have landed; the resolver decides it.
+SettlementOutcome unknownOutcome() {
+    SettlementOutcome outcome = refused(kOutcomeUnknownText);
+    outcome.outcomeUnknown = true;
     return outcome;
 }
 
@@ -373,7 +381,18 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         return refused(kNonCashAboveDueText, SettlementFocus::Tendered);
     if (paid > bill.totals.due + Money::fromCents(kMostChangeCents))
         return refused(kTenderedTooHighText, SettlementFocus::Tendered);
-    Database& memberDb = request.memberDb ? *request.memberDb : db;
+    Database& memberDb = request.memberDb ? *request.memberDb : MemberDatabase(db, session);
+    // An earlier write of this shop whose outcome is not known yet is settled first: the group
+    // may have been settled by it.
+    if (&memberDb != &db) {
+        try {
+            if (ResolveMemberCommits(db, memberDb).undecided > 0)
+                return unknownOutcome();
+        } catch (const std::exception& error) {
+            LogFailure(QStringLiteral("Settle"), error);
+            return unknownOutcome();
+        }
+    }
     std::optional<Member> member;
     const Money card = amountOf(request, kCardMethod);
     if (!request.memberId.trimmed().isEmpty()) {
@@ -404,11 +423,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
 
     SettlementOutcome outcome;
     try {
-        std::optional<Transaction> memberTransaction;
-        RunWriteTransaction(db, [&] {
-            memberTransaction.reset();  // a transaction run again starts the member side afresh too
-            if (&memberDb != &db)
-                memberTransaction.emplace(memberDb);
+        RunTwoDatabaseWrite(db, memberDb, {session.workstation.stationCode, QStringLiteral("bill")}, [&] {
             TakeShiftLockShared(db);
             verifyGroup(db, session, bill);
             PauseAfterLock("Settle");
@@ -433,9 +448,11 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
             outcome.settledAt = c.at;
             outcome.points = c.points;
             outcome.change = paid - bill.totals.due;
+            return c.billNumber;
         });
-        if (memberTransaction)
-            memberTransaction->commit();
+    } catch (const OutcomeUnknown& error) {
+        LogFailure(QStringLiteral("Settle"), error);
+        return unknownOutcome();
     } catch (const BillChanged& error) {
         LogFailure(QStringLiteral("Settle"), error);
         SettlementOutcome changed = refused(kSettlementFailedText);

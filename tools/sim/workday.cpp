@@ -53,8 +53,11 @@ Session SimSession(int station) {
     return session;
 }
 
-Workday::Workday(Database& db, int station, quint32 seed, QTextStream& out)
-    : db_(db), session_(SimSession(station)), random_(seed), out_(out) {}
+Workday::Workday(Database& db, int station, quint32 seed, QTextStream& out, Database* memberDb)
+    : db_(db), session_(SimSession(station)), random_(seed), out_(out) {
+    session_.memberDb = memberDb;
+    session_.workstation.memberServerLink = memberDb != nullptr;
+}
 
 void Workday::runDay(int operations, int seconds) {
     QElapsedTimer timer;
@@ -206,8 +209,9 @@ void Workday::settle() {
     SettlementRequest request;
     const int way = static_cast<int>(random_() % 5);
     const auto member = [&] {
-        const auto row = db_.queryOne(QStringLiteral("SELECT Id, hybh, hyxm FROM hy WHERE Status = ? ORDER BY Id") +
-                                          db_.dialect().limit(1) + QStringLiteral(" OFFSET ?"),
+        Database& members = MemberDatabase(db_, session_);
+        const auto row = members.queryOne(QStringLiteral("SELECT Id, hybh, hyxm FROM hy WHERE Status = ? ORDER BY Id") +
+                                              members.dialect().limit(1) + QStringLiteral(" OFFSET ?"),
                                       {QStringLiteral("KY"), static_cast<int>(random_() % 5)});
         if (!row)
             return;
@@ -236,7 +240,8 @@ void Workday::settle() {
 }
 
 void Workday::recharge() {
-    const QString member = pick(column(db_, QStringLiteral("SELECT Id FROM hy WHERE Status = ? ORDER BY Id"), {QStringLiteral("KY")}));
+    const QString member =
+        pick(column(MemberDatabase(db_, session_), QStringLiteral("SELECT Id FROM hy WHERE Status = ? ORDER BY Id"), {QStringLiteral("KY")}));
     if (member.isEmpty())
         return;
     RechargeRequest request;

@@ -27,7 +27,8 @@ public:
 
 class Workday {
 public:
-    Workday(Database& db, int station, quint32 seed, QTextStream& out);
+    // |memberDb|: the member database shared with other shops; null keeps members in |db|.
+    Workday(Database& db, int station, quint32 seed, QTextStream& out, Database* memberDb = nullptr);
 
     // |operations| random desk operations (or as many as |seconds| allow, when not 0), then the
     // shift handover.

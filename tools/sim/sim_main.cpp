@@ -94,8 +94,12 @@ int main(int argc, char** argv) {
                                       QStringLiteral("STEP"));
     const QCommandLineOption killAfter(QStringLiteral("kill-after"), QStringLiteral("... the N-th time that step is reached."),
                                        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption rechargeCard(QStringLiteral("recharge-card"), QStringLiteral("Recharge this card once, then stop."),
+                                          QStringLiteral("CARDNO"));
+    const QCommandLineOption rechargeCash(QStringLiteral("recharge-cash"), QStringLiteral("Cash of that recharge."), QStringLiteral("YUAN"),
+                                          QStringLiteral("1000"));
     parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop, memberDb, memberSchema,
-                       killStep, killAfter});
+                       killStep, killAfter, rechargeCard, rechargeCash});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -139,6 +143,8 @@ int main(int argc, char** argv) {
         if (members)
             ResolveMemberCommits(*db, *members);
         Workday day(*db, parser.value(station).toInt(), parser.value(seed).toUInt(), out, members.get());
+        if (parser.isSet(rechargeCard))
+            return day.rechargeCard(parser.value(rechargeCard), parser.value(rechargeCash)) ? 0 : 1;
         if (parser.isSet(loop))
             day.runLoop();
         else

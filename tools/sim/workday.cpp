@@ -254,6 +254,21 @@ void Workday::recharge() {
            outcome.result.message);
 }
 
+bool Workday::rechargeCard(const QString& cardNo, const QString& cash) {
+    const QString member = MemberDatabase(db_, session_)
+                               .scalar(QStringLiteral("SELECT Id FROM hy WHERE LOWER(hybh) = LOWER(?)"), {cardNo.trimmed()})
+                               .toString()
+                               .trimmed();
+    RechargeRequest request;
+    request.memberId = member;
+    request.cashText = cash;
+    request.creditText = cash;
+    request.method = kCashMethod;
+    const RechargeOutcome outcome = Recharge(db_, session_, yes_, request);
+    report(QStringLiteral("recharge"), QStringLiteral("card=%1 cash=%2").arg(cardNo, cash), outcome.result.ok, outcome.result.message);
+    return outcome.result.ok;
+}
+
 void Workday::cancelBill() {
     // One of this operator's bills of the open shift that was not cancelled yet.
     const QString bill = pick(column(db_, QStringLiteral("SELECT Zdh FROM Jzzd WHERE Users = ? AND jbbc = '*' AND "

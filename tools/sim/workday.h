@@ -36,6 +36,9 @@ public:
     // Rooms checked in, booked and settled, with the other operations mixed in, until killed.
     void runLoop();
 
+    // One recharge of the card |cardNo| with |cash| in cash, as the member window's does it.
+    bool rechargeCard(const QString& cardNo, const QString& cash);
+
     int operations() const { return operations_; }
 
 private:

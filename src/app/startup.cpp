@@ -277,6 +277,7 @@ private:
             return;
         try {
             ResolveMemberCommits(db_, *session_.memberDb);
+            ForgetOldMemberDecisions(db_);
         } catch (const std::exception& e) {
             LogFailure(QStringLiteral("会员数据库两阶段提交"), e);
         }

@@ -382,17 +382,6 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     if (paid > bill.totals.due + Money::fromCents(kMostChangeCents))
         return refused(kTenderedTooHighText, SettlementFocus::Tendered);
     Database& memberDb = request.memberDb ? *request.memberDb : MemberDatabase(db, session);
-    // An earlier write of this shop whose outcome is not known yet is settled first: the group
-    // may have been settled by it.
-    if (&memberDb != &db) {
-        try {
-            if (ResolveMemberCommits(db, memberDb).undecided > 0)
-                return unknownOutcome();
-        } catch (const std::exception& error) {
-            LogFailure(QStringLiteral("Settle"), error);
-            return unknownOutcome();
-        }
-    }
     std::optional<Member> member;
     const Money card = amountOf(request, kCardMethod);
     if (!request.memberId.trimmed().isEmpty()) {

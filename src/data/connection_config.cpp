@@ -143,6 +143,9 @@ MemberLink OpenMemberLink(const QString& server, const QString& database, const 
             return link;
         }
         Schema::createIfEmpty(*link.db);
+        // A member row held by another shop's unfinished write fails the operation (nothing done)
+        // instead of freezing the desk.
+        link.db->exec(QStringLiteral("SET lock_timeout = '15s'"));
         link.result = OpResult::success();
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("远程会员数据库连接"), e);

@@ -117,6 +117,16 @@ void RunTwoDatabaseWrite(Database& shop, Database& member, const TwoPhaseLabel& 
     }
     if (shop.inTransaction() || member.inTransaction())
         throw DbError(QStringLiteral("a two-database write cannot join an open transaction"));
+    // An earlier write of this shop whose outcome is not known yet is settled first: it may have
+    // done what this one is about to do (a group settled), and its prepared rows stay locked.
+    try {
+        if (ResolveMemberCommits(shop, member).undecided > 0)
+            throw OutcomeUnknown(QStringLiteral("an earlier write of this shop is still undecided"));
+    } catch (const OutcomeUnknown&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw OutcomeUnknown(QString::fromStdString(error.what()));
+    }
     for (int attempt = 1;; ++attempt) {
         QString gid;
         bool prepared = false;
@@ -193,14 +203,13 @@ ResolverReport ResolveMemberCommits(Database& shop, Database& member) {
         else
             ++report.rolledBack;
     }
-    try {
-        RunWriteTransaction(shop, [&] {
-            shop.exec(QStringLiteral("DELETE FROM QT_MemberCommit WHERE Created < ?"), {ServerTime(shop).addDays(-kDecisionDays)});
-        });
-    } catch (const std::exception& error) {
-        LogFailure(QStringLiteral("会员数据库两阶段提交"), error);
-    }
     return report;
+}
+
+void ForgetOldMemberDecisions(Database& shop) {
+    RunWriteTransaction(shop, [&] {
+        shop.exec(QStringLiteral("DELETE FROM QT_MemberCommit WHERE Created < ?"), {ServerTime(shop).addDays(-kDecisionDays)});
+    });
 }
 
 QString MemberServerProblem(Database& member) {

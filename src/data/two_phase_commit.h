@@ -53,7 +53,8 @@ struct TwoPhaseLabel {
 
 // Runs |work| as one write across |shop| and |member|; |work| writes both and returns the row it
 // is about (bill number, ledger number). With |member| the same as |shop| it is one ordinary write
-// transaction. Errors of |work| roll both sides back and are rethrown; a failure after the prepare
+// transaction. The resolver runs first; a write of this shop it cannot decide stops this one
+// (OutcomeUnknown). Errors of |work| roll both sides back and are rethrown; a failure after the prepare
 // is settled at once by the shop's decision: committed (returns), rolled back (rethrown), or not
 // readable (OutcomeUnknown). A shop transaction the server gave up is run again, as
 // RunWriteTransaction does.
@@ -68,6 +69,9 @@ struct ResolverReport {
     int undecided = 0;  // the shop's decision could not be read or applied; tried again next time
 };
 ResolverReport ResolveMemberCommits(Database& shop, Database& member);
+
+// Decisions older than a week are dropped: no prepared transaction lives that long.
+void ForgetOldMemberDecisions(Database& shop);
 
 // The member server's set-up: prepared transactions must be enabled. Empty when fine, else the
 // operator's message.

@@ -73,18 +73,18 @@ void deleteMember(Database& db, const Session& session, const QString& typed, Pr
     try {
         // The shop's bills paid by the card and the member's own rows, in both databases at once.
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
-        const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
-        db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
-        db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
-        db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN (SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?) OR Fkkhbh = ?"),
-                {*member, *member});
-        members.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
-        members.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
-        members.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
-        members.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
-        WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
-                 QStringLiteral("XGSC"));
-        return *member;
+            const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
+            db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
+            db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
+            db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN (SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?) OR Fkkhbh = ?"),
+                    {*member, *member});
+            members.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
+            members.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
+            members.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
+            members.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
+            WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
+                     QStringLiteral("XGSC"));
+            return *member;
         });
         out.messages << QStringLiteral("清除成功！");
     } catch (const OutcomeUnknown& e) {

@@ -119,15 +119,15 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
                 outcome.memberId = NextCode(members, QStringLiteral("Id"), QStringLiteral("hy"), at.toString(QStringLiteral("yyMMdd")),
                                             QStringLiteral("0000"));
                 members.exec(QStringLiteral("INSERT INTO hy (CardNum, Id, KindCard, hybh, hyxm, hydh, hyxb, hydz, hysr, hydj, sfzh, Status, "
-                                       "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, xfze, "
-                                       "czje, xfcs, jbbc, Ktz, Kcsje, cxry, KcsjF, hyfkbm, hyfkmc, czy) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, 0, ?, 0, '*', ?, ?, ?, ?, "
-                                       "?, ?, ?)"),
-                        {d.cardSerial.trimmed(), outcome.memberId, d.idKind, cardNo, name, d.phone.trimmed(), d.sex, d.address.trimmed(),
-                         v.birth, d.levelCode, d.idNumber.trimmed(), v.state, d.stateCaption, at, v.expiry, v.type, v.typeCaption,
-                         v.password, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, v.birthday, v.balance.toDouble(),
-                         v.mayOverdraw, v.balance.toDouble(), d.salesperson.trimmed(), v.points, session.workstation.areaCode,
-                         session.workstation.areaName, session.operatorNo});
+                                            "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, xfze, "
+                                            "czje, xfcs, jbbc, Ktz, Kcsje, cxry, KcsjF, hyfkbm, hyfkmc, czy) VALUES "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, 0, ?, 0, '*', ?, ?, ?, ?, "
+                                            "?, ?, ?)"),
+                             {d.cardSerial.trimmed(), outcome.memberId, d.idKind, cardNo, name, d.phone.trimmed(), d.sex, d.address.trimmed(),
+                              v.birth, d.levelCode, d.idNumber.trimmed(), v.state, d.stateCaption, at, v.expiry, v.type, v.typeCaption,
+                              v.password, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, v.birthday, v.balance.toDouble(),
+                              v.mayOverdraw, v.balance.toDouble(), d.salesperson.trimmed(), v.points, session.workstation.areaCode,
+                              session.workstation.areaName, session.operatorNo});
                 WriteCardSaleCommissions(db, {d.salesperson.trimmed(), kIssueOccasion, v.typeCaption, d.levelCode, v.balance, QStringLiteral("*"),
                                               outcome.memberId, session.operatorNo, at});
             } else {

@@ -54,18 +54,18 @@ ReplacementOutcome ReplaceCard(Database& db, const Session& session, const CardR
         return refused(QStringLiteral("旧卡密码错误！"), ReplacementFault::OldPassword);
     try {
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
-        const int changed = members.exec(QStringLiteral("UPDATE hy SET hymm = ?, CardNum = ?, hybh = ? WHERE Id = ?"),
-                                    {HashPassword(request.newPassword), request.newSerial.trimmed(), newCard, request.memberId});
-        if (changed != 1)
-            throw DbError(QStringLiteral("member %1 is gone").arg(request.memberId));
-        const QString name = row->text(QStringLiteral("hyxm"));
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                     QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[卡自编号:") +
-                     row->text(QStringLiteral("CardNum")) + QStringLiteral(";姓名:") + name + QStringLiteral("]更改会员卡为[卡自编号:") +
-                     request.newSerial.trimmed() + QStringLiteral(";姓名:") + name + QStringLiteral("]"),
-                 QStringLiteral("XG"));
-        return request.memberId;
+            const int changed = members.exec(QStringLiteral("UPDATE hy SET hymm = ?, CardNum = ?, hybh = ? WHERE Id = ?"),
+                                             {HashPassword(request.newPassword), request.newSerial.trimmed(), newCard, request.memberId});
+            if (changed != 1)
+                throw DbError(QStringLiteral("member %1 is gone").arg(request.memberId));
+            const QString name = row->text(QStringLiteral("hyxm"));
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[卡自编号:") +
+                         row->text(QStringLiteral("CardNum")) + QStringLiteral(";姓名:") + name + QStringLiteral("]更改会员卡为[卡自编号:") +
+                         request.newSerial.trimmed() + QStringLiteral(";姓名:") + name + QStringLiteral("]"),
+                     QStringLiteral("XG"));
+            return request.memberId;
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ReplaceCard"), error);

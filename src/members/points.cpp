@@ -59,17 +59,17 @@ OpResult AdjustPoints(Database& db, const Session& session, Prompter& prompter, 
     Database& members = MemberDatabase(db, session);
     try {
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("points")}, [&] {
-        LockNumbering(members, QStringLiteral("JFmx"));
-        const QDateTime at = ServerTime(db);
-        const QString number = NextCode(members, QStringLiteral("jfzdh"), QStringLiteral("JFmx"),
-                                        QStringLiteral("CJ") + at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
-        if (members.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) + ? WHERE Id = ?"), {amount, change.memberId}) != 1)
-            throw DbError(QStringLiteral("member %1 is gone").arg(change.memberId));
-        members.exec(QStringLiteral("INSERT INTO JFmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, jfjbbc, jfbz) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?)"),
-                {number, change.memberId, amount, session.operatorNo, at, session.workstation.stationCode, QStringLiteral("冲减积分"), at,
-                 at, change.remark});
-        return number;
+            LockNumbering(members, QStringLiteral("JFmx"));
+            const QDateTime at = ServerTime(db);
+            const QString number = NextCode(members, QStringLiteral("jfzdh"), QStringLiteral("JFmx"),
+                                            QStringLiteral("CJ") + at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+            if (members.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) + ? WHERE Id = ?"), {amount, change.memberId}) != 1)
+                throw DbError(QStringLiteral("member %1 is gone").arg(change.memberId));
+            members.exec(QStringLiteral("INSERT INTO JFmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, jfjbbc, jfbz) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?)"),
+                         {number, change.memberId, amount, session.operatorNo, at, session.workstation.stationCode,
+                          QStringLiteral("冲减积分"), at, at, change.remark});
+            return number;
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("AdjustPoints"), error);
@@ -140,13 +140,13 @@ CardPasswordOutcome ChangeCardPassword(Database& db, const Session& session, con
         return {OpResult::failure(QStringLiteral("两次密码输入不一致,请重新输入！")), CardPasswordFault::NewPassword};
     try {
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
-        members.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(newPassword), memberId});
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                     QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[id:") + memberId +
-                     QStringLiteral(";姓名:") + row->text(QStringLiteral("hyxm")) + QStringLiteral("]的密码"),
-                 QStringLiteral("XG"));
-        return memberId;
+            members.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(newPassword), memberId});
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[id:") + memberId +
+                         QStringLiteral(";姓名:") + row->text(QStringLiteral("hyxm")) + QStringLiteral("]的密码"),
+                     QStringLiteral("XG"));
+            return memberId;
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ChangeCardPassword"), error);

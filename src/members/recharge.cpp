@@ -171,8 +171,8 @@ OpResult ReprintLastRecharge(Database& db, const Session& session, const QString
         return OpResult::failure(QStringLiteral("请刷卡后再执行此操作！"));
     Database& members = MemberDatabase(db, session);
     const auto row = members.queryOne(QStringLiteral("SELECT Czdh, CzCreated, Czssje, Czczje FROM hycz WHERE CzHyId = ? AND CzUser = ? "
-                                                "ORDER BY CzCreated DESC, Czdh DESC") + members.dialect().limit(1),
-                                 {memberId, session.operatorNo});
+                                                     "ORDER BY CzCreated DESC, Czdh DESC") + members.dialect().limit(1),
+                                      {memberId, session.operatorNo});
     if (!row)
         return OpResult::success();
     const Money cash = row->money(QStringLiteral("Czssje"));

@@ -156,31 +156,43 @@ protected:
 };
 
 TEST_P(MemberLinkTest, RechargeAtOneShopPaysAtTheOtherAndEachShiftCountsItsOwn) {
+    members().exec(QStringLiteral("UPDATE hy SET kjf = TRUE WHERE Id = ?"), {kMember});
+    for (Shop* shop : {&a_, &b_})
+        shop->db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
     ASSERT_TRUE(recharge(a_, "200").ok);
-    const CheckoutState first = openBill(b_, QStringLiteral("101"), QStringLiteral("F"));
-    const SettlementOutcome paid = Settle(b_.db(), b_.session, first, byCard(yuan("98")));
-    ASSERT_TRUE(paid.result.ok) << paid.result.message.toStdString();
-    const CheckoutState second = openBill(b_, QStringLiteral("102"), QStringLiteral("TEA"));
-    const SettlementOutcome cancelled = Settle(b_.db(), b_.session, second, byCard(yuan("15")));
+    const SettlementOutcome atA = Settle(a_.db(), a_.session, openBill(a_, QStringLiteral("101"), QStringLiteral("F")),
+                                         byCard(yuan("98")));
+    ASSERT_TRUE(atA.result.ok) << atA.result.message.toStdString();
+    const SettlementOutcome cancelled = Settle(b_.db(), b_.session, openBill(b_, QStringLiteral("101"), QStringLiteral("F")),
+                                               byCard(yuan("98")));
     ASSERT_TRUE(cancelled.result.ok);
-    EXPECT_EQ(balance(), yuan("187"));
+    ASSERT_EQ(cancelled.billNumber, atA.billNumber);  // each shop numbers its own bills
+    const SettlementOutcome kept = Settle(b_.db(), b_.session, openBill(b_, QStringLiteral("102"), QStringLiteral("TEA")),
+                                          byCard(yuan("15")));
+    ASSERT_TRUE(kept.result.ok);
+    EXPECT_EQ(balance(), yuan("89"));
     ASSERT_TRUE(CancelSettlement(b_.db(), b_.session, cancelled.billNumber).ok);
-    EXPECT_EQ(balance(), yuan("202"));
+    // B's refund and points go back; A's bill of the same number keeps its points line.
+    EXPECT_EQ(balance(), yuan("187"));
+    EXPECT_EQ(members().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE Id = ?"), {kMember}).toInt(), 10);
+    EXPECT_EQ(members().scalar(QStringLiteral("SELECT COUNT(*) FROM JFmx WHERE jfzdh = ? AND jfsyd = 'A1'"), {atA.billNumber}).toInt(),
+              1);
     // Neither shop keeps member rows of its own.
     for (Shop* shop : {&a_, &b_})
         EXPECT_EQ(shop->db().scalar(QStringLiteral("SELECT COUNT(*) FROM hy")).toInt() +
-                      shop->db().scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")).toInt(),
+                      shop->db().scalar(QStringLiteral("SELECT COUNT(*) FROM hycz")).toInt() +
+                      shop->db().scalar(QStringLiteral("SELECT COUNT(*) FROM JFmx")).toInt(),
                   0);
 
     // Both shops' first shift has the same number; each counts its own recharges and payments.
-    const HandoverReport atA = handOver(a_);
-    EXPECT_EQ(atA.data.variables.at(QStringLiteral("应交现金")), QStringLiteral("200.00"));
-    EXPECT_EQ(rows(atA.data.datasets.at(QStringLiteral("recharges"))), QStringList{"0001|银卡|现金|200.00|0.00|200.00"});
-    EXPECT_TRUE(atA.data.datasets.at(QStringLiteral("payments")).rows.empty());
-    const HandoverReport atB = handOver(b_);
-    EXPECT_EQ(atB.data.variables.at(QStringLiteral("应交现金")), QStringLiteral("0.00"));
-    EXPECT_TRUE(atB.data.datasets.at(QStringLiteral("recharges")).rows.empty());
-    EXPECT_EQ(rows(atB.data.datasets.at(QStringLiteral("payments"))), QStringList{QStringLiteral("储值卡|98.00")});
+    const HandoverReport shiftA = handOver(a_);
+    EXPECT_EQ(shiftA.data.variables.at(QStringLiteral("应交现金")), QStringLiteral("200.00"));
+    EXPECT_EQ(rows(shiftA.data.datasets.at(QStringLiteral("recharges"))), QStringList{"0001|银卡|现金|200.00|0.00|200.00"});
+    EXPECT_EQ(rows(shiftA.data.datasets.at(QStringLiteral("payments"))), QStringList{QStringLiteral("储值卡|98.00")});
+    const HandoverReport shiftB = handOver(b_);
+    EXPECT_EQ(shiftB.data.variables.at(QStringLiteral("应交现金")), QStringLiteral("0.00"));
+    EXPECT_TRUE(shiftB.data.datasets.at(QStringLiteral("recharges")).rows.empty());
+    EXPECT_EQ(rows(shiftB.data.datasets.at(QStringLiteral("payments"))), QStringList{QStringLiteral("储值卡|15.00")});
     EXPECT_EQ(members().scalar(QStringLiteral("SELECT Czjbbc FROM hycz")).toString(), QStringLiteral("2024030000"));
 
     EXPECT_EQ(SharedMemberViolations(members(), {&a_.db(), &b_.db()}), QStringList());

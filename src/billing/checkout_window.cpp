@@ -176,6 +176,10 @@ void TFsfjz::settle() {
         return;
     }
     report(outcome.result.message);
+    if (outcome.outcomeUnknown) {
+        reject();  // the group may be settled already; the next checkout of it resolves that first
+        return;
+    }
     if (outcome.billChanged)
         recompute(choice_);  // another workstation changed the group: show the bill as it is now
     focusPlace(outcome.focus == SettlementFocus::Account ? PaymentPlace::Account : PaymentPlace::Tendered);

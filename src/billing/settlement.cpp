@@ -177,7 +177,7 @@ void debitMember(Context& c, Money card, const ParameterRow& points) {
     case BalanceOutcome::Insufficient: throw Refused(QStringLiteral("会员卡金额不足！"));
     }
     if (card != Money())
-        QueueMemberNotice(c.memberDb, c.session.workstation, c.member->id, -card, 0);
+        QueueMemberNotice(c.db, c.session.workstation, c.member->id, -card, 0, &c.memberDb);
     if (!points.flag || !c.member->earnsPoints)
         return;
     c.points = static_cast<int>(c.bill.totals.due.cents() / (100LL * points.intValue));
@@ -188,7 +188,7 @@ void debitMember(Context& c, Money card, const ParameterRow& points) {
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*')"),
                     {c.billNumber, c.member->id, c.points, c.session.operatorNo, c.at, c.session.workstation.stationCode,
                      QStringLiteral("结账积分"), c.at, c.at});
-    QueueMemberNotice(c.memberDb, c.session.workstation, c.member->id, Money(), c.points);
+    QueueMemberNotice(c.db, c.session.workstation, c.member->id, Money(), c.points, &c.memberDb);
 }
 
 void writeBill(Context& c) {

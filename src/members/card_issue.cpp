@@ -155,7 +155,7 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
         return refused(kOperationFailedText, MemberEntryFocus::None);
     }
     if (mode == MemberEntryMode::Add)
-        QueueMemberNotice(members, session.workstation, outcome.memberId, Money(), 0);
+        QueueMemberNotice(db, session.workstation, outcome.memberId, Money(), 0, &members);
     outcome.result = OpResult::success(QStringLiteral("操作成功！"));
     return outcome;
 }

@@ -75,7 +75,7 @@ OpResult AdjustPoints(Database& db, const Session& session, Prompter& prompter, 
         LogFailure(QStringLiteral("AdjustPoints"), error);
         return OpResult::failure(kOperationFailedText);
     }
-    QueueMemberNotice(members, session.workstation, change.memberId, Money(), static_cast<int>(std::lround(amount)));
+    QueueMemberNotice(db, session.workstation, change.memberId, Money(), static_cast<int>(std::lround(amount)), &members);
     return OpResult::success(QStringLiteral("操作成功！"));
 }
 

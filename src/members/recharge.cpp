@@ -154,7 +154,7 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
     }
     outcome.cash = *cash;
     outcome.credit = *credit;
-    QueueMemberNotice(members, session.workstation, member->id, *credit, 0);
+    QueueMemberNotice(db, session.workstation, member->id, *credit, 0, &members);
     QString message = QStringLiteral("储值成功！");
     if (request.printReceipt) {
         const OpResult printed = PrintRechargeReceipt(db, session, {outcome.number, outcome.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),

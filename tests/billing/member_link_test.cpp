@@ -156,7 +156,8 @@ protected:
 };
 
 TEST_P(MemberLinkTest, RechargeAtOneShopPaysAtTheOtherAndEachShiftCountsItsOwn) {
-    members().exec(QStringLiteral("UPDATE hy SET kjf = TRUE WHERE Id = ?"), {kMember});
+    members().exec(QStringLiteral("UPDATE hy SET kjf = TRUE, hydh = '13900001111' WHERE Id = ?"), {kMember});
+    b_.session.workstation.memberNotices = true;
     for (Shop* shop : {&a_, &b_})
         shop->db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
     ASSERT_TRUE(recharge(a_, "200").ok);
@@ -177,6 +178,9 @@ TEST_P(MemberLinkTest, RechargeAtOneShopPaysAtTheOtherAndEachShiftCountsItsOwn) 
     EXPECT_EQ(members().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE Id = ?"), {kMember}).toInt(), 10);
     EXPECT_EQ(members().scalar(QStringLiteral("SELECT COUNT(*) FROM JFmx WHERE jfzdh = ? AND jfsyd = 'A1'"), {atA.billNumber}).toInt(),
               1);
+    // The texts to the member wait in the outbox of the shop that sends them.
+    EXPECT_EQ(b_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM TSendMes")).toInt(), 4);  // two payments, two points lines
+    EXPECT_EQ(members().scalar(QStringLiteral("SELECT COUNT(*) FROM TSendMes")).toInt(), 0);
     // Neither shop keeps member rows of its own.
     for (Shop* shop : {&a_, &b_})
         EXPECT_EQ(shop->db().scalar(QStringLiteral("SELECT COUNT(*) FROM hy")).toInt() +

@@ -40,10 +40,12 @@ QString idPart(const QString& text) {
     return out.isEmpty() ? QStringLiteral("_") : out;
 }
 
+// At most 6 + 16 + 40 + 20 + 60 + 8 + 5 characters: within the server's 200. The nonce keeps it
+// unique where a part was cut.
 QString globalId(Database& shop, const TwoPhaseLabel& label, const QString& row) {
     const QString nonce = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     return QStringLiteral("qarvo:%1:%2:%3:%4:%5")
-        .arg(ShopIdentity(shop), idPart(label.station), idPart(label.kind), idPart(row).left(60), nonce);
+        .arg(ShopIdentity(shop), idPart(label.station).left(40), idPart(label.kind).left(20), idPart(row).left(60), nonce);
 }
 
 // The shop's decision on |gid|: the one recorded, or a rollback recorded now. Waits for a shop

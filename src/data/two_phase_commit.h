@@ -8,7 +8,8 @@
 // Global id: "qarvo:<shop>:<station>:<kind>:<row>:<nonce>"; <shop> is the shop database's own
 // random name (QT_Shop), <station> the cashier station, <kind> what was written (bill, cancel,
 // recharge, ...), <row> the bill or ledger row, <nonce> 8 hex digits. Station and row keep
-// letters and digits; any other character is written as "_" and its UTF-8 bytes in hex.
+// letters and digits; any other character is written as "_" and its UTF-8 bytes in hex (station
+// cut at 40 characters, row at 60).
 
 #include "data/database.h"
 

@@ -15,6 +15,8 @@
 #include "support/shop_invariants.h"
 #include "support/test_db.h"
 
+#include <QRegularExpression>
+
 using namespace qarvo;
 
 namespace {
@@ -298,6 +300,27 @@ TEST_P(MemberLinkTest, AnUnknownOutcomeIsSaidAndResolvedBeforeTheGroupSettlesAga
     EXPECT_EQ(preparedLeft(), 0);
     EXPECT_EQ(balance(), before - yuan("98"));
     EXPECT_EQ(SharedMemberViolations(members(), {&b_.db()}), QStringList());
+}
+
+// The global id names shop, station, kind and ledger row in letters, digits and "_:" only, so a
+// station code with a quote or Chinese characters can neither break nor inject into the statement.
+TEST_P(MemberLinkTest, TheGlobalIdNamesShopStationAndRowInSafeCharacters) {
+    b_.session.workstation.stationCode = QStringLiteral("前台'1");
+    SetTwoPhaseFaultHook([](TwoPhaseStep step) {
+        if (step == TwoPhaseStep::MemberPrepared)
+            throw SimulatedCrash();
+    });
+    EXPECT_FALSE(recharge(b_, "100").ok);
+    SetTwoPhaseFaultHook({});
+    const QString gid = members().scalar(QStringLiteral("SELECT gid FROM pg_prepared_xacts WHERE gid LIKE ?"),
+                                         {QStringLiteral("qarvo:") + ShopIdentity(b_.db()) + QStringLiteral(":%")})
+                            .toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^qarvo:[0-9a-f]{16}:_E5898D_E58FB0_271:recharge:CZ2403050000:[0-9a-f]{8}$"))
+                    .match(gid)
+                    .hasMatch())
+        << gid.toStdString();
+    EXPECT_EQ(ResolveMemberCommits(b_.db(), members()).rolledBack, 1);
+    EXPECT_EQ(balance(), yuan("100"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopEngines, MemberLinkTest, ::testing::ValuesIn(test::testEngines()), test::engineName);

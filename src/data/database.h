@@ -61,6 +61,11 @@ private:
     QSqlRecord record_;
 };
 
+// One stored value read as Row reads it: amounts exactly (PostgreSQL numeric text or a double to
+// cents; |column| names the value in the error), times from either engine's form.
+Money StoredMoney(const QVariant& value, const QString& column = QString());
+QDateTime StoredDateTime(const QVariant& value);
+
 class Database {
 public:
     // Opens the connection; throws DbError when it cannot.
@@ -76,6 +81,9 @@ public:
     // Runs one statement; returns the number of rows it changed.
     int exec(const QString& sql, const Params& params = {});
     std::vector<Row> query(const QString& sql, const Params& params = {});
+    // The rows one at a time, the query positioned on each (values by column position), without a
+    // Row per row: for the few reads of a year of rows.
+    void forEachRow(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& row);
     std::optional<Row> queryOne(const QString& sql, const Params& params = {});
     QVariant scalar(const QString& sql, const Params& params = {});
     bool exists(const QString& sql, const Params& params = {});

@@ -12,7 +12,9 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "data/two_phase_commit.h"
+#include "data/write_transaction.h"
 #include "maintenance/backup.h"
+#include "members/card_ledger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +31,8 @@ bool placeholderCard(const QString& card) { return card.compare(QStringLiteral("
 std::optional<QString> memberOfCard(Database& db, const QString& card) {
     if (card.isEmpty() || placeholderCard(card))
         return std::nullopt;
-    const auto row = db.queryOne(QStringLiteral("SELECT Id FROM hy WHERE hybh = ?") + db.dialect().limit(1), {card});
+    // Card numbers are one without regard to letter case, as at every other lookup.
+    const auto row = db.queryOne(QStringLiteral("SELECT Id FROM hy WHERE LOWER(hybh) = LOWER(?)") + db.dialect().limit(1), {card});
     if (!row)
         return std::nullopt;
     return row->text(QStringLiteral("Id"));
@@ -49,7 +52,7 @@ bool resetPassword(Database& db, const Session& session, const QString& typed, P
     if (!prompter.question(QStringLiteral("确认要初始化会员卡号为") + typed + QStringLiteral("的密码吗？")))
         return false;
     RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
-        members.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE hybh = ?"), {HashPassword(DefaultCardPassword(db)), card});
+        members.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(DefaultCardPassword(db)), *member});
         WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的密码被初始化！"), QStringLiteral("XGSC"));
         return *member;
     });
@@ -73,6 +76,10 @@ void deleteMember(Database& db, const Session& session, const QString& typed, Pr
     try {
         // The shop's bills paid by the card and the member's own rows, in both databases at once.
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
+            // Other cards that paid on the member's bills lose those payments: they are carried forward.
+            // A member database shared with other shops holds their history apart from these bills,
+            // so there they are not.
+            const CardStandings cards = &members == &db ? ReadCardStandings(db) : CardStandings{};
             const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
             db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
             db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
@@ -82,6 +89,7 @@ void deleteMember(Database& db, const Session& session, const QString& typed, Pr
             members.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
             members.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
             members.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
+            WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
             WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
                      QStringLiteral("XGSC"));
             return *member;
@@ -168,16 +176,18 @@ OpResult ClearSettledBills(Database& db, const Session& session, const QDateTime
     const QString bills = QStringLiteral("(SELECT Zdh FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?)");
     const Params range{to, from};
     try {
-        Transaction transaction(db);
-        db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + bills, range);
-        db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN ") + bills, range);
-        db.exec(QStringLiteral("DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?"), range);
-        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("清除") + from.toString(format) + QStringLiteral("至") + to.toString(format) +
-                     QStringLiteral("的营业数据！"),
-                 QStringLiteral("XGSC"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            const CardStandings cards = ReadCardStandings(db);  // the card payments go with their bills
+            db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + bills, range);
+            db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN ") + bills, range);
+            db.exec(QStringLiteral("DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?"), range);
+            WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
+            const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("清除") + from.toString(format) + QStringLiteral("至") + to.toString(format) +
+                         QStringLiteral("的营业数据！"),
+                     QStringLiteral("XGSC"));
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("ClearSettledBills"), e);
         return OpResult::failure(kOperationFailedText);

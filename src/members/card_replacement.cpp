@@ -8,6 +8,7 @@
 #include "data/server_time.h"
 #include "data/two_phase_commit.h"
 #include "admin/session.h"
+#include "data/write_transaction.h"
 #include "members/members.h"
 
 namespace qarvo {

@@ -11,6 +11,7 @@
 #include "data/server_time.h"
 #include "data/two_phase_commit.h"
 #include "admin/session.h"
+#include "data/write_transaction.h"
 #include "members/member_notice.h"
 #include "members/members.h"
 

@@ -170,8 +170,8 @@ OpResult ReprintLastRecharge(Database& db, const Session& session, const QString
     if (memberId.isEmpty())
         return OpResult::failure(QStringLiteral("请刷卡后再执行此操作！"));
     Database& members = MemberDatabase(db, session);
-    const auto row = members.queryOne(QStringLiteral("SELECT Czdh, CzCreated, Czssje, Czczje FROM hycz WHERE CzHyId = ? AND CzUser = ? "
-                                                     "ORDER BY CzCreated DESC, Czdh DESC") + members.dialect().limit(1),
+    const auto row = members.queryOne(QStringLiteral("SELECT Czdh, CzCreated, Czssje, Czczje FROM hycz WHERE CzHyId = ? AND CzUser = ? AND ") +
+                                          kRechargeRows + QStringLiteral(" ORDER BY CzCreated DESC, Czdh DESC") + members.dialect().limit(1),
                                       {memberId, session.operatorNo});
     if (!row)
         return OpResult::success();

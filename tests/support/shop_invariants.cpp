@@ -86,14 +86,17 @@ QStringList ShopInvariantViolations(Database& db, Database* memberDb) {
         add(statement.says, offenders);
     }
 
-    QStringList cards;
-    for (const Row& row : memberDb ? std::vector<Row>() : db.query(QStringLiteral("SELECT Id, czje FROM hy ORDER BY Id"))) {
-        const QString id = row.text(QStringLiteral("Id"));
-        const Money rebuilt = RebuiltBalance(db, id);
-        if (rebuilt != row.money(QStringLiteral("czje")))
-            cards << QStringLiteral("%1 (%2, history %3)").arg(id, row.money(QStringLiteral("czje")).toString(), rebuilt.toString());
+    QStringList cards, points;
+    // A member database shared by several shops holds the cards: SharedMemberViolations checks them.
+    for (const auto& [id, card] : memberDb ? decltype(ReadCardStandings(db))() : ReadCardStandings(db)) {
+        if (card.balanceCents != card.historyCents)
+            cards << QStringLiteral("%1 (%2, history %3)")
+                         .arg(id, Money::fromCents(card.balanceCents).toString(), Money::fromCents(card.historyCents).toString());
+        if (roundHalfAway(card.points - card.pointsHistory, 2) != 0)
+            points << QStringLiteral("%1 (%2, history %3)").arg(id).arg(card.points).arg(card.pointsHistory);
     }
     add("a card balance equals its opening balance plus its history", cards);
+    add("a card's points equal its points history", points);
 
     QStringList shifts;
     for (const Row& row : db.query(QStringLiteral("SELECT h.Hbid, x.yjxj FROM hbgl h LEFT JOIN Hbxj x ON x.Hbid = h.Hbid ORDER BY h.Hbid"))) {

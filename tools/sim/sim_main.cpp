@@ -2,11 +2,13 @@
 #include "sim_shop.h"
 #include "workday.h"
 
+#include "admin/exit_choice.h"
 #include "data/connection_config.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/report_job.h"
 #include "data/secret_store.h"
+#include "data/server_time.h"
 #include "data/settings_file.h"
 #include "data/two_phase_commit.h"
 
@@ -61,6 +63,7 @@ void installKill(const QString& stepName, int after) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qarvo::ReadLocalTimeZoneOnce();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qarvo-sim"));
     QCommandLineParser parser;
@@ -98,8 +101,10 @@ int main(int argc, char** argv) {
                                           QStringLiteral("CARDNO"));
     const QCommandLineOption rechargeCash(QStringLiteral("recharge-cash"), QStringLiteral("Cash of that recharge."), QStringLiteral("YUAN"),
                                           QStringLiteral("1000"));
+    const QCommandLineOption exitBackup(QStringLiteral("exit-backup"),
+                                        QStringLiteral("Back the database up as \"备份退出\" does (into --folder's backup folder), then stop."));
     parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop, memberDb, memberSchema,
-                       killStep, killAfter, rechargeCard, rechargeCash});
+                       killStep, killAfter, rechargeCard, rechargeCash, exitBackup});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -130,6 +135,15 @@ int main(int argc, char** argv) {
                 prepared = PrepareSimShop(*members);
             out << "prepare -> " << (prepared.ok ? "ok" : "refused ") << prepared.message << '\n';
             return prepared.ok ? 0 : 1;
+        }
+        if (parser.isSet(exitBackup)) {
+            ProgramFolder programFolder(parser.isSet(folder) ? parser.value(folder) : QCoreApplication::applicationDirPath());
+            const BackupOutcome backup = RecordExit(*db, programFolder, SimSession(parser.value(station).toInt()).operatorNo,
+                                                    ExitChoice::Backup, true, QDateTime::currentDateTime())
+                                             .backup;
+            const bool done = backup.code == kBackupDone;
+            out << "backup -> " << (done ? "ok " + backup.target : "failed " + backup.detail.section(QLatin1Char('\n'), 0, 0)) << '\n';
+            return done ? 0 : 1;
         }
         if (!IsSimShop(*db) || (members && !IsSimShop(*members))) {
             std::fprintf(stderr, "qarvo-sim: %s\n", kNotASimShopText.toLocal8Bit().constData());

@@ -38,6 +38,9 @@ protected:
         if (!test::engineAvailable(Engine::PostgreSQL))
             GTEST_SKIP() << "QARVO_TEST_PG is not set";
         memberDatabase_ = std::make_unique<test::TestDatabase>(Engine::PostgreSQL);
+        // A test server started before it allowed prepared transactions (tools/pg-test-server.sh).
+        if (!MemberServerProblem(members()).isEmpty())
+            GTEST_SKIP() << "the test server has max_prepared_transactions = 0";
         members().pinClock(kAt);
         members().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '银卡', 1, 'VIP')"));
         members().exec(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hydj, hyfl, hyflms, Status, czje, Kcsje, xfze, dqjf, "

@@ -1,6 +1,7 @@
 // A linked workstation killed with SIGKILL at random steps of its writes to the shop and the
 // shared member database: after the resolver no bill lacks its debit, no debit lacks its bill and
 // no member transaction is left prepared.
+#include "data/two_phase_commit.h"
 #include "support/sim_harness.h"
 #include "support/test_db.h"
 
@@ -13,6 +14,8 @@ TEST_P(MemberCrashTest, KilledLinkedWorkstationLeavesBothSidesOrNeither) {
     if (!engineAvailable(Engine::PostgreSQL))
         GTEST_SKIP() << "the member database needs QARVO_TEST_PG";
     TestDatabase members(Engine::PostgreSQL, false);
+    if (!MemberServerProblem(members.db()).isEmpty())
+        GTEST_SKIP() << "the test server has max_prepared_transactions = 0 (tools/pg-test-server.sh)";
     const ConnectionSettings& shop = testDatabase().settings();
     ASSERT_EQ(PrepareLinkedShop(shop, members.settings()), QString());
     std::mt19937 random(20270104);

@@ -150,17 +150,17 @@ void RunTwoDatabaseWrite(Database& shop, Database& member, const TwoPhaseLabel& 
             const Settled settled = prepared ? settle(shop, member, gid) : Settled::RolledBack;
             if (settled == Settled::Undecided)
                 throw OutcomeUnknown(error.text());
-            if (settled == Settled::RolledBack) {
-                if (attempt == kWriteAttempts)
-                    throw;
-                qInfo("write transaction given up by the server, running it again (%d): %s", attempt, error.what());
-                continue;
-            }
+            if (settled == Settled::Committed)
+                return;  // the shop had committed after all; settle() committed the member side
+            if (attempt == kWriteAttempts)
+                throw;
+            qInfo("write transaction given up by the server, running it again (%d): %s", attempt, error.what());
+            continue;
         } catch (const std::exception& error) {
             if (!prepared)
                 throw;
             switch (settle(shop, member, gid)) {
-            case Settled::Committed: break;
+            case Settled::Committed: return;  // as above
             case Settled::RolledBack: throw;
             case Settled::Undecided: throw OutcomeUnknown(QString::fromStdString(error.what()));
             }

@@ -538,6 +538,11 @@ const std::vector<Guarded>& GuardedOperations() {
                                                   QStringLiteral("100"), {});
              return out.handedOver ? OpResult::success() : out.result;
          }},
+        {"RecordHandover", QStringLiteral("czy_jb"),
+         [](Shop& s) {
+             s.session.workstation.mayHandOver = true;
+             return RecordHandover(s.db, s.session, OpenShiftPeriod(s.db, s.session.operatorNo), QStringLiteral("100")).result;
+         }},
         // Receipts and the drawer
         {"OpenCashDrawer", kCashDrawerRight, [](Shop& s) { return OpenCashDrawer(s.db, s.session); }, {},
          [](Shop& s) { return !s.drawer->sent.empty(); }},

@@ -28,23 +28,6 @@ public:
     OpResult print(const ReportJob&) override { return OpResult::success(); }
 };
 
-// "host=... port=... dbname=... user=... password=...", as libpq writes it.
-ConnectionSettings serverSettings(const QString& words, const QString& schema) {
-    QMap<QString, QString> p;
-    for (const QString& pair : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (const int eq = pair.indexOf(QLatin1Char('=')); eq > 0)
-            p.insert(pair.left(eq), pair.mid(eq + 1));
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    s.host = p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    s.port = p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
-    s.databaseName = p.value(QStringLiteral("dbname"), QStringLiteral("QAr"));
-    s.user = p.value(QStringLiteral("user"), QStringLiteral("sa"));
-    s.password = p.value(QStringLiteral("password"), QString::fromLocal8Bit(qgetenv("PGPASSWORD")));
-    s.searchPath = schema;
-    return s;
-}
-
 // --kill-step: the program kills itself (SIGKILL, no clean-up) the |after|th time a write to both
 // databases reaches |stepName|.
 void installKill(const QString& stepName, int after) {
@@ -113,7 +96,7 @@ int main(int argc, char** argv) {
     try {
         ConnectionSettings settings;
         if (parser.isSet(pg)) {
-            settings = serverSettings(parser.value(pg), parser.value(schema));
+            settings = ServerSettingsFromWords(parser.value(pg), parser.value(schema));
         } else if (parser.isSet(sqlite)) {
             settings.sqliteFile = parser.value(sqlite);
         } else {
@@ -124,7 +107,7 @@ int main(int argc, char** argv) {
         const std::unique_ptr<Database> db = OpenWorkstationDatabase(settings);
         std::unique_ptr<Database> members;
         if (parser.isSet(memberDb)) {
-            members = OpenWorkstationDatabase(serverSettings(parser.value(memberDb), parser.value(memberSchema)));
+            members = OpenWorkstationDatabase(ServerSettingsFromWords(parser.value(memberDb), parser.value(memberSchema)));
             if (const QString problem = MemberServerProblem(*members); !problem.isEmpty())
                 throw std::runtime_error(problem.toStdString());
         }

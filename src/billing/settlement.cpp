@@ -405,7 +405,8 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     SettlementOutcome outcome;
     try {
         std::optional<Transaction> memberTransaction;
-        RunWriteTransaction(db, [&] {
+        OperationToken token(QStringLiteral("结算"));
+        RunWriteTransaction(db, token, [&] {
             memberTransaction.reset();  // a transaction run again starts the member side afresh too
             if (&memberDb != &db)
                 memberTransaction.emplace(memberDb);
@@ -430,6 +431,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
             releaseOrKeepRooms(c, cleaningMinutes, queueStart);
             copyTechnicianTurns(c);
             outcome.billNumber = c.billNumber;
+            token.setWrittenKey(c.billNumber);
             outcome.settledAt = c.at;
             outcome.points = c.points;
             outcome.change = paid - bill.totals.due;
@@ -447,7 +449,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         return refused(error.text, account ? SettlementFocus::Account : SettlementFocus::Tendered);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Settle"), error);
-        return refused(kSettlementFailedText);
+        return refused(OperationFailureText(kSettlementFailedText, error));
     }
     outcome.result = OpResult::success();
     return outcome;

@@ -186,7 +186,9 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
     Database& members = memberDb ? *memberDb : db;
     try {
         std::optional<Transaction> memberTransaction;
-        RunWriteTransaction(db, [&] {
+        OperationToken token(QStringLiteral("撤单"));
+        token.setWrittenKey(bill);
+        RunWriteTransaction(db, token, [&] {
             memberTransaction.reset();  // a transaction run again starts the member side afresh too
             if (&members != &db)
                 memberTransaction.emplace(members);
@@ -213,7 +215,7 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
         return OpResult::failure(error.text);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("CancelSettlement"), error);
-        return OpResult::failure(kCancellationFailedText);
+        return OpResult::failure(OperationFailureText(kCancellationFailedText, error));
     }
     return OpResult::success(QStringLiteral("撤销成功！"));
 }

@@ -2,10 +2,14 @@
 #include "data/write_transaction.h"
 
 #include <QAtomicInteger>
-#include <stdexcept>
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
+#include <libpq-fe.h>
+#include <stdexcept>
 
 namespace qarvo {
 
@@ -46,6 +50,35 @@ QDateTime parseStoredTime(const QString& s) {
     if (!ok || !date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time);
+}
+
+constexpr int kFirstConnectSeconds = 10;
+constexpr int kReconnectSeconds = 3;
+constexpr int kFirstBackOffMs = 500;
+constexpr int kLongestBackOffMs = 30000;
+
+// libpq words of a connection. Keep-alives and the user timeout let a call on a dead network
+// fail within about 20 s instead of waiting for the system's retransmissions.
+QString pgConnectOptions(const ConnectionSettings& settings, int connectSeconds) {
+    QStringList words{QStringLiteral("connect_timeout=%1").arg(connectSeconds), QStringLiteral("keepalives=1"),
+                      QStringLiteral("keepalives_idle=30"), QStringLiteral("keepalives_interval=5"),
+                      QStringLiteral("keepalives_count=3"), QStringLiteral("tcp_user_timeout=20000")};
+    if (!settings.applicationName.isEmpty())
+        words << QStringLiteral("application_name=") + settings.applicationName;
+    if (!settings.searchPath.isEmpty())
+        words << QStringLiteral("options=-csearch_path=") + settings.searchPath;
+    return words.join(u';');
+}
+
+// The change has committed; a failing follow-up (a log row) must not report it as lost.
+void runAfterCommitSteps(std::vector<std::function<void()>>& actions) {
+    for (auto& action : actions) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            qWarning("after-commit step failed: %s", e.what());
+        }
+    }
 }
 
 }  // namespace
@@ -132,10 +165,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
-        QString options = QStringLiteral("connect_timeout=10");
-        if (!settings.searchPath.isEmpty())
-            options += QStringLiteral(";options=-csearch_path=") + settings.searchPath;
-        db.setConnectOptions(options);
+        db.setConnectOptions(pgConnectOptions(settings, kFirstConnectSeconds));
     }
     if (!db.open()) {
         const QString error = db.lastError().text();
@@ -144,16 +174,24 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         throw DbError(error);
     }
     std::unique_ptr<Database> result(new Database(settings, db));
-    if (settings.engine == Engine::SQLite) {
-        // A sale must survive a power cut: WAL with a full sync at every commit.
-        result->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        result->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        // 64 MB of pages instead of 2: a year of card history stays in memory between searches.
-        result->exec(QStringLiteral("PRAGMA cache_size=-65536"));
-    } else {
-        result->exec(QStringLiteral("SET client_min_messages TO WARNING"));
-    }
+    result->applySessionSettings();
     return result;
+}
+
+void Database::applySessionSettings() {
+    QStringList statements;
+    if (engine() == Engine::SQLite)
+        // A sale must survive a power cut: WAL with a full sync at every commit. 64 MB of pages
+        // instead of 2: a year of card history stays in memory between searches.
+        statements = {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+                      QStringLiteral("PRAGMA cache_size=-65536")};
+    else  // search path and application name travel with the connection's options
+        statements = {QStringLiteral("SET client_min_messages TO WARNING")};
+    for (const QString& statement : statements) {
+        QSqlQuery q(db_);
+        if (!q.exec(statement))
+            throw DbError(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
+    }
 }
 
 void Database::close() {
@@ -168,13 +206,97 @@ void Database::reopen() {
         return;
     if (!db_.open())
         throw DbError(db_.lastError().text());
+    applySessionSettings();
+}
+
+// ---- lost connections ----
+
+bool Database::connectionBroken() {
     if (engine() == Engine::SQLite) {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA cache_size=-65536"));
-    } else {
-        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        const QString file = settings_.sqliteFile;
+        if (file.isEmpty() || file == QLatin1String(":memory:"))
+            return false;
+        const QFileInfo info(file);
+        return !info.exists() || !info.isReadable();
     }
+    if (!db_.isOpen())
+        return true;
+    const QVariant handle = db_.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+    return !connection || PQstatus(connection) == CONNECTION_BAD;
+}
+
+void Database::failed(QSqlError error, const QString& sql) {
+    if (!reconnecting_ && connectionBroken())
+        markLost(QStringLiteral("%1\n%2").arg(error.text(), sql));
+    fail(error, sql);
+}
+
+void Database::markLost(const QString& reason) {
+    if (!lost_) {
+        lost_ = true;
+        ++losses_;
+        lostAt_ = QDateTime::currentDateTime();
+        backOffMs_ = 0;
+        nextAttemptMs_ = 0;
+        qWarning("database connection lost: %s", qPrintable(reason));
+    }
+    // Inside a transaction the connection stays down until the transaction is rolled back: a
+    // new connection must never carry on the second half of a transaction outside it.
+    if (transactionDepth_ == 0)
+        reconnectIfDue(true);
+    throw ConnectionLost(QStringLiteral("connection lost: ") + reason);
+}
+
+void Database::requireConnection() {
+    if (!lost_)
+        return;
+    if (transactionDepth_ == 0 && reconnectIfDue())
+        return;
+    throw ConnectionLost(QStringLiteral("connection lost; reconnecting"));
+}
+
+bool Database::reconnectIfDue(bool now) {
+    if (!lost_)
+        return true;
+    if (transactionDepth_ > 0)
+        return false;
+    const qint64 clock = QDateTime::currentMSecsSinceEpoch();
+    if (!now && clock < nextAttemptMs_)
+        return false;
+    backOffMs_ = backOffMs_ == 0 ? kFirstBackOffMs : std::min(backOffMs_ * 2, kLongestBackOffMs);
+    nextAttemptMs_ = clock + backOffMs_;
+    statements_.clear();  // prepared on the old connection
+    db_.close();
+    // A vanished SQLite file is waited for: opening would make a new empty one in its place.
+    if (engine() == Engine::SQLite && connectionBroken())
+        return false;
+    if (engine() == Engine::PostgreSQL)  // a quick answer: the caller may be the desk's own thread
+        db_.setConnectOptions(pgConnectOptions(settings_, kReconnectSeconds));
+    if (!db_.open())
+        return false;
+    reconnecting_ = true;
+    try {
+        applySessionSettings();
+    } catch (const DbError&) {
+        reconnecting_ = false;
+        db_.close();
+        return false;
+    }
+    reconnecting_ = false;
+    lost_ = false;
+    recoveredAt_ = QDateTime::currentDateTime();
+    ++reconnections_;
+    qInfo("database connection back after %lld ms", static_cast<long long>(lostAt_.msecsTo(recoveredAt_)));
+    return true;
+}
+
+void Database::runUnresolvedAfterCommit() {
+    auto actions = std::move(unresolvedAfterCommit_);
+    unresolvedAfterCommit_.clear();
+    runAfterCommitSteps(actions);
 }
 
 Database::~Database() {
@@ -220,7 +342,7 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params) {
         auto q = std::make_unique<QSqlQuery>(db_);
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            fail(q->lastError(), sql);
+            failed(q->lastError(), sql);
         it = statements_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = *it->second;
@@ -245,26 +367,40 @@ bool Database::attempt(const std::function<void()>& step) {
 }
 
 int Database::exec(const QString& sql, const Params& params) {
+    requireConnection();
     if (params.isEmpty()) {
         QSqlQuery q(db_);
         if (!q.exec(sql))
-            fail(q.lastError(), sql);
+            failed(q.lastError(), sql);
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql, params);
     // A failed statement stays prepared: dropping it inside an aborted PostgreSQL transaction
     // would fail too, and the next use binds and runs it afresh.
     if (!q.exec())
-        fail(q.lastError(), sql);
+        failed(q.lastError(), sql);
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
 }
 
 std::vector<Row> Database::query(const QString& sql, const Params& params) {
+    try {
+        return runQuery(sql, params);
+    } catch (const ConnectionLost&) {
+        // A read outside a transaction runs once more when the connection came straight back
+        // (a server restart between two reads): the caller never knew the old one.
+        if (transactionDepth_ > 0 || lost_)
+            throw;
+        return runQuery(sql, params);
+    }
+}
+
+std::vector<Row> Database::runQuery(const QString& sql, const Params& params) {
+    requireConnection();
     QSqlQuery& q = prepared(sql, params);
     if (!q.exec())
-        fail(q.lastError(), sql);
+        failed(q.lastError(), sql);
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());
@@ -331,6 +467,9 @@ void Database::afterCommit(std::function<void()> action) {
 
 void Database::begin() {
     if (transactionDepth_ == 0) {
+        // An SQLite file deleted under an open connection still takes writes, into nothing.
+        if (engine() == Engine::SQLite && !lost_ && connectionBroken())
+            markLost(QStringLiteral("the database file is gone: ") + settings_.sqliteFile);
         exec(dialect_.beginWrite());
         rollbackOnly_ = false;
         afterCommit_.clear();
@@ -355,8 +494,19 @@ void Database::commit() {
         rollback();
         throw DbError(QStringLiteral("an inner step failed; the transaction was rolled back"));
     }
+    // Known lost before COMMIT: nothing was sent, nothing landed.
+    const bool sent = !lost_;
     try {
         exec(QStringLiteral("COMMIT"));
+    } catch (const ConnectionLost& error) {
+        if (!sent) {
+            rollback();
+            throw;
+        }
+        transactionDepth_ = 0;
+        unresolvedAfterCommit_ = std::move(afterCommit_);
+        afterCommit_.clear();
+        throw CommitOutcomeUnknown(error.text());
     } catch (...) {
         rollback();
         throw;
@@ -364,14 +514,7 @@ void Database::commit() {
     transactionDepth_ = 0;
     auto actions = std::move(afterCommit_);
     afterCommit_.clear();
-    // The change has committed; a failing follow-up (a log row) must not report it as lost.
-    for (auto& action : actions) {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            qWarning("after-commit step failed: %s", e.what());
-        }
-    }
+    runAfterCommitSteps(actions);
 }
 
 void Database::rollback() {
@@ -382,7 +525,8 @@ void Database::rollback() {
     }
     transactionDepth_ = 0;
     afterCommit_.clear();
-    QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    if (!lost_)  // a broken connection's server has rolled back already
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
 }
 
 // ---- Transaction ----

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -27,6 +28,20 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// The connection broke under a call (the server closed it or went away, the network dropped it;
+// SQLite: the file vanished or became unreadable). Nothing of an open transaction landed.
+class ConnectionLost : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The connection broke after COMMIT was sent and before its answer came: the transaction may
+// have landed or not. Only a lookup after reconnecting tells (see RunWriteTransaction).
+class CommitOutcomeUnknown : public ConnectionLost {
+public:
+    using ConnectionLost::ConnectionLost;
+};
+
 struct ConnectionSettings {
     Engine engine = Engine::SQLite;
     QString sqliteFile;         // SQLite: path of the database file
@@ -36,6 +51,7 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString searchPath;         // PostgreSQL: schema to work in (empty = the server's default)
+    QString applicationName = QStringLiteral("Qarvo");  // PostgreSQL: shown in the server's activity
 };
 
 // Bound values: QDateTime, bool and text are converted for the engine; QVariant() binds NULL.
@@ -109,9 +125,35 @@ public:
     void reopen();
     bool isOpen() const { return db_.isOpen(); }
 
+    // A call that finds the connection broken throws ConnectionLost and marks it lost. Outside a
+    // transaction it is opened again with the same settings: once at once, then at growing
+    // intervals (0.5, 1, 2, 4 … 30 s) on the next call or tick that comes due, so a call made
+    // while it is down fails fast. Prepared statements are dropped and prepared again on use.
+    bool connectionLost() const { return lost_; }
+    // One attempt when due, or at once with |now|; true when the connection is up afterwards.
+    bool reconnectIfDue(bool now = false);
+    QDateTime lostAt() const { return lostAt_; }
+    QDateTime recoveredAt() const { return recoveredAt_; }
+    int losses() const { return losses_; }          // connections found broken since opening
+    int reconnections() const { return reconnections_; }
+
+    // After CommitOutcomeUnknown: the after-commit steps of that transaction, run when a lookup
+    // shows it landed, dropped otherwise.
+    void runUnresolvedAfterCommit();
+    void dropUnresolvedAfterCommit() { unresolvedAfterCommit_.clear(); }
+
 private:
     friend class Transaction;
     Database(const ConnectionSettings& settings, QSqlDatabase db);
+    // Session settings the server forgets with the connection.
+    void applySessionSettings();
+    bool connectionBroken();
+    // Throws for a failed statement: ConnectionLost when the connection broke under it.
+    [[noreturn]] void failed(QSqlError error, const QString& sql);
+    [[noreturn]] void markLost(const QString& reason);
+    // Before every call: while lost, one attempt when due, else a fast ConnectionLost.
+    void requireConnection();
+    std::vector<Row> runQuery(const QString& sql, const Params& params);
     QVariant bindable(const QVariant& value) const;
     // The statement for |sql|, prepared once per connection and bound anew on every use.
     QSqlQuery& prepared(const QString& sql, const Params& params);
@@ -128,6 +170,15 @@ private:
     std::vector<std::function<void()>> afterCommit_;
     std::optional<QDateTime> pinnedClock_;
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    std::vector<std::function<void()>> unresolvedAfterCommit_;
+    bool lost_ = false;
+    bool reconnecting_ = false;
+    QDateTime lostAt_;
+    QDateTime recoveredAt_;
+    qint64 nextAttemptMs_ = 0;  // QDateTime::currentMSecsSinceEpoch() of the next attempt
+    int backOffMs_ = 0;
+    int losses_ = 0;
+    int reconnections_ = 0;
 };
 
 // Write transaction, rolled back unless committed. Nested transactions join the outer one; an

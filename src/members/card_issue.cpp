@@ -108,13 +108,16 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
         const QDateTime at = ServerTime(db);
         const Derived v = derive(d, at.date());
         const QString name = d.name.trimmed();
-        RunWriteTransaction(db, [&] {
+        OperationToken token(mode == MemberEntryMode::Add ? QStringLiteral("发卡") : QStringLiteral("改卡"));
+        token.setWrittenKey(d.memberId);
+        RunWriteTransaction(db, token, [&] {
             if (mode == MemberEntryMode::Add) {
                 TakeShiftLockShared(db);
                 PauseAfterLock("IssueCard");
                 LockNumbering(db, QStringLiteral("hy"));
                 outcome.memberId = NextCode(db, QStringLiteral("Id"), QStringLiteral("hy"), at.toString(QStringLiteral("yyMMdd")),
                                             QStringLiteral("0000"));
+                token.setWrittenKey(outcome.memberId);
                 db.exec(QStringLiteral("INSERT INTO hy (CardNum, Id, KindCard, hybh, hyxm, hydh, hyxb, hydz, hysr, hydj, sfzh, Status, "
                                        "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, xfze, "
                                        "czje, xfcs, jbbc, Ktz, Kcsje, cxry, KcsjF, hyfkbm, hyfkmc, czy) VALUES "
@@ -148,7 +151,7 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
         if (mode == MemberEntryMode::Add &&
             db.existsAfterFailure(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?)"), {cardNo}))
             return refused(kCardExistsText, MemberEntryFocus::CardNo);
-        return refused(kOperationFailedText, MemberEntryFocus::None);
+        return refused(OperationFailureText(kOperationFailedText, error), MemberEntryFocus::None);
     }
     if (mode == MemberEntryMode::Add)
         QueueMemberNotice(db, session.workstation, outcome.memberId, Money(), 0);

@@ -108,13 +108,15 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
 
     RechargeOutcome outcome;
     try {
-        RunWriteTransaction(db, [&] {
+        OperationToken token(QStringLiteral("充值"));
+        RunWriteTransaction(db, token, [&] {
             TakeShiftLockShared(db);
             PauseAfterLock("Recharge");
             LockNumbering(db, QStringLiteral("hycz"));
             outcome.at = ServerTime(db);
             outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"),
                                       QStringLiteral("CZ") + outcome.at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+            token.setWrittenKey(outcome.number);
             switch (ChangeCardBalance(db, {member->id, *credit, OverdraftRule::CardDecides, {}, {}})) {
             case BalanceOutcome::Applied: break;
             case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("会员信息不存在,充值失败！")};
@@ -143,7 +145,7 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
         return refused(refusal.text, RechargeFocus::Credit);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Recharge"), error);
-        return refused(kRechargeFailedText, RechargeFocus::None);
+        return refused(OperationFailureText(kRechargeFailedText, error), RechargeFocus::None);
     }
     outcome.cash = *cash;
     outcome.credit = *credit;

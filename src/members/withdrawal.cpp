@@ -66,13 +66,15 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
 
     WithdrawalOutcome outcome;
     try {
-        RunWriteTransaction(db, [&] {
+        OperationToken token(QStringLiteral("取现"));
+        RunWriteTransaction(db, token, [&] {
             TakeShiftLockShared(db);
             PauseAfterLock("Withdraw");
             LockNumbering(db, QStringLiteral("hycz"));
             const QDateTime at = ServerTime(db);
             outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
                                       QStringLiteral("0000"));
+            token.setWrittenKey(outcome.number);
             switch (ChangeCardBalance(db, {member->id, -*amount, OverdraftRule::Never, {}, {}})) {
             case BalanceOutcome::Applied: break;
             case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！")};
@@ -93,7 +95,7 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
         return refused(refusal.text, WithdrawalFocus::Amount);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Withdraw"), error);
-        return refused(QStringLiteral("取现失败！"), WithdrawalFocus::None);
+        return refused(OperationFailureText(QStringLiteral("取现失败！"), error), WithdrawalFocus::None);
     }
     outcome.result = OpResult::success(QStringLiteral("取现成功！"));
     return outcome;

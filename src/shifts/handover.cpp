@@ -73,7 +73,8 @@ struct RecordedShift {
 // The one handover transaction. Rows reached through a bill follow the bill, whoever wrote them.
 RecordedShift recordShift(Database& db, const ShiftPeriod& period, std::optional<Money> counted) {
     RecordedShift recorded;
-    RunWriteTransaction(db, [&] {
+    OperationToken token(QStringLiteral("交班"));
+    RunWriteTransaction(db, token, [&] {
         TakeShiftLockExclusive(db);
         PauseAfterLock("HandOver");
         if (handedOverAlready(db, period)) {
@@ -102,6 +103,7 @@ RecordedShift recordShift(Database& db, const ShiftPeriod& period, std::optional
                 {id, due.toDouble(), counted ? QVariant(counted->toDouble()) : QVariant(),
                  counted ? QVariant((*counted - due).toDouble()) : QVariant()});
         recorded = {false, id};
+        token.setWrittenKey(id);
     });
     return recorded;
 }
@@ -239,7 +241,7 @@ HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompte
         outcome.shiftId = shift.shiftId;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("交班"), error);
-        outcome.result = OpResult::failure(kOperationFailedText);
+        outcome.result = OpResult::failure(OperationFailureText(kOperationFailedText, error));
         return outcome;
     }
     outcome.handedOver = true;

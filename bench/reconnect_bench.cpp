@@ -1,8 +1,8 @@
-// Workstations playing seeded days on PostgreSQL while their connections are cut every 2 s by a
-// proxy of our own and the server itself is restarted (fast shutdown) every 30 s. Afterwards:
-// no bill or recharge twice, none reported done that is missing, the shop's invariants, and
-// every workstation still working at the end. Prints operations, cuts, restarts, retries and
-// the unknown outcomes resolved.
+// Workstations playing seeded days on PostgreSQL while a connection is cut every 2 s by a proxy
+// of our own (idle or at a point of its transaction) and the server itself is restarted (fast
+// shutdown) every 30 s. Afterwards: no bill or recharge twice, none reported done that is
+// missing, the shop's invariants, and every workstation still working at the end. Prints
+// operations, cuts, restarts, retries and the unknown outcomes resolved.
 // QARVO_RECONNECT_SECONDS (default 300), QARVO_RECONNECT_STATIONS (8), QARVO_RECONNECT_RESTART_S
 // (30); needs QARVO_TEST_PG naming the throwaway server of tools/pg-test-server.sh (its data
 // folder is DIR/data beside the socket), or QARVO_PG_DATA.
@@ -13,6 +13,7 @@
 
 #include "data/server_time.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -89,10 +90,20 @@ void BM_ReconnectPostgreSQL(benchmark::State& state) {
         qint64 nextRestart = 1000LL * restartEvery;
         while (clock.elapsed() < 1000LL * seconds) {
             QThread::msleep(100);
+            QCoreApplication::processEvents();  // reads their output, so no pipe fills and blocks them
             for (auto& sim : sims)
-                sim->output();  // keeps their pipes flowing
+                sim->output();
             if (clock.elapsed() >= nextCut) {
-                proxy.cutOne(random());
+                // A connection at random: while idle or busy now, or the next to reach a point of
+                // its transaction (before BEGIN, inside it, with COMMIT, right after COMMIT).
+                switch (random() % 6) {
+                case 0: proxy.cutOne(random()); break;
+                case 1: proxy.arm(CutPoint::BeforeBegin); break;
+                case 2: proxy.arm(CutPoint::MidTransaction); break;
+                case 3: proxy.arm(CutPoint::CommitLost); break;
+                case 4: proxy.arm(CutPoint::AfterCommitSent); break;
+                default: proxy.arm(CutPoint::AfterTokenCommitSent); break;  // a money operation's
+                }
                 nextCut += 2000;
             }
             if (clock.elapsed() >= nextRestart) {

@@ -199,6 +199,7 @@ void Database::close() {
         throw DbError(QStringLiteral("close inside a transaction"));
     statements_.clear();
     db_.close();
+    closedOnPurpose_ = true;
 }
 
 void Database::reopen() {
@@ -206,10 +207,22 @@ void Database::reopen() {
         return;
     if (!db_.open())
         throw DbError(db_.lastError().text());
+    closedOnPurpose_ = false;
     applySessionSettings();
 }
 
 // ---- lost connections ----
+
+namespace {
+
+// The server's codes for a connection it is about to close (shutdown, crash, start-up) and the
+// connection-exception class; the socket may still look fine when the error arrives.
+bool connectionEndingCode(const QString& code) {
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+           code == QLatin1String("57P03");
+}
+
+}  // namespace
 
 bool Database::connectionBroken() {
     if (engine() == Engine::SQLite) {
@@ -229,7 +242,9 @@ bool Database::connectionBroken() {
 }
 
 void Database::failed(QSqlError error, const QString& sql) {
-    if (!reconnecting_ && connectionBroken())
+    // Closed for a restore: the file is being swapped, nothing may open it meanwhile.
+    if (!reconnecting_ && !closedOnPurpose_ &&
+        ((engine() == Engine::PostgreSQL && connectionEndingCode(error.nativeErrorCode())) || connectionBroken()))
         markLost(QStringLiteral("%1\n%2").arg(error.text(), sql));
     fail(error, sql);
 }
@@ -261,7 +276,7 @@ void Database::requireConnection() {
 bool Database::reconnectIfDue(bool now) {
     if (!lost_)
         return true;
-    if (transactionDepth_ > 0)
+    if (transactionDepth_ > 0 || closedOnPurpose_ || sessionPins_ > 0)
         return false;
     const qint64 clock = QDateTime::currentMSecsSinceEpoch();
     if (!now && clock < nextAttemptMs_)
@@ -468,7 +483,7 @@ void Database::afterCommit(std::function<void()> action) {
 void Database::begin() {
     if (transactionDepth_ == 0) {
         // An SQLite file deleted under an open connection still takes writes, into nothing.
-        if (engine() == Engine::SQLite && !lost_ && connectionBroken())
+        if (engine() == Engine::SQLite && !lost_ && !closedOnPurpose_ && connectionBroken())
             markLost(QStringLiteral("the database file is gone: ") + settings_.sqliteFile);
         exec(dialect_.beginWrite());
         rollbackOnly_ = false;

@@ -137,6 +137,11 @@ public:
     int losses() const { return losses_; }          // connections found broken since opening
     int reconnections() const { return reconnections_; }
 
+    // While pinned (a session-level lock held on this connection) a lost connection is not
+    // replaced: every call fails until the last unpin, so no work goes on without the lock.
+    void pinSession() { ++sessionPins_; }
+    void unpinSession() { --sessionPins_; }
+
     // After CommitOutcomeUnknown: the after-commit steps of that transaction, run when a lookup
     // shows it landed, dropped otherwise.
     void runUnresolvedAfterCommit();
@@ -173,6 +178,8 @@ private:
     std::vector<std::function<void()>> unresolvedAfterCommit_;
     bool lost_ = false;
     bool reconnecting_ = false;
+    bool closedOnPurpose_ = false;
+    int sessionPins_ = 0;
     QDateTime lostAt_;
     QDateTime recoveredAt_;
     qint64 nextAttemptMs_ = 0;  // QDateTime::currentMSecsSinceEpoch() of the next attempt

@@ -239,6 +239,19 @@ TEST_F(ConnectionCutTest, NoStatementOfABrokenTransactionRunsOnTheNewConnection)
     EXPECT_EQ(cut_->scalar(QStringLiteral("SELECT COUNT(*) FROM op_tokens")).toInt(), 0);
 }
 
+// A connection holding a session-level lock (a restore's) is not replaced while it holds it: the
+// work that needs the lock fails instead of going on without it.
+TEST_F(ConnectionCutTest, APinnedSessionIsNotReplacedUntilItIsUnpinned) {
+    cut_->pinSession();
+    ASSERT_EQ(proxy_->cutAll(), 1);
+    EXPECT_THROW(cut_->query(QStringLiteral("SELECT 1 FROM ver")), ConnectionLost);
+    EXPECT_FALSE(cut_->reconnectIfDue(true));
+    EXPECT_THROW(cut_->query(QStringLiteral("SELECT 1 FROM ver")), ConnectionLost);
+    cut_->unpinSession();
+    EXPECT_TRUE(cut_->reconnectIfDue(true));
+    EXPECT_TRUE(cut_->exists(QStringLiteral("SELECT 1 FROM ver")));
+}
+
 // The embedded file: a file that vanished under the connection takes no write, and the
 // connection comes back once the file is there again.
 TEST(EmbeddedFileLoss, AVanishedFileRefusesWritesUntilItIsBack) {

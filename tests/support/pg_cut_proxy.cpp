@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QSet>
 #include <QtEndian>
 #include <chrono>
 #include <stdexcept>
@@ -24,6 +25,8 @@ struct PgCutProxy::Link {
     bool typed = false;
     bool inTransaction = false;
     int sinceBegin = 0;
+    bool wroteToken = false;
+    QSet<QByteArray> tokenStatements;  // prepared statement names that write op_tokens
     QByteArray pending;
 
     void cut() {
@@ -188,9 +191,17 @@ bool PgCutProxy::cutsAt(Link& link, char type, const QByteArray& text, bool& for
     if (begins) {
         link.inTransaction = true;
         link.sinceBegin = 0;
+        link.wroteToken = false;
     } else if (link.inTransaction) {
         ++link.sinceBegin;
     }
+    // The driver prepares "PREPARE name AS ..." once and runs "EXECUTE name (...)".
+    const QByteArray words = text.trimmed();
+    if (startsWithWord(words, "PREPARE") && words.contains("op_tokens"))
+        link.tokenStatements.insert(words.split(' ').value(1));
+    if (link.inTransaction && (words.contains("op_tokens") ||
+                               (startsWithWord(words, "EXECUTE") && link.tokenStatements.contains(words.split(' ').value(1)))))
+        link.wroteToken = true;
     bool cut = false;
     switch (armed_.load()) {
     case static_cast<int>(CutPoint::BeforeBegin): cut = begins; break;
@@ -200,6 +211,10 @@ bool PgCutProxy::cutsAt(Link& link, char type, const QByteArray& text, bool& for
         forwardFirst = cut;
         break;
     case static_cast<int>(CutPoint::CommitLost): cut = link.inTransaction && startsWithWord(text, "COMMIT"); break;
+    case static_cast<int>(CutPoint::AfterTokenCommitSent):
+        cut = link.inTransaction && link.wroteToken && startsWithWord(text, "COMMIT");
+        forwardFirst = cut;
+        break;
     default: break;
     }
     if (ends)

@@ -19,6 +19,7 @@ enum class CutPoint {
     MidTransaction,   // the fourth statement after BEGIN never reaches the server
     AfterCommitSent,  // COMMIT reaches the server, its answer is dropped
     CommitLost,       // the client's COMMIT never reaches the server
+    AfterTokenCommitSent,  // as AfterCommitSent, for a transaction that wrote an operation token
 };
 
 class PgCutProxy {

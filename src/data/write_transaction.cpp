@@ -20,9 +20,8 @@ void writeToken(Database& db, const OperationToken& token) {
     const QDateTime at = ServerTime(db);
     db.exec(QStringLiteral("INSERT INTO op_tokens (token, kind, written_key, at) VALUES (?, ?, ?, ?)"),
             {token.id(), token.kind(), token.writtenKey(), at});
-    // Old tokens go now and then, not at every operation.
-    if (QRandomGenerator::global()->bounded(50) == 0)
-        db.exec(QStringLiteral("DELETE FROM op_tokens WHERE at < ?"), {at.addDays(-kTokenDays)});
+    // An indexed range that is empty but once a day: cheap enough for every operation.
+    db.exec(QStringLiteral("DELETE FROM op_tokens WHERE at < ?"), {at.addDays(-kTokenDays)});
 }
 
 void runWrite(Database& db, OperationToken* token, const std::function<void()>& work) {

@@ -1,23 +1,27 @@
-// The front desk board with 500 rooms and 200 technicians in one area: cost of each timer tick
+// The front desk board with 2,000 rooms and 500 technicians in one area: cost of each timer tick
 // (constant number of queries whatever the number of tiles), of the naive one-query-per-tile
-// reminder check it replaces, and of rebuilding the board.
+// reminder check it replaces, of Timer1's catch-up (every tile read again), of rebuilding the
+// board, and how many tiles one room's change repaints.
 #include "admin/session.h"
 #include "app/room_board_view.h"
+#include "app/technician_board_view.h"
+#include "ui/board_tile.h"
 #include "consumption/technician_board.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "frontdesk/room_board.h"
 
-#include <QTemporaryDir>
 #include <QApplication>
+#include <QPaintEvent>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace qarvo;
 
 namespace {
 
-constexpr int kRooms = 500;
-constexpr int kTechnicians = 200;
+constexpr int kRooms = 2000;
+constexpr int kTechnicians = 500;
 const QDateTime kNow(QDate(2024, 3, 5), QTime(15, 0));
 
 struct Shop {
@@ -31,6 +35,7 @@ struct Shop {
         db->pinClock(kNow);
         Transaction t(*db);
         db->exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc) VALUES ('001', '足浴房')"));
+        db->exec(QStringLiteral("INSERT INTO Zwjb (kinid, kindname, Parent) VALUES ('JS01', '足疗技师', 'JS')"));
         for (int i = 0; i < kRooms; ++i) {
             const QString room = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
             const int state = i % 10 == 0 ? kRoomCleaning : i % 7 == 0 ? kRoomReserved : i % 3 == 0 ? kRoomOccupied : kRoomFree;
@@ -110,5 +115,73 @@ void BM_RebuildRoomBoard(benchmark::State& state) {
     state.counters["tiles"] = view.tileCount();
 }
 BENCHMARK(BM_RebuildRoomBoard)->Unit(benchmark::kMillisecond);
+
+// Counts the paint events of board tiles.
+class PaintCounter : public QObject {
+public:
+    int tiles = 0;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<BoardTile*>(watched))
+            ++tiles;
+        return false;
+    }
+};
+
+void watchTiles(QWidget& view, PaintCounter& counter) {
+    for (BoardTile* tile : view.findChildren<BoardTile*>())
+        tile->installEventFilter(&counter);
+}
+
+// Timer1's catch-up every 20 s: every room tile and the current technician tab read again and
+// compared; nothing changed, so nothing is repainted.
+void BM_Timer1CatchUp(benchmark::State& state) {
+    Session session;
+    session.workstation.areaCode = QStringLiteral("0000");
+    RoomBoardView rooms(*shop().db, session);
+    TechnicianBoardView technicians(*shop().db);
+    rooms.resize(1280, 700);
+    technicians.resize(1280, 300);
+    rooms.show();
+    technicians.setVisible(true);
+    rooms.rebuild();
+    technicians.rebuildTabs();
+    QApplication::processEvents();
+    PaintCounter counter;
+    watchTiles(rooms, counter);
+    watchTiles(technicians, counter);
+    for (auto _ : state) {
+        rooms.refreshAllTiles();
+        technicians.refreshAllTiles();
+        QApplication::processEvents();
+    }
+    state.counters["room_tiles"] = rooms.tileCount();
+    state.counters["technician_tiles"] = technicians.tileCount();
+    state.counters["tiles_repainted"] = counter.tiles;
+}
+BENCHMARK(BM_Timer1CatchUp)->Unit(benchmark::kMillisecond);
+
+// One room changes state: its tile alone is repainted.
+void BM_OneRoomChanges(benchmark::State& state) {
+    Session session;
+    session.workstation.areaCode = QStringLiteral("0000");
+    RoomBoardView rooms(*shop().db, session);
+    rooms.resize(1280, 700);
+    rooms.show();
+    rooms.rebuild();
+    QApplication::processEvents();
+    PaintCounter counter;
+    watchTiles(rooms, counter);
+    const QString room = QStringLiteral("R001");
+    int flips = 0;
+    for (auto _ : state) {
+        shop().db->exec(QStringLiteral("UPDATE BFH SET BF_Status = ? WHERE BF_bm = ?"), {++flips % 2 ? kRoomOccupied : kRoomFree, room});
+        rooms.refreshRooms({room});
+        QApplication::processEvents();
+    }
+    state.counters["tiles_repainted_per_change"] =
+        benchmark::Counter(counter.tiles, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OneRoomChanges)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -139,8 +139,8 @@ void writeCatalogue(Database& db, const Pieces& p, const YearShape& s) {
                 .arg(p.pad(QStringLiteral("i"), 2), p.text(QStringLiteral("i"))),
             {YearShape::kTechnicians});
     const QDateTime first(s.firstDay, QTime(0, 0));
-    db.exec(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyjp, hydj, KindCard, Status, czje, Created, jbsj, jbbc, czy) "
-                           "SELECT '24' || %1, 'C' || %2, 'C' || %2, '会员' || %3, 'HY' || %3, '0000', '储值卡', 'KY', 0, %4, %5, "
+    db.exec(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyjp, hydj, hyfl, hyflms, Status, czje, Created, jbsj, jbbc, czy) "
+                           "SELECT '24' || %1, 'C' || %2, 'C' || %2, '会员' || %3, 'HY' || %3, '0000', 'CZ', '储值卡', 'KY', 0, %4, %5, "
                            "'S' || %6 || '1', '001' FROM (SELECT i, (i * 7) % ? AS d, 43200 AS secs FROM bench_n WHERE i <= ?) m")
                 .arg(p.pad(QStringLiteral("i"), 8), p.pad(QStringLiteral("i"), 6), p.text(QStringLiteral("i")),
                      p.at(QStringLiteral("d"), QStringLiteral("secs")), p.at(QStringLiteral("d"), QStringLiteral("57600")),

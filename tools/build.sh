@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck disable=SC2086
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QARVO_CMAKE_ARGS:-} >/dev/null
-cmake --build build -j "${QARVO_JOBS:-2}"
+cmake --build build -j "${QARVO_JOBS:-$(nproc)}"

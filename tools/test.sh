@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/build.sh
 cd build
-ctest -j "${QARVO_JOBS:-2}" --output-on-failure --timeout 600
+ctest -j "${QARVO_JOBS:-$(nproc)}" --output-on-failure --timeout 600

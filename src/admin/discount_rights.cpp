@@ -6,6 +6,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 
 namespace qarvo {
 
@@ -27,12 +28,12 @@ OpResult SetDiscountRights(Database& db, const Session& session, const QString& 
     if (OpResult right = RequirePermission(session, kOperatorSetupRight); !right)
         return right;
     try {
-        Transaction t(db);
-        db.exec(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {staffNo});
-        for (const GrantableScheme& scheme : chosen)
-            db.exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES (?, ?, ?)"),
-                    {staffNo, scheme.code, scheme.name});
-        t.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {staffNo});
+            for (const GrantableScheme& scheme : chosen)
+                db.exec(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES (?, ?, ?)"),
+                        {staffNo, scheme.code, scheme.name});
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SetDiscountRights"), e);
         return OpResult::failure(kOperationFailedText);

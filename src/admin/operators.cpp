@@ -8,6 +8,8 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
+#include "data/refusable_write.h"
+#include "data/write_transaction.h"
 
 namespace qarvo {
 
@@ -76,18 +78,21 @@ OperatorSaveOutcome SaveOperator(Database& db, const Session& session, const Ope
     const QString insertRights = QStringLiteral("INSERT INTO UserQx (Usercode, %1) VALUES (?, %2)")
                                      .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     try {
-        Transaction t(db);
-        const QString name = draft.name.trimmed();
-        if (isNew) {
-            db.exec(QStringLiteral("INSERT INTO users (user_bh, user_mc, user_ztmc, user_pass) VALUES (?, ?, ?, ?)"),
-                    {no, name, kUsable, QString()});
-        } else if (db.exec(QStringLiteral("UPDATE users SET user_mc = ?, user_ztmc = ? WHERE user_bh = ?"),
-                           {name, kUsable, no}) != 1) {
-            return {OpResult::failure(kOperationFailedText), OperatorField::None};  // deleted meanwhile elsewhere
-        }
-        db.exec(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {no});
-        db.exec(insertRights, values);
-        t.commit();
+        const auto refusal = RunRefusableWrite<OperatorSaveOutcome>(db, [&]() -> std::optional<OperatorSaveOutcome> {
+            const QString name = draft.name.trimmed();
+            if (isNew) {
+                db.exec(QStringLiteral("INSERT INTO users (user_bh, user_mc, user_ztmc, user_pass) VALUES (?, ?, ?, ?)"),
+                        {no, name, kUsable, QString()});
+            } else if (db.exec(QStringLiteral("UPDATE users SET user_mc = ?, user_ztmc = ? WHERE user_bh = ?"),
+                               {name, kUsable, no}) != 1) {
+                return OperatorSaveOutcome{OpResult::failure(kOperationFailedText), OperatorField::None};  // deleted meanwhile elsewhere
+            }
+            db.exec(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {no});
+            db.exec(insertRights, values);
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveOperator"), e);
         return {OpResult::failure(kOperationFailedText), OperatorField::None};
@@ -103,10 +108,10 @@ OpResult DeleteOperator(Database& db, const Session& session, Prompter& prompter
     if (!prompter.confirm(kDefaultConfirmText))
         return OpResult::failure(QString());
     try {
-        Transaction t(db);
-        db.exec(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {staffNo});
-        db.exec(QStringLiteral("DELETE FROM users WHERE user_bh = ?"), {staffNo});
-        t.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {staffNo});
+            db.exec(QStringLiteral("DELETE FROM users WHERE user_bh = ?"), {staffNo});
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteOperator"), e);
         return OpResult::failure(kOperationFailedText);
@@ -121,12 +126,12 @@ OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& pr
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
         return OpResult::failure(QString());
     try {
-        Transaction t(db);
-        db.exec(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {staffNo});
-        WriteLog(db, actingOperator,
-                 actingOperator + QStringLiteral("删除操作员") + staffNo + QStringLiteral("的折扣权限"),
-                 QStringLiteral("XGSC"));
-        t.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {staffNo});
+            WriteLog(db, actingOperator,
+                     actingOperator + QStringLiteral("删除操作员") + staffNo + QStringLiteral("的折扣权限"),
+                     QStringLiteral("XGSC"));
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteDiscountRights"), e);
         return OpResult::failure(kOperationFailedText);

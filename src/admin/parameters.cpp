@@ -7,6 +7,7 @@
 #include "data/prompter.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
+#include "data/write_transaction.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -55,31 +56,31 @@ void replaceFlagRow(Database& db, const QString& code, bool value) {
 // as a whole; false when anything failed.
 bool replaceParameters(Database& db, const QString& operatorNo, const SystemParameters& p) {
     try {
-        Transaction t(db);
-        replaceRow(db, QStringLiteral("JZYSJE"),
-                   QStringLiteral("INSERT INTO xtcs (Zmvalue, code, Zmvalue1) VALUES (?, ?, ?)"),
-                   {RoundingCode(p.rounding), QStringLiteral("JZYSJE"), PrecisionCode(p.precision)});
-        replaceRow(db, QStringLiteral("SPTD"), QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES (?, ?)"),
-                   {QStringLiteral("SPTD"), p.returnLimitMinutes});
-        replaceFlagRow(db, QStringLiteral("HYKH"), p.maskCardNumbers);
-        replaceRow(db, QStringLiteral("SYZF"), QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES (?, ?)"),
-                   {QStringLiteral("SYZF"), p.cleaningMinutes});
-        replaceRow(db, QStringLiteral("HYJFBZ"),
-                   QStringLiteral("INSERT INTO xtcs (code, Intvalue, BooValue) VALUES (?, ?, ?)"),
-                   {QStringLiteral("HYJFBZ"), p.yuanPerPoint, p.memberPoints});
-        replaceFlagRow(db, QStringLiteral("ICCARD"), p.icCards);
-        replaceFlagRow(db, QStringLiteral("AFINGER"), p.fingerprint);
-        replaceFlagRow(db, QStringLiteral("AJSTC"), p.typedCommission);
-        replaceFlagRow(db, QStringLiteral("VIP_KHJE"), p.openingAmount);
-        replaceFlagRow(db, QStringLiteral("VIP_KHJF"), p.openingPoints);
-        replaceFlagRow(db, QStringLiteral("QT_KFGL"), p.stockKeeping);
-        replaceRow(db, QStringLiteral("HT_MESSAGE"),
-                   QStringLiteral("INSERT INTO xtcs (code, BooValue, Zmvalue, Zmvalue1) VALUES (?, ?, ?, ?)"),
-                   {QStringLiteral("HT_MESSAGE"), p.smsEnabled, p.smsSignature, p.handoverPhone});
-        WriteLog(db, operatorNo,
-                 p.stockKeeping ? QStringLiteral("开启库存管理功能") : QStringLiteral("关闭库存管理功能"),
-                 QStringLiteral("GG"));
-        t.commit();
+        RunWriteTransaction(db, [&] {
+            replaceRow(db, QStringLiteral("JZYSJE"),
+                       QStringLiteral("INSERT INTO xtcs (Zmvalue, code, Zmvalue1) VALUES (?, ?, ?)"),
+                       {RoundingCode(p.rounding), QStringLiteral("JZYSJE"), PrecisionCode(p.precision)});
+            replaceRow(db, QStringLiteral("SPTD"), QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES (?, ?)"),
+                       {QStringLiteral("SPTD"), p.returnLimitMinutes});
+            replaceFlagRow(db, QStringLiteral("HYKH"), p.maskCardNumbers);
+            replaceRow(db, QStringLiteral("SYZF"), QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES (?, ?)"),
+                       {QStringLiteral("SYZF"), p.cleaningMinutes});
+            replaceRow(db, QStringLiteral("HYJFBZ"),
+                       QStringLiteral("INSERT INTO xtcs (code, Intvalue, BooValue) VALUES (?, ?, ?)"),
+                       {QStringLiteral("HYJFBZ"), p.yuanPerPoint, p.memberPoints});
+            replaceFlagRow(db, QStringLiteral("ICCARD"), p.icCards);
+            replaceFlagRow(db, QStringLiteral("AFINGER"), p.fingerprint);
+            replaceFlagRow(db, QStringLiteral("AJSTC"), p.typedCommission);
+            replaceFlagRow(db, QStringLiteral("VIP_KHJE"), p.openingAmount);
+            replaceFlagRow(db, QStringLiteral("VIP_KHJF"), p.openingPoints);
+            replaceFlagRow(db, QStringLiteral("QT_KFGL"), p.stockKeeping);
+            replaceRow(db, QStringLiteral("HT_MESSAGE"),
+                       QStringLiteral("INSERT INTO xtcs (code, BooValue, Zmvalue, Zmvalue1) VALUES (?, ?, ?, ?)"),
+                       {QStringLiteral("HT_MESSAGE"), p.smsEnabled, p.smsSignature, p.handoverPhone});
+            WriteLog(db, operatorNo,
+                     p.stockKeeping ? QStringLiteral("开启库存管理功能") : QStringLiteral("关闭库存管理功能"),
+                     QStringLiteral("GG"));
+        });
         return true;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveSystemParameters"), e);
@@ -277,11 +278,7 @@ ParameterSaveOutcome SaveSystemParameters(Database& db, ProgramFolder& folder, S
         if (!ini.setInteger(QStringLiteral("InforCom"), QStringLiteral("InforCom"), p.modemPort))
             throw SaveFailed();
 
-        {
-            Transaction t(db);
-            replaceFlagRow(db, QStringLiteral("QT_TEACHER_PJ"), p.technicianRating);
-            t.commit();
-        }
+        RunWriteTransaction(db, [&] { replaceFlagRow(db, QStringLiteral("QT_TEACHER_PJ"), p.technicianRating); });
 
         if (p.fingerprint && fingerprintHelp)
             fingerprintHelp();

@@ -8,6 +8,7 @@
 #include "data/password_hash.h"
 #include "data/secret_store.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 
 #include <sodium.h>
 #include <stdexcept>
@@ -47,11 +48,11 @@ QByteArray installationKey(Database& db) {
     if (!key.isEmpty())
         return key;
     try {
-        Transaction t(db);
-        key = storedKey(db);  // another workstation may have just made it
-        if (key.isEmpty())
-            key = usableKey(storeNewKey(db));
-        t.commit();
+        RunWriteTransaction(db, [&] {
+            key = storedKey(db);  // another workstation may have just made it
+            if (key.isEmpty())
+                key = usableKey(storeNewKey(db));
+        });
     } catch (const DbError&) {
         // Lost the race on the unique code: the winner's key is the one.
         key = storedKey(db);
@@ -64,9 +65,7 @@ QByteArray installationKey(Database& db) {
 }  // namespace
 
 void ReplaceInstallationKey(Database& db) {
-    Transaction t(db);
-    storeNewKey(db);
-    t.commit();
+    RunWriteTransaction(db, [&] { storeNewKey(db); });
 }
 
 namespace {
@@ -124,33 +123,36 @@ OpResult ResetPassword(Database& db, const QString& actingOperator, const QStrin
         return OpResult::failure(QStringLiteral("当前用户不存在！"));
     const QByteArray key = installationKey(db);
 
-    Transaction t(db);
-    LockNumbering(db, QStringLiteral("QT_ResetCode"));  // tries from several workstations count one by one
-    const QDate today = ServerDate(db);
-    const Params day{no, QDateTime(today, QTime(0, 0))};
-    const auto tries = db.queryOne(QStringLiteral("SELECT WrongTries, CodeUsed FROM QT_ResetCode "
-                                                  "WHERE ResetUser = ? AND ResetDate = ?"),
-                                   day);
-    if (!tries)
-        db.exec(QStringLiteral("INSERT INTO QT_ResetCode (ResetUser, ResetDate, WrongTries, CodeUsed) VALUES (?, ?, 0, FALSE)"),
-                day);
-    if (tries && tries->integer(QStringLiteral("WrongTries")) >= kMaxWrongResetTries) {
-        t.commit();
-        return OpResult::failure(QStringLiteral("验证码错误次数过多,请明天再试！"));
-    }
-    const QString expected = resetCode(key, no, today);
-    const bool used = tries && tries->flag(QStringLiteral("CodeUsed"));
-    if (used || !sameCode(expected, typedCode)) {
-        db.exec(QStringLiteral("UPDATE QT_ResetCode SET WrongTries = WrongTries + 1 WHERE ResetUser = ? AND ResetDate = ?"),
-                day);
-        t.commit();
-        return OpResult::failure(QStringLiteral("验证码不正确，请重新输入！"));
-    }
-    db.exec(QStringLiteral("UPDATE users SET user_pass = ? WHERE user_bh = ?"), {HashPassword(expected), no});
-    db.exec(QStringLiteral("UPDATE QT_ResetCode SET CodeUsed = TRUE WHERE ResetUser = ? AND ResetDate = ?"), day);
-    WriteLog(db, actingOperator, QStringLiteral("工号") + no + QStringLiteral("的密码被初始化！"), QStringLiteral("XGSC"));
-    t.commit();
-    return OpResult::success(QStringLiteral("密码初始化成功！"));
+    OpResult result;
+    RunWriteTransaction(db, [&] {
+        LockNumbering(db, QStringLiteral("QT_ResetCode"));  // tries from several workstations count one by one
+        const QDate today = ServerDate(db);
+        const Params day{no, QDateTime(today, QTime(0, 0))};
+        const auto tries = db.queryOne(QStringLiteral("SELECT WrongTries, CodeUsed FROM QT_ResetCode "
+                                                      "WHERE ResetUser = ? AND ResetDate = ?"),
+                                       day);
+        if (!tries)
+            db.exec(QStringLiteral("INSERT INTO QT_ResetCode (ResetUser, ResetDate, WrongTries, CodeUsed) VALUES (?, ?, 0, FALSE)"),
+                    day);
+        // The refusals commit too, so a wrong try stays counted.
+        if (tries && tries->integer(QStringLiteral("WrongTries")) >= kMaxWrongResetTries) {
+            result = OpResult::failure(QStringLiteral("验证码错误次数过多,请明天再试！"));
+            return;
+        }
+        const QString expected = resetCode(key, no, today);
+        const bool used = tries && tries->flag(QStringLiteral("CodeUsed"));
+        if (used || !sameCode(expected, typedCode)) {
+            db.exec(QStringLiteral("UPDATE QT_ResetCode SET WrongTries = WrongTries + 1 WHERE ResetUser = ? AND ResetDate = ?"),
+                    day);
+            result = OpResult::failure(QStringLiteral("验证码不正确，请重新输入！"));
+            return;
+        }
+        db.exec(QStringLiteral("UPDATE users SET user_pass = ? WHERE user_bh = ?"), {HashPassword(expected), no});
+        db.exec(QStringLiteral("UPDATE QT_ResetCode SET CodeUsed = TRUE WHERE ResetUser = ? AND ResetDate = ?"), day);
+        WriteLog(db, actingOperator, QStringLiteral("工号") + no + QStringLiteral("的密码被初始化！"), QStringLiteral("XGSC"));
+        result = OpResult::success(QStringLiteral("密码初始化成功！"));
+    });
+    return result;
 }
 
 OpResult CheckDesignerCode(Database& db, const QString& operatorNo, const QString& typedCode, const QDate& workstationDate) {

@@ -8,6 +8,7 @@
 #include "billing/receipts.h"
 #include "data/connection_watch.h"
 #include "data/settings_file.h"
+#include "data/storage_fault.h"
 #include "ui/prompt_windows.h"
 #include "data/schema_version.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -220,6 +222,14 @@ void TFmain::buildStatusBar() {
             a->trigger();
     }));
     areaPane_ = pane(bar, AreaPaneText(session_.workstation));
+    // A fault of the database file may be met on any thread; the pane is told on this one.
+    SetStorageFaultListener([pane = QPointer<QLabel>(messagePane_)](const QString& reason) {
+        if (pane)
+            QMetaObject::invokeMethod(pane, [pane, reason, at = QTime::currentTime()] {
+                if (pane)
+                    pane->setText(StorageFaultNoticeText(reason, at));
+            }, Qt::QueuedConnection);
+    });
     clock_ = new QTimer(this);
     const auto tick = [this] { clockPane_->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); };
     connect(clock_, &QTimer::timeout, this, tick);

@@ -83,6 +83,9 @@ void RoomBoardView::rebuild() {
         delete w;
     widgets_.clear();
     tiles_ = LoadRoomTiles(db_, session_.workstation.areaCode, type, stateFilter_);
+    index_.clear();
+    for (size_t i = 0; i < tiles_.size(); ++i)
+        index_.add(tiles_[i].code, i);
     widgets_.reserve(tiles_.size());
     for (const RoomTile& t : tiles_) {
         auto* w = new BoardTile(t.code, kTileSize, canvas_);
@@ -123,17 +126,13 @@ void RoomBoardView::refreshCounts() {
 }
 
 BoardTile* RoomBoardView::widgetFor(const QString& code) const {
-    for (size_t i = 0; i < tiles_.size(); ++i)
-        if (tiles_[i].code.compare(code, Qt::CaseInsensitive) == 0)
-            return widgets_[i];
-    return nullptr;
+    const QList<size_t> found = index_.find(code);
+    return found.isEmpty() ? nullptr : widgets_[found.front()];
 }
 
 void RoomBoardView::applyRows(const std::vector<RoomTile>& rows, bool knownStatesOnly) {
     for (const RoomTile& row : rows) {
-        for (size_t i = 0; i < tiles_.size(); ++i) {
-            if (tiles_[i].code.compare(row.code, Qt::CaseInsensitive) != 0)
-                continue;
+        for (const size_t i : index_.find(row.code)) {
             const bool known = (row.state >= -1 && row.state <= 5) || row.state == kRoomSpecial;
             if (knownStatesOnly && !known)
                 continue;
@@ -162,11 +161,9 @@ void RoomBoardView::roomsChangedElsewhere(const QStringList& rooms) { applyRows(
 
 void RoomBoardView::roomsBusyElsewhere(const QStringList& rooms) {
     for (const QString& room : rooms) {
-        for (size_t i = 0; i < tiles_.size(); ++i) {
-            if (tiles_[i].code.compare(room, Qt::CaseInsensitive) == 0) {
-                tiles_[i].state = kRoomReserved;  // not open here while another desk works on it
-                widgets_[i]->setFill(RoomStateColour(kRoomCleaning));
-            }
+        for (const size_t i : index_.find(room)) {
+            tiles_[i].state = kRoomReserved;  // not open here while another desk works on it
+            widgets_[i]->setFill(RoomStateColour(kRoomCleaning));
         }
     }
 }
@@ -193,10 +190,8 @@ void RoomBoardView::blinkArrivals() {
 }
 
 std::optional<RoomTile> RoomBoardView::tile(const QString& code) const {
-    for (const RoomTile& t : tiles_)
-        if (t.code.compare(code.trimmed(), Qt::CaseInsensitive) == 0)
-            return t;
-    return std::nullopt;
+    const QList<size_t> found = index_.find(code.trimmed());
+    return found.isEmpty() ? std::nullopt : std::optional<RoomTile>(tiles_[found.front()]);
 }
 
 std::optional<RoomTile> RoomBoardView::lastClicked() const {

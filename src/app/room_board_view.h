@@ -3,6 +3,7 @@
 // state, the state filters with their counts, and the timed work that keeps the tiles current.
 
 #include "frontdesk/room_board.h"
+#include "ui/board_tile.h"
 
 #include <QWidget>
 #include <map>
@@ -73,6 +74,7 @@ private:
     QWidget* canvas_;
     std::vector<RoomTile> tiles_;
     std::vector<BoardTile*> widgets_;
+    TileIndex index_;
     QString lastClicked_;
     bool blinkOn_ = false;
 };

@@ -51,6 +51,9 @@ void TechnicianBoardView::rebuild() {
     tiles_.clear();
     if (index >= 0 && index < static_cast<int>(tabCodes_.size()))
         tiles_ = LoadTechnicianTiles(db_, tabCodes_[index].code);
+    index_.clear();
+    for (size_t i = 0; i < tiles_.size(); ++i)
+        index_.add(tiles_[i].staffNo, i);
     for (size_t i = 0; i < tiles_.size(); ++i) {
         auto* w = new BoardTile(tiles_[i].staffNo, tileSize(), canvas_);
         connect(w, &BoardTile::clicked, this, &TechnicianBoardView::technicianClicked);
@@ -76,11 +79,9 @@ void TechnicianBoardView::show(size_t index) {
 
 void TechnicianBoardView::refreshTechnicians(const QStringList& staffNos) {
     for (const TechnicianTile& row : ReloadTechnicians(db_, staffNos)) {
-        for (size_t i = 0; i < tiles_.size(); ++i) {
-            if (tiles_[i].staffNo.compare(row.staffNo, Qt::CaseInsensitive) == 0) {
-                tiles_[i] = row;
-                show(i);
-            }
+        for (const size_t i : index_.find(row.staffNo)) {
+            tiles_[i] = row;
+            show(i);
         }
     }
 }
@@ -102,10 +103,8 @@ void TechnicianBoardView::refreshAllTiles() {
 }
 
 std::optional<TechnicianTile> TechnicianBoardView::tile(const QString& staffNo) const {
-    for (const TechnicianTile& t : tiles_)
-        if (t.staffNo.compare(staffNo, Qt::CaseInsensitive) == 0)
-            return t;
-    return std::nullopt;
+    const QList<size_t> found = index_.find(staffNo);
+    return found.isEmpty() ? std::nullopt : std::optional<TechnicianTile>(tiles_[found.front()]);
 }
 
 void TechnicianBoardView::layOut() {

@@ -3,6 +3,7 @@
 // coloured by state.
 
 #include "consumption/technician_board.h"
+#include "ui/board_tile.h"
 
 #include <QWidget>
 #include <optional>
@@ -47,6 +48,7 @@ private:
     QWidget* canvas_;
     std::vector<TechnicianTile> tiles_;
     std::vector<BoardTile*> widgets_;
+    TileIndex index_;
 };
 
 }  // namespace qarvo

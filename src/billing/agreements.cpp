@@ -10,7 +10,9 @@
 #include "data/operation_log.h"
 #include "data/password_hash.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 
 #include <QRegularExpression>
 
@@ -198,14 +200,14 @@ AgreementSaveOutcome AddAgreement(Database& db, const Session& session, const Ag
         return *refused;
     const AgreementEntry& e = checked.entry;
     try {
-        Transaction transaction(db);
-        db.exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cusfzr, Custel, Cusdz, Cushand, Cuszt, Cusrq, Cuscjr, CusPass, "
-                               "Cusbz, cusje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                {e.code, e.name, e.manager, e.phone, e.address, e.mobile, e.state, ServerTime(db), session.operatorNo,
-                 HashPassword(e.confirmation), e.remark});
-        PauseAfterLock("AddAgreement");  // the number's key entry is held from here
-        storeLimit(db, e.code, checked.limit);
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cusfzr, Custel, Cusdz, Cushand, Cuszt, Cusrq, Cuscjr, CusPass, "
+                                   "Cusbz, cusje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                    {e.code, e.name, e.manager, e.phone, e.address, e.mobile, e.state, ServerTime(db), session.operatorNo,
+                     HashPassword(e.confirmation), e.remark});
+            PauseAfterLock("AddAgreement");  // the number's key entry is held from here
+            storeLimit(db, e.code, checked.limit);
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("AddAgreement"), error);
         // Another workstation signed the same number first: its unique key refused ours.
@@ -224,14 +226,17 @@ AgreementSaveOutcome ChangeAgreement(Database& db, const Session& session, const
         return *refused;
     const AgreementEntry& e = checked.entry;
     try {
-        Transaction transaction(db);
-        if (db.exec(QStringLiteral("UPDATE Cus_Gz SET Cusxm = ?, Cusfzr = ?, Custel = ?, Cusdz = ?, Cushand = ?, Cuszt = ?, "
-                                   "Cusxg = ?, Cusxgr = ?, Cusbz = ? WHERE CusCode = ?"),
-                    {e.name, e.manager, e.phone, e.address, e.mobile, e.state, ServerTime(db), session.operatorNo, e.remark,
-                     e.code}) != 1)
-            return {OpResult::failure(kNoAgreementText)};
-        storeLimit(db, e.code, checked.limit);
-        transaction.commit();
+        const auto refusal = RunRefusableWrite<AgreementSaveOutcome>(db, [&]() -> std::optional<AgreementSaveOutcome> {
+            if (db.exec(QStringLiteral("UPDATE Cus_Gz SET Cusxm = ?, Cusfzr = ?, Custel = ?, Cusdz = ?, Cushand = ?, Cuszt = ?, "
+                                       "Cusxg = ?, Cusxgr = ?, Cusbz = ? WHERE CusCode = ?"),
+                        {e.name, e.manager, e.phone, e.address, e.mobile, e.state, ServerTime(db), session.operatorNo, e.remark,
+                         e.code}) != 1)
+                return AgreementSaveOutcome{OpResult::failure(kNoAgreementText)};
+            storeLimit(db, e.code, checked.limit);
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ChangeAgreement"), error);
         return {OpResult::failure(kOperationFailedText)};
@@ -253,15 +258,18 @@ OpResult DeleteAgreement(Database& db, const Session& session, Prompter& prompte
     if (!prompter.question(kDefaultConfirmText))
         return OpResult::failure(QString());
     try {
-        Transaction transaction(db);
-        // The checks again in the statement: a charge may have come in while the question was open.
-        const int deleted = db.exec(QStringLiteral("DELETE FROM Cus_Gz WHERE Cusid = ? AND ROUND(COALESCE(cusje, 0) * 100) = 0 "
-                                                   "AND NOT EXISTS (SELECT 1 FROM Cus_FKls f WHERE f.FKlsCode = Cus_Gz.CusCode)"),
-                                    {customer->id});
-        if (deleted != 1)
-            return OpResult::failure(historyText);
-        db.exec(QStringLiteral("DELETE FROM Cus_Gzed WHERE CusCode = ?"), {customer->code});
-        transaction.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // The checks again in the statement: a charge may have come in while the question was open.
+            const int deleted = db.exec(QStringLiteral("DELETE FROM Cus_Gz WHERE Cusid = ? AND ROUND(COALESCE(cusje, 0) * 100) = 0 "
+                                                       "AND NOT EXISTS (SELECT 1 FROM Cus_FKls f WHERE f.FKlsCode = Cus_Gz.CusCode)"),
+                                        {customer->id});
+            if (deleted != 1)
+                return OpResult::failure(historyText);
+            db.exec(QStringLiteral("DELETE FROM Cus_Gzed WHERE CusCode = ?"), {customer->code});
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("DeleteAgreement"), error);
         return OpResult::failure(kOperationFailedText);
@@ -280,15 +288,15 @@ CodeChangeOutcome ChangeAgreementCode(Database& db, const Session& session, cons
     if (newCode.trimmed() != confirmation.trimmed())
         return {OpResult::failure(QStringLiteral("两次密码输入不一致,请重新输入！")), CodeChangeField::Confirmation};
     try {
-        Transaction transaction(db);
-        const QDateTime now = ServerTime(db);
-        db.exec(QStringLiteral("UPDATE Cus_Gz SET CusPass = ? WHERE CusCode = ?"), {HashPassword(newCode), customer->code});
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("于") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                     QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[id:") + customer->code +
-                     QStringLiteral(";姓名:") + customer->name + QStringLiteral("]的密码"),
-                 QStringLiteral("XG"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            const QDateTime now = ServerTime(db);
+            db.exec(QStringLiteral("UPDATE Cus_Gz SET CusPass = ? WHERE CusCode = ?"), {HashPassword(newCode), customer->code});
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("于") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[id:") + customer->code +
+                         QStringLiteral(";姓名:") + customer->name + QStringLiteral("]的密码"),
+                     QStringLiteral("XG"));
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ChangeAgreementCode"), error);
         return {OpResult::failure(kOperationFailedText)};

@@ -6,6 +6,7 @@
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "members/vip_levels.h"
 
 #include <QTime>
@@ -138,14 +139,14 @@ SchemeLineSave SaveSchemeLine(Database& db, const Session& session, const QStrin
         return *refused;
     const bool byRate = kind == LineValue::Rate;
     try {
-        Transaction t(db);
-        for (const QString& item : itemsOf(db, node)) {
-            db.exec(QStringLiteral("DELETE FROM zkmx WHERE zklbbm = ? AND xmcode = ?"), {schemeCode, item});
-            db.exec(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES (?, ?, ?, ?, ?)"),
-                    {schemeCode, item, byRate ? kRateLineKind : kPriceLineKind, byRate ? QVariant(rate) : QVariant(),
-                     byRate ? QVariant() : QVariant(price.toDouble())});
-        }
-        t.commit();
+        RunWriteTransaction(db, [&] {
+            for (const QString& item : itemsOf(db, node)) {
+                db.exec(QStringLiteral("DELETE FROM zkmx WHERE zklbbm = ? AND xmcode = ?"), {schemeCode, item});
+                db.exec(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES (?, ?, ?, ?, ?)"),
+                        {schemeCode, item, byRate ? kRateLineKind : kPriceLineKind, byRate ? QVariant(rate) : QVariant(),
+                         byRate ? QVariant() : QVariant(price.toDouble())});
+            }
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveSchemeLine"), e);
         return {OpResult::failure(kSaveFailedText)};

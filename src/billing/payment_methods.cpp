@@ -8,7 +8,9 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 
 namespace qarvo {
 
@@ -96,18 +98,21 @@ PaymentMethodSaved AddPaymentMethod(Database& db, const Session& session, const 
     if (auto refused = refusal(session, m))
         return *refused;
     try {
-        Transaction tx(db);
-        if (db.exists(QStringLiteral("SELECT 1 FROM Fkfs WHERE FKbm = ?"), {m.code}))
-            return {OpResult::failure(kDuplicateCodeText), PaymentMethodField::Code};
-        if (db.exists(QStringLiteral("SELECT 1 FROM Fkfs WHERE Fkfsmc = ?"), {m.name}))
-            return {OpResult::failure(kDuplicateNameText), PaymentMethodField::Name};
-        const int order = db.scalar(QStringLiteral("SELECT COALESCE(MAX(fkfspl), 0) FROM Fkfs")).toInt() + 1;
-        // jstcbl 100 like every method the upgrade carried over.
-        db.exec(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Status, Fkfsqy, Fkjstc, FkCzxz, cjr, cjsj, jstcbl) "
-                               "VALUES (?, ?, ?, FALSE, ?, ?, ?, ?, ?, 100)"),
-                {m.code, m.name, order, m.state, m.noCommission, m.recharge, session.operatorNo, ServerTime(db)});
-        WriteLog(db, session.operatorNo, QStringLiteral("添加付款方式") + m.name, kLogKind);
-        tx.commit();
+        const auto refusedUnderLock = RunRefusableWrite<PaymentMethodSaved>(db, [&]() -> std::optional<PaymentMethodSaved> {
+            if (db.exists(QStringLiteral("SELECT 1 FROM Fkfs WHERE FKbm = ?"), {m.code}))
+                return PaymentMethodSaved{OpResult::failure(kDuplicateCodeText), PaymentMethodField::Code};
+            if (db.exists(QStringLiteral("SELECT 1 FROM Fkfs WHERE Fkfsmc = ?"), {m.name}))
+                return PaymentMethodSaved{OpResult::failure(kDuplicateNameText), PaymentMethodField::Name};
+            const int order = db.scalar(QStringLiteral("SELECT COALESCE(MAX(fkfspl), 0) FROM Fkfs")).toInt() + 1;
+            // jstcbl 100 like every method the upgrade carried over.
+            db.exec(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Status, Fkfsqy, Fkjstc, FkCzxz, cjr, cjsj, jstcbl) "
+                                   "VALUES (?, ?, ?, FALSE, ?, ?, ?, ?, ?, 100)"),
+                    {m.code, m.name, order, m.state, m.noCommission, m.recharge, session.operatorNo, ServerTime(db)});
+            WriteLog(db, session.operatorNo, QStringLiteral("添加付款方式") + m.name, kLogKind);
+            return std::nullopt;
+        });
+        if (refusedUnderLock)
+            return *refusedUnderLock;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("AddPaymentMethod"), e);
         // Another workstation saved the same code or name first.
@@ -125,22 +130,26 @@ PaymentMethodSaved ModifyPaymentMethod(Database& db, const Session& session, con
     if (auto refused = refusal(session, m))
         return *refused;
     try {
-        Transaction tx(db);
-        const std::optional<PaymentMethod> before = FindPaymentMethod(db, m.code);
-        if (!before)  // deleted meanwhile at another workstation
-            return {OpResult::failure(kOperationFailedText)};
-        if (before->builtIn) {
-            m.name = before->name;
-            m.state = before->state;
-        }
-        if (nameUsedByAnother(db, m.name, m.code))
-            return {OpResult::failure(kDuplicateNameText), PaymentMethodField::Name};
-        db.exec(QStringLiteral("UPDATE Fkfs SET Fkfsmc = ?, Fkfsqy = ?, xgr = ?, xgsj = ?, Fkjstc = ?, FkCzxz = ? "
-                               "WHERE FKbm = ?"),
-                {m.name, m.state, session.operatorNo, ServerTime(db), m.noCommission, m.recharge, m.code});
-        WriteLog(db, session.operatorNo, QStringLiteral("修改付款方式") + before->name + QStringLiteral("为") + m.name,
-                 kLogKind);
-        tx.commit();
+        const auto refusedUnderLock = RunRefusableWrite<PaymentMethodSaved>(db, [&]() -> std::optional<PaymentMethodSaved> {
+            m = cleaned(input);  // a run again starts from what was typed
+            const std::optional<PaymentMethod> before = FindPaymentMethod(db, m.code);
+            if (!before)  // deleted meanwhile at another workstation
+                return PaymentMethodSaved{OpResult::failure(kOperationFailedText)};
+            if (before->builtIn) {
+                m.name = before->name;
+                m.state = before->state;
+            }
+            if (nameUsedByAnother(db, m.name, m.code))
+                return PaymentMethodSaved{OpResult::failure(kDuplicateNameText), PaymentMethodField::Name};
+            db.exec(QStringLiteral("UPDATE Fkfs SET Fkfsmc = ?, Fkfsqy = ?, xgr = ?, xgsj = ?, Fkjstc = ?, FkCzxz = ? "
+                                   "WHERE FKbm = ?"),
+                    {m.name, m.state, session.operatorNo, ServerTime(db), m.noCommission, m.recharge, m.code});
+            WriteLog(db, session.operatorNo, QStringLiteral("修改付款方式") + before->name + QStringLiteral("为") + m.name,
+                     kLogKind);
+            return std::nullopt;
+        });
+        if (refusedUnderLock)
+            return *refusedUnderLock;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("ModifyPaymentMethod"), e);
         if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM Fkfs WHERE Fkfsmc = ? AND FKbm <> ?"), {m.name, m.code}))
@@ -163,10 +172,10 @@ OpResult DeletePaymentMethod(Database& db, const Session& session, Prompter& pro
             return OpResult::failure(QStringLiteral("系统默认不能被删除！"));
         if (!prompter.question(QStringLiteral("建议你停用,删除可能会造成部分数据的丢失,真的要删除吗？")))
             return OpResult::failure(QString());
-        Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM Fkfs WHERE FKbm = ?"), {method->code});
-        WriteLog(db, session.operatorNo, QStringLiteral("删除付款方式:") + method->name, kLogKind);
-        tx.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM Fkfs WHERE FKbm = ?"), {method->code});
+            WriteLog(db, session.operatorNo, QStringLiteral("删除付款方式:") + method->name, kLogKind);
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeletePaymentMethod"), e);
         return OpResult::failure(kOperationFailedText);

@@ -8,8 +8,10 @@
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
+#include "data/write_transaction.h"
 
 #include <map>
 
@@ -118,11 +120,14 @@ StationSaved AddStation(Database& db, const Session& session, const QString& typ
         return *refused;
     const QString existsSql = QStringLiteral("SELECT 1 FROM Syd WHERE Sydbm = ?");
     try {
-        Transaction tx(db);
-        if (db.exists(existsSql, {code}))
-            return {OpResult::failure(kDuplicateCodeText), StationField::Code};
-        db.exec(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr) VALUES (?, ?, FALSE)"), {code, name});
-        tx.commit();
+        const auto refusedUnderLock = RunRefusableWrite<StationSaved>(db, [&]() -> std::optional<StationSaved> {
+            if (db.exists(existsSql, {code}))
+                return StationSaved{OpResult::failure(kDuplicateCodeText), StationField::Code};
+            db.exec(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr) VALUES (?, ?, FALSE)"), {code, name});
+            return std::nullopt;
+        });
+        if (refusedUnderLock)
+            return *refusedUnderLock;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("AddStation"), e);
         // Another workstation added the same code first.
@@ -139,10 +144,13 @@ StationSaved RenameStation(Database& db, const Session& session, const QString& 
     if (auto refused = refusal(session, code, name))
         return *refused;
     try {
-        Transaction tx(db);
-        if (db.exec(QStringLiteral("UPDATE Syd SET sydmc = ? WHERE Sydbm = ?"), {name, code}) != 1)
-            return {OpResult::failure(kOperationFailedText)};  // deleted meanwhile
-        tx.commit();
+        const auto refusedUnderLock = RunRefusableWrite<StationSaved>(db, [&]() -> std::optional<StationSaved> {
+            if (db.exec(QStringLiteral("UPDATE Syd SET sydmc = ? WHERE Sydbm = ?"), {name, code}) != 1)
+                return StationSaved{OpResult::failure(kOperationFailedText)};  // deleted meanwhile
+            return std::nullopt;
+        });
+        if (refusedUnderLock)
+            return *refusedUnderLock;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("RenameStation"), e);
         return {OpResult::failure(kOperationFailedText)};
@@ -165,10 +173,10 @@ OpResult DeleteStation(Database& db, const Session& session, Prompter& prompter,
         if (!prompter.question(QStringLiteral(
                 "删除此收银点可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？")))
             return OpResult::failure(QString());
-        Transaction tx(db);
-        // The built-in mark is checked again under the write lock.
-        db.exec(QStringLiteral("DELETE FROM Syd WHERE Sydbm = ? AND COALESCE(sydmr, FALSE) = FALSE"), {code});
-        tx.commit();
+        RunWriteTransaction(db, [&] {
+            // The built-in mark is checked again under the write lock.
+            db.exec(QStringLiteral("DELETE FROM Syd WHERE Sydbm = ? AND COALESCE(sydmr, FALSE) = FALSE"), {code});
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteStation"), e);
         return OpResult::failure(kOperationFailedText);
@@ -266,12 +274,15 @@ StationPageSaved SaveStationPage(Database& db, const Session& session, const QSt
     }
     params << code;
     try {
-        Transaction tx(db);
-        if (db.exec(QStringLiteral("UPDATE Syd SET ") + assignments.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE Sydbm = ?"),
-                    params) != 1)
-            return {OpResult::failure(kSaveFailedText)};  // deleted meanwhile
-        tx.commit();
+        const auto refusedUnderLock = RunRefusableWrite<StationPageSaved>(db, [&]() -> std::optional<StationPageSaved> {
+            if (db.exec(QStringLiteral("UPDATE Syd SET ") + assignments.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE Sydbm = ?"),
+                        params) != 1)
+                return StationPageSaved{OpResult::failure(kSaveFailedText)};  // deleted meanwhile
+            return std::nullopt;
+        });
+        if (refusedUnderLock)
+            return *refusedUnderLock;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveStationPage"), e);
         return {OpResult::failure(kSaveFailedText)};

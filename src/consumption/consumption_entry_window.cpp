@@ -371,6 +371,8 @@ void TFzjxf::transferLine() {
     TFxfzz dialog(db_, session_, prompter_, *line, this);
     dialog.exec();
     requeryLines(*key);
+    if (dialog.movedTechnicians())
+        Q_EMIT techniciansBooked({});  // their tiles name the new room, here and elsewhere
 }
 
 void TFzjxf::returnLine() {

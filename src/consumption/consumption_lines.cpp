@@ -9,7 +9,9 @@
 #include "data/lock_pause.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/schema_tables.h"
+#include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 #include "staff/commission.h"
@@ -136,13 +138,13 @@ OpResult DeleteLine(Database& db, const Session& session, Prompter& prompter, qi
         return OpResult::failure(QString());
     try {
         const bool stockKeeping = stockKeepingOn(db);
-        Transaction transaction(db);
-        if (db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ? AND COALESCE(xfld, 0) <> 1"), {rowKey}) != 1)
-            throw DbError(QStringLiteral("line no longer deletable"));
-        if (stockKeeping)
-            MoveStock(db, line->itemCode, line->quantity);
-        db.exec(QStringLiteral("DELETE FROM TJSxf WHERE xfid = ?"), {line->number});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            if (db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ? AND COALESCE(xfld, 0) <> 1"), {rowKey}) != 1)
+                throw DbError(QStringLiteral("line no longer deletable"));
+            if (stockKeeping)
+                MoveStock(db, line->itemCode, line->quantity);
+            db.exec(QStringLiteral("DELETE FROM TJSxf WHERE xfid = ?"), {line->number});
+        });
     } catch (const std::exception& error) {
         return failed(QStringLiteral("DeleteLine"), error);
     }
@@ -174,23 +176,26 @@ OpResult ChangeQuantity(Database& db, const Session& session, qint64 rowKey, int
         return OpResult::failure(*refused);
     try {
         const bool stockKeeping = stockKeepingOn(db);
-        Transaction transaction(db);
-        // The room's lock, as a return takes it.
-        LockRoomGroups(db, {line->room});
-        PauseAfterLock("ChangeQuantity");
-        const auto current = LoadLine(db, rowKey);
-        if (!current || current->number != line->number)
-            return OpResult::failure(QString());
-        if (const auto refused = refusal(db, *current))
-            return OpResult::failure(*refused);
-        // dqdj is 0 on a complimentary line, so its amount stays 0.
-        if (db.exec(QStringLiteral("UPDATE Tlbxf SET xssl = xssl + ?, xfje = xfje + ? * dqdj WHERE row_key = ?"),
-                    {step, step, rowKey}) != 1)
-            throw DbError(QStringLiteral("line vanished"));
-        if (stockKeeping)
-            MoveStock(db, line->itemCode, -step);
-        RecomputeLineCommissions(db, line->number.section(QLatin1Char('T'), 0, 0));
-        transaction.commit();
+        const auto refusedUnderLock = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // The room's lock, as a return takes it.
+            LockRoomGroups(db, {line->room});
+            PauseAfterLock("ChangeQuantity");
+            const auto current = LoadLine(db, rowKey);
+            if (!current || current->number != line->number)
+                return OpResult::failure(QString());
+            if (const auto refused = refusal(db, *current))
+                return OpResult::failure(*refused);
+            // dqdj is 0 on a complimentary line, so its amount stays 0.
+            if (db.exec(QStringLiteral("UPDATE Tlbxf SET xssl = xssl + ?, xfje = xfje + ? * dqdj WHERE row_key = ?"),
+                        {step, step, rowKey}) != 1)
+                throw DbError(QStringLiteral("line vanished"));
+            if (stockKeeping)
+                MoveStock(db, line->itemCode, -step);
+            RecomputeLineCommissions(db, line->number.section(QLatin1Char('T'), 0, 0));
+            return std::nullopt;
+        });
+        if (refusedUnderLock)
+            return *refusedUnderLock;
     } catch (const std::exception& error) {
         return failed(QStringLiteral("ChangeQuantity"), error);
     }
@@ -225,16 +230,16 @@ OpResult MakeComplimentary(Database& db, const Session& session, Prompter& promp
             return OpResult::failure(QStringLiteral("请填写赠送原因！"));
     }
     try {
-        Transaction transaction(db);
-        if (db.exec(QStringLiteral("UPDATE Tlbxf SET xmmc = ?, xfje = 0, xmzs = TRUE, dqdj = 0, xfbz = ?, xfzs = ? "
-                                   "WHERE row_key = ? AND COALESCE(xfzs, '') <> ?"),
-                    {line->itemName + QStringLiteral("(赠)"), reason, kComplimentaryMark, line->rowKey,
-                     kComplimentaryMark}) != 1)
-            throw DbError(QStringLiteral("line changed meanwhile"));
-        // Its return lines go to 0 too, or the bill would owe a negative amount.
-        db.exec(QStringLiteral("UPDATE Tlbxf SET xfje = 0, xmzs = TRUE, dqdj = 0, xfzs = ? WHERE Pkid = ?"),
-                {kComplimentaryMark, line->number + QLatin1Char('T')});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            if (db.exec(QStringLiteral("UPDATE Tlbxf SET xmmc = ?, xfje = 0, xmzs = TRUE, dqdj = 0, xfbz = ?, xfzs = ? "
+                                       "WHERE row_key = ? AND COALESCE(xfzs, '') <> ?"),
+                        {line->itemName + QStringLiteral("(赠)"), reason, kComplimentaryMark, line->rowKey,
+                         kComplimentaryMark}) != 1)
+                throw DbError(QStringLiteral("line changed meanwhile"));
+            // Its return lines go to 0 too, or the bill would owe a negative amount.
+            db.exec(QStringLiteral("UPDATE Tlbxf SET xfje = 0, xmzs = TRUE, dqdj = 0, xfzs = ? WHERE Pkid = ?"),
+                    {kComplimentaryMark, line->number + QLatin1Char('T')});
+        });
     } catch (const std::exception& error) {
         return failed(QStringLiteral("MakeComplimentary"), error);
     }

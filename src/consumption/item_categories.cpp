@@ -8,6 +8,8 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
+#include "data/write_transaction.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -44,22 +46,23 @@ CategoryResult insert(Database& db, const QString& codeSuffix, const QString& pa
                       const std::function<QString(const QString&)>& remark,
                       const std::function<QString(const QString&)>& sremark) {
     try {
-        Transaction t(db);
-        LockNumbering(db, QStringLiteral("xmlb"));
-        const qint64 largest = db.scalar(QStringLiteral("SELECT MAX(id) FROM xmlb")).toLongLong();
         ItemCategory c;
-        c.code = QString::number(largest).rightJustified(4, QLatin1Char('0')) + codeSuffix;
-        c.name = kNewCategoryName;
-        c.parent = parent;
-        c.sign = QStringLiteral("1");
-        c.level = level;
-        c.remark = remark(c.code);
-        c.sremark = sremark(c.code);
-        db.exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent, sign, leve, Remark, SRemark) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {c.code, c.name, c.parent, c.sign, c.level, c.remark, c.sremark});
-        c.id = db.scalar(QStringLiteral("SELECT id FROM xmlb WHERE kinid = ?"), {c.code}).toLongLong();
-        t.commit();
+        RunWriteTransaction(db, [&] {
+            LockNumbering(db, QStringLiteral("xmlb"));
+            const qint64 largest = db.scalar(QStringLiteral("SELECT MAX(id) FROM xmlb")).toLongLong();
+            c = ItemCategory{};
+            c.code = QString::number(largest).rightJustified(4, QLatin1Char('0')) + codeSuffix;
+            c.name = kNewCategoryName;
+            c.parent = parent;
+            c.sign = QStringLiteral("1");
+            c.level = level;
+            c.remark = remark(c.code);
+            c.sremark = sremark(c.code);
+            db.exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent, sign, leve, Remark, SRemark) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {c.code, c.name, c.parent, c.sign, c.level, c.remark, c.sremark});
+            c.id = db.scalar(QStringLiteral("SELECT id FROM xmlb WHERE kinid = ?"), {c.code}).toLongLong();
+        });
         return {OpResult::success(), c};
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("AddCategory"), e);
@@ -150,15 +153,18 @@ OpResult RenameCategory(Database& db, const Session& session, const ItemCategory
     if (name == current.name)
         return OpResult::success();
     try {
-        Transaction t(db);
-        const auto stored = db.queryOne(QStringLiteral("SELECT kindname FROM xmlb WHERE kinid = ?"), {current.code});
-        if (!stored)
-            return OpResult::failure(kOperationFailedText);
-        db.exec(QStringLiteral("UPDATE xmlb SET kindname = ? WHERE kinid = ?"), {name, current.code});
-        WriteLog(db, session.operatorNo,
-                 QStringLiteral("修改") + stored->text(QStringLiteral("kindname")) + QStringLiteral(" 为 ") + name,
-                 QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            const auto stored = db.queryOne(QStringLiteral("SELECT kindname FROM xmlb WHERE kinid = ?"), {current.code});
+            if (!stored)
+                return OpResult::failure(kOperationFailedText);
+            db.exec(QStringLiteral("UPDATE xmlb SET kindname = ? WHERE kinid = ?"), {name, current.code});
+            WriteLog(db, session.operatorNo,
+                     QStringLiteral("修改") + stored->text(QStringLiteral("kindname")) + QStringLiteral(" 为 ") + name,
+                     QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("RenameCategory"), e);
         return OpResult::failure(kOperationFailedText);
@@ -181,15 +187,18 @@ OpResult DeleteCategory(Database& db, const Session& session, Prompter& prompter
     if (!MsgBox(prompter, QStringLiteral("真的要删除 ") + current->name + QStringLiteral(" 吗？"), 1))
         return OpResult::failure({});
     try {
-        Transaction t(db);
-        // Another workstation may have filed something under it while the question was open.
-        if (hasChildren(db, current->code))
-            return OpResult::failure(childrenText);
-        if (hasItems(db, current->code))
-            return OpResult::failure(itemsText);
-        db.exec(QStringLiteral("DELETE FROM xmlb WHERE kinid = ?"), {current->code});
-        WriteLog(db, session.operatorNo, QStringLiteral("删除") + current->name, QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // Another workstation may have filed something under it while the question was open.
+            if (hasChildren(db, current->code))
+                return OpResult::failure(childrenText);
+            if (hasItems(db, current->code))
+                return OpResult::failure(itemsText);
+            db.exec(QStringLiteral("DELETE FROM xmlb WHERE kinid = ?"), {current->code});
+            WriteLog(db, session.operatorNo, QStringLiteral("删除") + current->name, QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteCategory"), e);
         return OpResult::failure(kOperationFailedText);

@@ -8,6 +8,7 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
 
@@ -129,66 +130,69 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
     const bool rotation = technician && item.rotation;
 
     try {
-        Transaction t(db);
-        // The clock-report code has no unique key (older items have none), so item saves of
-        // several workstations take turns.
-        LockNumbering(db, QStringLiteral("xfxm"));
-        if (mode == ItemFormMode::Add && db.exists(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {code}))
-            return refuse(kDuplicateCodeText, ItemField::Code);
-        if (!clockCode.isEmpty() && clockCodeTaken(db, clockCode, code))
-            return refuse(QStringLiteral("报钟编码已经存在！"), ItemField::ClockCode);
-        const QDateTime now = ServerTime(db);
-        const Params values{name,
-                            item.unit.trimmed(),
-                            sale->toDouble(),
-                            purchase->toDouble(),
-                            cost->toDouble(),
-                            item.category.trimmed(),
-                            *stock,
-                            item.mnemonic.trimmed(),
-                            clockCode,
-                            item.stopped,
-                            item.frontSale,
-                            item.stockKept,
-                            item.mayGift,
-                            item.marketPrice,
-                            item.discount,
-                            item.minimumCharge,
-                            QStringLiteral("0"),
-                            technician,
-                            firstTurn,
-                            item.duration,
-                            extraTurn,
-                            extraPrice->toDouble(),
-                            rotation,
-                            QString()};
-        const QString columns = QStringLiteral(
-            "xmmc, Xmdw, xmxsj, xmjhj, xmcbj, xmlb, xmkc, Xmjp, XmBz, xmStop, xmxs, xmkczt, xmzs, xmsjsp, Xmzk, "
-            "xmzdxf, NOtVisible, xmxyfw, xmhead, Xmlong, XmAdd, Xmjzdj, Xmlz, Xmjslb");
-        if (mode == ItemFormMode::Add) {
-            Params params = values;
-            params << code << now << session.operatorNo << now << session.operatorNo;
-            db.exec(QStringLiteral("INSERT INTO xfxm (%1, Xmbm, xmtjsj, xmTJr, xmxgsj, xmxgr) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?)")
-                        .arg(columns),
-                    params);
-            WriteLog(db, session.operatorNo, QStringLiteral("增加项目编码 ") + code + QStringLiteral(" ,名称") + name,
-                     QStringLiteral("SCXG"));
-        } else {
-            QString assignments;
-            for (const QString& column : columns.split(QStringLiteral(", ")))
-                assignments += column + QStringLiteral(" = ?, ");
-            Params params = values;
-            params << now << session.operatorNo << code;
-            if (db.exec(QStringLiteral("UPDATE xfxm SET %1xmxgsj = ?, xmxgr = ? WHERE Xmbm = ?").arg(assignments),
-                        params) == 0)
-                return {OpResult::failure(kOperationFailedText)};
-            WriteLog(db, session.operatorNo,
-                     QStringLiteral("修改项目编码 ") + code + QStringLiteral(" ,名称") + name + QStringLiteral("的信息"),
-                     QStringLiteral("SCXG"));
-        }
-        t.commit();
+        const auto refusal = RunRefusableWrite<ItemSaveResult>(db, [&]() -> std::optional<ItemSaveResult> {
+            // The clock-report code has no unique key (older items have none), so item saves of
+            // several workstations take turns.
+            LockNumbering(db, QStringLiteral("xfxm"));
+            if (mode == ItemFormMode::Add && db.exists(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {code}))
+                return refuse(kDuplicateCodeText, ItemField::Code);
+            if (!clockCode.isEmpty() && clockCodeTaken(db, clockCode, code))
+                return refuse(QStringLiteral("报钟编码已经存在！"), ItemField::ClockCode);
+            const QDateTime now = ServerTime(db);
+            const Params values{name,
+                                item.unit.trimmed(),
+                                sale->toDouble(),
+                                purchase->toDouble(),
+                                cost->toDouble(),
+                                item.category.trimmed(),
+                                *stock,
+                                item.mnemonic.trimmed(),
+                                clockCode,
+                                item.stopped,
+                                item.frontSale,
+                                item.stockKept,
+                                item.mayGift,
+                                item.marketPrice,
+                                item.discount,
+                                item.minimumCharge,
+                                QStringLiteral("0"),
+                                technician,
+                                firstTurn,
+                                item.duration,
+                                extraTurn,
+                                extraPrice->toDouble(),
+                                rotation,
+                                QString()};
+            const QString columns = QStringLiteral(
+                "xmmc, Xmdw, xmxsj, xmjhj, xmcbj, xmlb, xmkc, Xmjp, XmBz, xmStop, xmxs, xmkczt, xmzs, xmsjsp, Xmzk, "
+                "xmzdxf, NOtVisible, xmxyfw, xmhead, Xmlong, XmAdd, Xmjzdj, Xmlz, Xmjslb");
+            if (mode == ItemFormMode::Add) {
+                Params params = values;
+                params << code << now << session.operatorNo << now << session.operatorNo;
+                db.exec(QStringLiteral("INSERT INTO xfxm (%1, Xmbm, xmtjsj, xmTJr, xmxgsj, xmxgr) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?)")
+                            .arg(columns),
+                        params);
+                WriteLog(db, session.operatorNo, QStringLiteral("增加项目编码 ") + code + QStringLiteral(" ,名称") + name,
+                         QStringLiteral("SCXG"));
+            } else {
+                QString assignments;
+                for (const QString& column : columns.split(QStringLiteral(", ")))
+                    assignments += column + QStringLiteral(" = ?, ");
+                Params params = values;
+                params << now << session.operatorNo << code;
+                if (db.exec(QStringLiteral("UPDATE xfxm SET %1xmxgsj = ?, xmxgr = ? WHERE Xmbm = ?").arg(assignments),
+                            params) == 0)
+                    return ItemSaveResult{OpResult::failure(kOperationFailedText)};
+                WriteLog(db, session.operatorNo,
+                         QStringLiteral("修改项目编码 ") + code + QStringLiteral(" ,名称") + name + QStringLiteral("的信息"),
+                         QStringLiteral("SCXG"));
+            }
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("SaveItem"), e);
         if (mode == ItemFormMode::Add) {

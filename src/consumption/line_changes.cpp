@@ -8,7 +8,9 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
 
@@ -89,61 +91,61 @@ LineChangeOutcome ModifyLine(Database& db, const Session& session, Prompter& pro
     }
     const TurnChoice turn = request.turn;
     try {
-        Transaction transaction(db);
-        lockRoom(db, line->room);
-        PauseAfterLock("ModifyLine");
-        const ConsumptionLine current = reread(db, *line);
-        if (!MayModify(current))
-            throw DbError(QStringLiteral("line %1 is no longer modifiable").arg(current.number));
-        // A complimentary line keeps charging nothing, whatever its list price becomes.
-        const Money charged = current.complimentary == kComplimentaryMark ? Money() : *price;
-        const QDateTime at = ServerTime(db);
-        const QString returns = current.number + QLatin1Char('T');
-        const QString turnColumns = QStringLiteral(", xflz = ?, xfdz = ?, xfjb = ?, xfmz = ?, jsgh = ?");
-        const Params turnValues{turn == TurnChoice::Rotation, turn == TurnChoice::Requested, turn == TurnChoice::Extra,
-                                turn == TurnChoice::Bought, technicians.join(QLatin1Char(','))};
-        const Params lineValues = Params{price->toDouble(), charged.toDouble(), charged.times(current.quantity).toDouble(),
-                                         session.operatorNo, at, attendant}
-                                  + (technicianLine ? turnValues : Params{}) + Params{current.rowKey};
-        if (db.exec(QStringLiteral("UPDATE Tlbxf SET xsdj = ?, dqdj = ?, xfje = ?, Users = ?, xfsj = ?, fwygh = ?, "
-                                   "sjdh = '', xfbz = ''") +
-                        (technicianLine ? turnColumns : QString()) + QStringLiteral(" WHERE row_key = ?"),
-                    lineValues) != 1)
-            throw DbError(QStringLiteral("line %1 vanished").arg(current.number));
-        // Return lines follow the line, each priced at its own quantity.
-        for (const Row& row : db.query(QStringLiteral("SELECT row_key, xssl FROM Tlbxf WHERE Pkid = ?"), {returns})) {
-            const Params prices{price->toDouble(), charged.toDouble(),
-                                charged.times(row.number(QStringLiteral("xssl"))).toDouble(), attendant};
-            const Params stamp = technicianLine ? Params{session.operatorNo, at} + turnValues : Params{};
-            db.exec(QStringLiteral("UPDATE Tlbxf SET xsdj = ?, dqdj = ?, xfje = ?, fwygh = ?") +
-                        (technicianLine ? QStringLiteral(", Users = ?, xfsj = ?, sjdh = '', xfbz = ''") + turnColumns
-                                        : QString()) +
-                        QStringLiteral(" WHERE row_key = ?"),
-                    prices + stamp + Params{row.integer(QStringLiteral("row_key"))});
-        }
-        if (technicianLine) {
-            const auto item = db.queryOne(QStringLiteral("SELECT xmmc, Xmjp, Xmlong FROM Xfxm WHERE Xmbm = ?"),
-                                          {current.itemCode});
-            if (!item)
-                throw DbError(QStringLiteral("item %1 vanished").arg(current.itemCode));
-            const QDateTime clockOff = at.addSecs(60LL * item->integer(QStringLiteral("Xmlong")));
-            db.exec(QStringLiteral("DELETE FROM TJSxf WHERE xfid = ?"), {current.number});
-            for (const QString& staffNo : technicians) {
-                const auto technician = db.queryOne(QStringLiteral("SELECT ygxm, ygjp FROM ygzl WHERE yggh = ?"), {staffNo});
-                if (!technician)
-                    throw DbError(QStringLiteral("technician %1 vanished").arg(staffNo));
-                db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = ?, Ygfwlb = ? WHERE yggh = ?"),
-                        {QStringLiteral("忙"), current.room, TurnMark(turn), staffNo});
-                db.exec(QStringLiteral("INSERT INTO TJSxf (xfid, zdh, jsgh, jsxm, jsjp, Fjh, Fwbm, Fwmc, fwjp, Fwzt, fwxfsj, "
-                                       "fwxzsj, fwtxsj, Jstc) VALUES (?, '*', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                        {current.number, staffNo, technician->text(QStringLiteral("ygxm")),
-                         technician->text(QStringLiteral("ygjp")), current.room, current.itemCode,
-                         item->text(QStringLiteral("xmmc")), item->text(QStringLiteral("Xmjp")), QStringLiteral("计时"), at,
-                         clockOff, clockOff});
+        RunWriteTransaction(db, [&] {
+            lockRoom(db, line->room);
+            PauseAfterLock("ModifyLine");
+            const ConsumptionLine current = reread(db, *line);
+            if (!MayModify(current))
+                throw DbError(QStringLiteral("line %1 is no longer modifiable").arg(current.number));
+            // A complimentary line keeps charging nothing, whatever its list price becomes.
+            const Money charged = current.complimentary == kComplimentaryMark ? Money() : *price;
+            const QDateTime at = ServerTime(db);
+            const QString returns = current.number + QLatin1Char('T');
+            const QString turnColumns = QStringLiteral(", xflz = ?, xfdz = ?, xfjb = ?, xfmz = ?, jsgh = ?");
+            const Params turnValues{turn == TurnChoice::Rotation, turn == TurnChoice::Requested, turn == TurnChoice::Extra,
+                                    turn == TurnChoice::Bought, technicians.join(QLatin1Char(','))};
+            const Params lineValues = Params{price->toDouble(), charged.toDouble(), charged.times(current.quantity).toDouble(),
+                                             session.operatorNo, at, attendant}
+                                      + (technicianLine ? turnValues : Params{}) + Params{current.rowKey};
+            if (db.exec(QStringLiteral("UPDATE Tlbxf SET xsdj = ?, dqdj = ?, xfje = ?, Users = ?, xfsj = ?, fwygh = ?, "
+                                       "sjdh = '', xfbz = ''") +
+                            (technicianLine ? turnColumns : QString()) + QStringLiteral(" WHERE row_key = ?"),
+                        lineValues) != 1)
+                throw DbError(QStringLiteral("line %1 vanished").arg(current.number));
+            // Return lines follow the line, each priced at its own quantity.
+            for (const Row& row : db.query(QStringLiteral("SELECT row_key, xssl FROM Tlbxf WHERE Pkid = ?"), {returns})) {
+                const Params prices{price->toDouble(), charged.toDouble(),
+                                    charged.times(row.number(QStringLiteral("xssl"))).toDouble(), attendant};
+                const Params stamp = technicianLine ? Params{session.operatorNo, at} + turnValues : Params{};
+                db.exec(QStringLiteral("UPDATE Tlbxf SET xsdj = ?, dqdj = ?, xfje = ?, fwygh = ?") +
+                            (technicianLine ? QStringLiteral(", Users = ?, xfsj = ?, sjdh = '', xfbz = ''") + turnColumns
+                                            : QString()) +
+                            QStringLiteral(" WHERE row_key = ?"),
+                        prices + stamp + Params{row.integer(QStringLiteral("row_key"))});
             }
-            RecomputeLineCommissions(db, current.number);
-        }
-        transaction.commit();
+            if (technicianLine) {
+                const auto item = db.queryOne(QStringLiteral("SELECT xmmc, Xmjp, Xmlong FROM Xfxm WHERE Xmbm = ?"),
+                                              {current.itemCode});
+                if (!item)
+                    throw DbError(QStringLiteral("item %1 vanished").arg(current.itemCode));
+                const QDateTime clockOff = at.addSecs(60LL * item->integer(QStringLiteral("Xmlong")));
+                db.exec(QStringLiteral("DELETE FROM TJSxf WHERE xfid = ?"), {current.number});
+                for (const QString& staffNo : technicians) {
+                    const auto technician = db.queryOne(QStringLiteral("SELECT ygxm, ygjp FROM ygzl WHERE yggh = ?"), {staffNo});
+                    if (!technician)
+                        throw DbError(QStringLiteral("technician %1 vanished").arg(staffNo));
+                    db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = ?, Ygfwlb = ? WHERE yggh = ?"),
+                            {QStringLiteral("忙"), current.room, TurnMark(turn), staffNo});
+                    db.exec(QStringLiteral("INSERT INTO TJSxf (xfid, zdh, jsgh, jsxm, jsjp, Fjh, Fwbm, Fwmc, fwjp, Fwzt, fwxfsj, "
+                                           "fwxzsj, fwtxsj, Jstc) VALUES (?, '*', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                            {current.number, staffNo, technician->text(QStringLiteral("ygxm")),
+                             technician->text(QStringLiteral("ygjp")), current.room, current.itemCode,
+                             item->text(QStringLiteral("xmmc")), item->text(QStringLiteral("Xmjp")), QStringLiteral("计时"), at,
+                             clockOff, clockOff});
+                }
+                RecomputeLineCommissions(db, current.number);
+            }
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ModifyLine"), error);
         return refused(kBookingFailedText);
@@ -177,26 +179,29 @@ LineChangeOutcome ReturnLine(Database& db, const Session& session, const ReturnR
         return refused(shortage, LineChangeField::Quantity);
     try {
         const bool stockKeeping = ReadParameter(db, QStringLiteral("QT_KFGL")).flag;
-        Transaction transaction(db);
-        lockRoom(db, line->room);
-        PauseAfterLock("ReturnLine");
-        const ConsumptionLine current = reread(db, *line);
-        // Another workstation may have returned some of it since the check above.
-        if (quantity > NetQuantity(db, current.number) + kQuantityTolerance)
-            return refused(shortage, LineChangeField::Quantity);
-        const Money amount = current.price.times(current.discount).times(-quantity);
-        if (db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, xssl, xfje, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, "
-                                   "dzbl, dzzt, dqdj, xsdw, Users, xfsj, xfbz, xfdz, xfjb, fwygh, xmzs, hcdy, khbh, khxm, "
-                                   "xfhb, jsgh, xflz, jbbc, xfld, xfzs, xfPk) "
-                                   "SELECT ?, ?, ?, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dzbl, dzzt, dqdj, "
-                                   "xsdw, Users, xfsj, xfbz, xfdz, xfjb, fwygh, xmzs, hcdy, khbh, khxm, xfhb, jsgh, xflz, "
-                                   "jbbc, xfld, xfzs, xfPk FROM Tlbxf WHERE row_key = ?"),
-                    {current.number + QLatin1Char('T'), -quantity, amount.toDouble(), current.rowKey}) != 1)
-            throw DbError(QStringLiteral("line %1 vanished").arg(current.number));
-        RecomputeLineCommissions(db, current.number);
-        if (stockKeeping)
-            MoveStock(db, current.itemCode, quantity);
-        transaction.commit();
+        const auto refusal = RunRefusableWrite<LineChangeOutcome>(db, [&]() -> std::optional<LineChangeOutcome> {
+            lockRoom(db, line->room);
+            PauseAfterLock("ReturnLine");
+            const ConsumptionLine current = reread(db, *line);
+            // Another workstation may have returned some of it since the check above.
+            if (quantity > NetQuantity(db, current.number) + kQuantityTolerance)
+                return refused(shortage, LineChangeField::Quantity);
+            const Money amount = current.price.times(current.discount).times(-quantity);
+            if (db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, xssl, xfje, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, "
+                                       "dzbl, dzzt, dqdj, xsdw, Users, xfsj, xfbz, xfdz, xfjb, fwygh, xmzs, hcdy, khbh, khxm, "
+                                       "xfhb, jsgh, xflz, jbbc, xfld, xfzs, xfPk) "
+                                       "SELECT ?, ?, ?, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dzbl, dzzt, dqdj, "
+                                       "xsdw, Users, xfsj, xfbz, xfdz, xfjb, fwygh, xmzs, hcdy, khbh, khxm, xfhb, jsgh, xflz, "
+                                       "jbbc, xfld, xfzs, xfPk FROM Tlbxf WHERE row_key = ?"),
+                        {current.number + QLatin1Char('T'), -quantity, amount.toDouble(), current.rowKey}) != 1)
+                throw DbError(QStringLiteral("line %1 vanished").arg(current.number));
+            RecomputeLineCommissions(db, current.number);
+            if (stockKeeping)
+                MoveStock(db, current.itemCode, quantity);
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ReturnLine"), error);
         return refused(kOperationFailedText);

@@ -72,6 +72,7 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
             // Both rooms: a return on the source line waits for the transfer, or the other way round.
             LockRoomGroups(db, {line->room, target});
             PauseAfterLock("TransferLine");
+            outcome.movedTechnicians = false;
             const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
                                                {target, kRoomOccupied});
             const auto current = LoadLine(db, request.rowKey);
@@ -98,6 +99,13 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
                 // The whole service moved, so its technician rows follow the new line.
                 db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ?, xfid = ? WHERE Fjh = ? AND xfid = ?"),
                         {target, number, line->room, line->number});
+                // So do its technicians, unless another service of theirs stays in the source room:
+                // the source room's checkout would otherwise free them while they still serve here.
+                outcome.movedTechnicians = db.exec(
+                    QStringLiteral("UPDATE ygzl SET bfbm = ? WHERE bfbm = ? "
+                                   "AND yggh IN (SELECT jsgh FROM TJSxf WHERE Fjh = ? AND xfid = ?) "
+                                   "AND yggh NOT IN (SELECT jsgh FROM TJSxf WHERE Fjh = ? AND jsgh IS NOT NULL)"),
+                    {target, line->room, target, number, line->room}) > 0;
             }
             WriteLog(db, session.operatorNo,
                      QStringLiteral("从") + line->room + QStringLiteral("转入") + target + QStringLiteral(" ") + line->itemName,

@@ -22,6 +22,7 @@ struct TransferOutcome {
     OpResult result;
     TransferField focus = TransferField::None;
     QString newNumber;  // Pkid of the line written on the target room
+    bool movedTechnicians = false;  // a technician's room changed: the technician board must be read again
 };
 
 // Moves at most the line's net quantity to the target room's bill group in one transaction, with

@@ -51,6 +51,7 @@ void TFxfzz::keyPressEvent(QKeyEvent* event) {
 void TFxfzz::confirm() {
     const TransferOutcome outcome = TransferLine(db_, session_, {rowKey_, quantity_->text(), target_->text()});
     if (outcome.result) {
+        movedTechnicians_ = outcome.movedTechnicians;
         accept();
         return;
     }

@@ -18,6 +18,7 @@ class TFxfzz : public QDialog {
 public:
     TFxfzz(Database& db, const Session& session, Prompter& prompter, const ConsumptionLine& line,
            QWidget* parent = nullptr);
+    bool movedTechnicians() const { return movedTechnicians_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -29,6 +30,7 @@ private:
     const Session& session_;
     Prompter& prompter_;
     qint64 rowKey_;
+    bool movedTechnicians_ = false;
     QLineEdit* quantity_;
     QLineEdit* target_;
 };

@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 
 namespace qarvo {
 
@@ -35,19 +36,22 @@ OpResult SaveRemark(Database& db, const Session& session, RemarkFormMode mode, c
     if (text.isEmpty())
         return OpResult::failure(QStringLiteral("请填写说明内容！"));
     try {
-        Transaction t(db);
-        // The text itself does not count, so a text can be moved to another list.
-        if (db.exists(QStringLiteral("SELECT 1 FROM bzsm WHERE mc = ? AND id <> ?"),
-                      {text, mode == RemarkFormMode::Modify ? id : QString()}))
-            return OpResult::failure(QStringLiteral("该说明已经存在！"));
-        if (mode == RemarkFormMode::Add) {
-            db.exec(QStringLiteral("INSERT INTO bzsm (id, mc, lb) VALUES (?, ?, ?)"),
-                    {NextDayNumber(db, QStringLiteral("id"), QStringLiteral("bzsm")), text, listCode.trimmed()});
-        } else if (db.exec(QStringLiteral("UPDATE bzsm SET mc = ?, lb = ? WHERE id = ?"), {text, listCode.trimmed(), id}) ==
-                   0) {
-            return OpResult::failure(kOperationFailedText);
-        }
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // The text itself does not count, so a text can be moved to another list.
+            if (db.exists(QStringLiteral("SELECT 1 FROM bzsm WHERE mc = ? AND id <> ?"),
+                          {text, mode == RemarkFormMode::Modify ? id : QString()}))
+                return OpResult::failure(QStringLiteral("该说明已经存在！"));
+            if (mode == RemarkFormMode::Add) {
+                db.exec(QStringLiteral("INSERT INTO bzsm (id, mc, lb) VALUES (?, ?, ?)"),
+                        {NextDayNumber(db, QStringLiteral("id"), QStringLiteral("bzsm")), text, listCode.trimmed()});
+            } else if (db.exec(QStringLiteral("UPDATE bzsm SET mc = ?, lb = ? WHERE id = ?"), {text, listCode.trimmed(), id}) ==
+                       0) {
+                return OpResult::failure(kOperationFailedText);
+            }
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("SaveRemark"), e);
         return OpResult::failure(kOperationFailedText);

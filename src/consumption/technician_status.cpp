@@ -6,6 +6,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
 #include "staff/commission.h"
 
@@ -82,11 +83,11 @@ OpResult ChangeLineCommissions(Database& db, const Session& session, const QStri
         parsed.push_back(Commission::fromDouble(amount));
     }
     try {
-        Transaction transaction(db);
-        for (qsizetype i = 0; i < staff.size(); ++i)
-            db.exec(QStringLiteral("UPDATE TJSxf SET Jstc = ? WHERE xfid = ? AND jsgh = ?"),
-                    {parsed[static_cast<size_t>(i)].toDouble(), lineNumber, staff[i].trimmed()});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            for (qsizetype i = 0; i < staff.size(); ++i)
+                db.exec(QStringLiteral("UPDATE TJSxf SET Jstc = ? WHERE xfid = ? AND jsgh = ?"),
+                        {parsed[static_cast<size_t>(i)].toDouble(), lineNumber, staff[i].trimmed()});
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ChangeLineCommissions"), QString::fromUtf8(error.what()));
         return OpResult::failure(kOperationFailedText);
@@ -126,12 +127,12 @@ OpResult RateTechnicians(Database& db, const QString& group, const QStringList& 
             return OpResult::failure(QStringLiteral("请您对技师") + staffNo + QStringLiteral("进行评价！"));
     }
     try {
-        Transaction transaction(db);
-        for (const QString& staffNo : technicians)
-            db.exec(QStringLiteral("UPDATE TJSxf SET Fwdc = ? WHERE jsgh = ? AND xfid IN "
-                                   "(SELECT Pkid FROM Tlbxf WHERE xfhb = ? AND fth = TJSxf.Fjh)"),
-                    {ratings.at(staffNo), staffNo, group});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            for (const QString& staffNo : technicians)
+                db.exec(QStringLiteral("UPDATE TJSxf SET Fwdc = ? WHERE jsgh = ? AND xfid IN "
+                                       "(SELECT Pkid FROM Tlbxf WHERE xfhb = ? AND fth = TJSxf.Fjh)"),
+                        {ratings.at(staffNo), staffNo, group});
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("RateTechnicians"), QString::fromUtf8(error.what()));
         return OpResult::failure(kOperationFailedText);

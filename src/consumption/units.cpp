@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 
 namespace qarvo {
 
@@ -29,12 +30,15 @@ OpResult AddUnit(Database& db, const Session& session, const QString& nameText) 
         return OpResult::failure(QStringLiteral("名称不能为空！"));
     const QString existsSql = QStringLiteral("SELECT 1 FROM jldw WHERE dwmc = ?");
     try {
-        Transaction t(db);
-        if (db.exists(existsSql, {name}))
-            return OpResult::failure(kExistsText);
-        db.exec(QStringLiteral("INSERT INTO jldw (dwcode, dwmc) VALUES (?, ?)"),
-                {NextDayNumber(db, QStringLiteral("dwcode"), QStringLiteral("jldw")), name});
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            if (db.exists(existsSql, {name}))
+                return OpResult::failure(kExistsText);
+            db.exec(QStringLiteral("INSERT INTO jldw (dwcode, dwmc) VALUES (?, ?)"),
+                    {NextDayNumber(db, QStringLiteral("dwcode"), QStringLiteral("jldw")), name});
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("AddUnit"), e);
         // The unique key on the name catches a unit added elsewhere after our check.

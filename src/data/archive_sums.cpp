@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/write_transaction.h"
 
 #include <QStringList>
 #include <string>
@@ -298,19 +299,19 @@ QStringList ArchiveSumTriggerNames() {
 }
 
 void CreateArchiveSums(Database& db) {
-    Transaction transaction(db);
-    for (const ArchiveSumSource* s : kSources) {
-        for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
-            const TableDef& def = sumTableDef(*s, g);
-            if (!db.tableExists(QString::fromLatin1(def.name)))
-                db.exec(Schema::createTableSql(db, def));
-            for (const QString& statement : Schema::keyStatements(def))
+    RunWriteTransaction(db, [&] {
+        for (const ArchiveSumSource* s : kSources) {
+            for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
+                const TableDef& def = sumTableDef(*s, g);
+                if (!db.tableExists(QString::fromLatin1(def.name)))
+                    db.exec(Schema::createTableSql(db, def));
+                for (const QString& statement : Schema::keyStatements(def))
+                    db.exec(statement);
+            }
+            for (const QString& statement : db.engine() == Engine::SQLite ? sqliteTriggers(*s, db.dialect()) : pgTriggers(*s, db.dialect()))
                 db.exec(statement);
         }
-        for (const QString& statement : db.engine() == Engine::SQLite ? sqliteTriggers(*s, db.dialect()) : pgTriggers(*s, db.dialect()))
-            db.exec(statement);
-    }
-    transaction.commit();
+    });
 }
 
 void DropArchiveSumTriggers(Database& db) {
@@ -322,24 +323,24 @@ void DropArchiveSumTriggers(Database& db) {
 }
 
 void RebuildArchiveSums(Database& db) {
-    Transaction transaction(db);
-    for (const ArchiveSumSource* s : kSources) {
-        const QString day = SumTable(*s, SumGrain::Day);
-        const QString month = SumTable(*s, SumGrain::Month);
-        db.exec(QStringLiteral("DELETE FROM ") + day);
-        db.exec(QStringLiteral("DELETE FROM ") + month);
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) %3")
-                    .arg(day, allColumns(*s), groupedRowsSql(*s, db.dialect(), SumGrain::Day, QString::fromLatin1(s->table))));
-        // Months add up their days.
-        QStringList columns{bucketSql(db.dialect(), SumGrain::Month, QStringLiteral("period_start"))};
-        const QStringList keys = keyColumns(*s);
-        columns << keys.mid(1);
-        for (const QString& c : measureColumns(*s))
-            columns << QStringLiteral("SUM(%1)").arg(c);
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 GROUP BY %5")
-                    .arg(month, allColumns(*s), columns.join(QStringLiteral(", ")), day, groupPositions(*s)));
-    }
-    transaction.commit();
+    RunWriteTransaction(db, [&] {
+        for (const ArchiveSumSource* s : kSources) {
+            const QString day = SumTable(*s, SumGrain::Day);
+            const QString month = SumTable(*s, SumGrain::Month);
+            db.exec(QStringLiteral("DELETE FROM ") + day);
+            db.exec(QStringLiteral("DELETE FROM ") + month);
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) %3")
+                        .arg(day, allColumns(*s), groupedRowsSql(*s, db.dialect(), SumGrain::Day, QString::fromLatin1(s->table))));
+            // Months add up their days.
+            QStringList columns{bucketSql(db.dialect(), SumGrain::Month, QStringLiteral("period_start"))};
+            const QStringList keys = keyColumns(*s);
+            columns << keys.mid(1);
+            for (const QString& c : measureColumns(*s))
+                columns << QStringLiteral("SUM(%1)").arg(c);
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 GROUP BY %5")
+                        .arg(month, allColumns(*s), columns.join(QStringLiteral(", ")), day, groupPositions(*s)));
+        }
+    });
 }
 
 bool ArchiveSumsInPlace(Database& db) {
@@ -356,10 +357,10 @@ bool ArchiveSumsInPlace(Database& db) {
 bool EnsureArchiveSums(Database& db) {
     if (ArchiveSumsInPlace(db))
         return false;
-    Transaction transaction(db);
-    CreateArchiveSums(db);
-    RebuildArchiveSums(db);
-    transaction.commit();
+    RunWriteTransaction(db, [&] {
+        CreateArchiveSums(db);
+        RebuildArchiveSums(db);
+    });
     return true;
 }
 

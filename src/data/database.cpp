@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/storage_fault.h"
 #include "data/write_transaction.h"
 
 #include <QAtomicInteger>
@@ -21,11 +22,13 @@ QString nextConnectionName() {
 }
 
 // The server's own code tells a transaction it gave up from any other failure.
-[[noreturn]] void fail(const QSqlError& error, const QString& sql) {
+[[noreturn]] void fail(const QSqlError& error, const QString& sql, const QSqlDriver* driver) {
     const QString what = QStringLiteral("%1\n%2").arg(error.text(), sql);
     const QString code = error.nativeErrorCode();
     if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
         throw TransactionGivenUp(what);
+    if (const auto fault = SqliteStorageFault(error, driver))
+        throw DbError(NoteStorageFault(*fault, what));
     throw DbError(what);
 }
 
@@ -102,8 +105,9 @@ double Row::number(const QString& column) const {
     return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
 }
 
-Money Row::money(const QString& column) const {
-    const QVariant v = value(column);
+Money Row::money(const QString& column) const { return StoredMoney(value(column), column); }
+
+Money StoredMoney(const QVariant& v, const QString& column) {
     if (v.isNull())
         return Money();
     // An amount beyond Money's range is damaged data, not 0.
@@ -128,8 +132,9 @@ bool Row::flag(const QString& column) const {
     return v.toBool();
 }
 
-QDateTime Row::dateTime(const QString& column) const {
-    const QVariant v = value(column);
+QDateTime Row::dateTime(const QString& column) const { return StoredDateTime(value(column)); }
+
+QDateTime StoredDateTime(const QVariant& v) {
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
@@ -241,12 +246,12 @@ bool Database::connectionBroken() {
     return !connection || PQstatus(connection) == CONNECTION_BAD;
 }
 
-void Database::failed(QSqlError error, const QString& sql) {
+void Database::failed(QSqlError error, const QString& sql, const QSqlDriver* driver) {
     // Closed for a restore: the file is being swapped, nothing may open it meanwhile.
     if (!reconnecting_ && !closedOnPurpose_ &&
         ((engine() == Engine::PostgreSQL && connectionEndingCode(error.nativeErrorCode())) || connectionBroken()))
         markLost(QStringLiteral("%1\n%2").arg(error.text(), sql));
-    fail(error, sql);
+    fail(error, sql, driver);
 }
 
 void Database::markLost(const QString& reason) {
@@ -357,7 +362,7 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params) {
         auto q = std::make_unique<QSqlQuery>(db_);
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            failed(q->lastError(), sql);
+            failed(q->lastError(), sql, q->driver());
         it = statements_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = *it->second;
@@ -386,14 +391,14 @@ int Database::exec(const QString& sql, const Params& params) {
     if (params.isEmpty()) {
         QSqlQuery q(db_);
         if (!q.exec(sql))
-            failed(q.lastError(), sql);
+            failed(q.lastError(), sql, q.driver());
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql, params);
     // A failed statement stays prepared: dropping it inside an aborted PostgreSQL transaction
     // would fail too, and the next use binds and runs it afresh.
     if (!q.exec())
-        failed(q.lastError(), sql);
+        failed(q.lastError(), sql, q.driver());
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
@@ -415,12 +420,27 @@ std::vector<Row> Database::runQuery(const QString& sql, const Params& params) {
     requireConnection();
     QSqlQuery& q = prepared(sql, params);
     if (!q.exec())
-        failed(q.lastError(), sql);
+        failed(q.lastError(), sql, q.driver());
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());
     q.finish();  // releases the statement's read lock at once
     return rows;
+}
+
+void Database::forEachRow(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& row) {
+    requireConnection();
+    QSqlQuery& q = prepared(sql, params);
+    if (!q.exec())
+        failed(q.lastError(), sql, q.driver());
+    try {
+        while (q.next())
+            row(q);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    q.finish();
 }
 
 std::optional<Row> Database::queryOne(const QString& sql, const Params& params) {

@@ -77,6 +77,11 @@ private:
     QSqlRecord record_;
 };
 
+// One stored value read as Row reads it: amounts exactly (PostgreSQL numeric text or a double to
+// cents; |column| names the value in the error), times from either engine's form.
+Money StoredMoney(const QVariant& value, const QString& column = QString());
+QDateTime StoredDateTime(const QVariant& value);
+
 class Database {
 public:
     // Opens the connection; throws DbError when it cannot.
@@ -92,6 +97,9 @@ public:
     // Runs one statement; returns the number of rows it changed.
     int exec(const QString& sql, const Params& params = {});
     std::vector<Row> query(const QString& sql, const Params& params = {});
+    // The rows one at a time, the query positioned on each (values by column position), without a
+    // Row per row: for the few reads of a year of rows.
+    void forEachRow(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& row);
     std::optional<Row> queryOne(const QString& sql, const Params& params = {});
     QVariant scalar(const QString& sql, const Params& params = {});
     bool exists(const QString& sql, const Params& params = {});
@@ -154,7 +162,7 @@ private:
     void applySessionSettings();
     bool connectionBroken();
     // Throws for a failed statement: ConnectionLost when the connection broke under it.
-    [[noreturn]] void failed(QSqlError error, const QString& sql);
+    [[noreturn]] void failed(QSqlError error, const QString& sql, const QSqlDriver* driver);
     [[noreturn]] void markLost(const QString& reason);
     // Before every call: while lost, one attempt when due, else a fast ConnectionLost.
     void requireConnection();

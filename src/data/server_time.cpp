@@ -2,6 +2,8 @@
 
 #include "data/database.h"
 
+#include <QFileInfo>
+
 namespace qarvo {
 
 namespace {
@@ -29,5 +31,12 @@ QDateTime ServerTime(Database& db) {
 QDate ServerDate(Database& db) { return ServerTime(db).date(); }
 
 QString ServerDayPrefix(Database& db) { return ServerDate(db).toString(QStringLiteral("yyMMdd")); }
+
+void ReadLocalTimeZoneOnce() {
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+}
 
 }  // namespace qarvo

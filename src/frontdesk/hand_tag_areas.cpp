@@ -7,6 +7,7 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
 
@@ -52,19 +53,22 @@ HandTagAreaSaveResult SaveHandTagArea(Database& db, const Session& session, Room
         return {OpResult::failure(QStringLiteral("区域名称不能为空！")), HandTagAreaField::Name};
     const QString state = open ? kAreaOpen : kAreaClosed;
     try {
-        Transaction t(db);
-        if (mode == RoomSetupMode::Add) {
-            if (db.exists(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {code}))
-                return {OpResult::failure(kDuplicateText), HandTagAreaField::Code};
-            db.exec(QStringLiteral("INSERT INTO Area (qybm, qymc, czy, czsj, dqzt, xtmr) VALUES (?, ?, ?, ?, ?, FALSE)"),
-                    {code, name, session.operatorNo, ServerTime(db), state});
-            WriteLog(db, session.operatorNo, QStringLiteral("增加区域") + name, QStringLiteral("SCXG"));
-        } else {
-            if (db.exec(QStringLiteral("UPDATE Area SET qymc = ?, dqzt = ? WHERE qybm = ?"), {name, state, code}) == 0)
-                return {OpResult::failure(kOperationFailedText)};
-            WriteLog(db, session.operatorNo, QStringLiteral("修改区域") + name, QStringLiteral("SCXG"));
-        }
-        t.commit();
+        const auto refusal = RunRefusableWrite<HandTagAreaSaveResult>(db, [&]() -> std::optional<HandTagAreaSaveResult> {
+            if (mode == RoomSetupMode::Add) {
+                if (db.exists(QStringLiteral("SELECT 1 FROM Area WHERE qybm = ?"), {code}))
+                    return HandTagAreaSaveResult{OpResult::failure(kDuplicateText), HandTagAreaField::Code};
+                db.exec(QStringLiteral("INSERT INTO Area (qybm, qymc, czy, czsj, dqzt, xtmr) VALUES (?, ?, ?, ?, ?, FALSE)"),
+                        {code, name, session.operatorNo, ServerTime(db), state});
+                WriteLog(db, session.operatorNo, QStringLiteral("增加区域") + name, QStringLiteral("SCXG"));
+            } else {
+                if (db.exec(QStringLiteral("UPDATE Area SET qymc = ?, dqzt = ? WHERE qybm = ?"), {name, state, code}) == 0)
+                    return HandTagAreaSaveResult{OpResult::failure(kOperationFailedText)};
+                WriteLog(db, session.operatorNo, QStringLiteral("修改区域") + name, QStringLiteral("SCXG"));
+            }
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveHandTagArea"), e);
         if (mode == RoomSetupMode::Add) {
@@ -101,13 +105,16 @@ OpResult DeleteHandTagArea(Database& db, const Session& session, Prompter& promp
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
         return OpResult::failure({});
     try {
-        Transaction t(db);
-        if (db.exists(usedSql, {*code}))
-            return OpResult::failure(usedText);
-        db.exec(QStringLiteral("DELETE FROM Area WHERE qybm = ?"), {*code});
-        WriteLog(db, session.operatorNo, QStringLiteral("删除区域") + area->text(QStringLiteral("qymc")),
-                 QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            if (db.exists(usedSql, {*code}))
+                return OpResult::failure(usedText);
+            db.exec(QStringLiteral("DELETE FROM Area WHERE qybm = ?"), {*code});
+            WriteLog(db, session.operatorNo, QStringLiteral("删除区域") + area->text(QStringLiteral("qymc")),
+                     QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteHandTagArea"), e);
         return OpResult::failure(kOperationFailedText);

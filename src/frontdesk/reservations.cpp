@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
+#include "data/write_transaction.h"
 #include "frontdesk/guest_count.h"
 #include "data/failure_log.h"
 #include "data/lock_pause.h"
@@ -91,21 +92,22 @@ ReservationChange endReservation(Database& db, const Session& session, Prompter&
     if (!prompter.question(remove ? QStringLiteral("真的要删除吗？") : QStringLiteral("真的要取消吗？")))
         return change;
     try {
-        Transaction transaction(db);
-        const auto current = lockReservation(db, id, &change.rooms);
-        if (!current)
-            throw std::runtime_error("the reservation is gone");
-        LockRoomGroups(db, change.rooms);
-        PauseAfterLock(remove ? "DeleteReservation" : "CancelReservation");
-        if (remove) {
-            db.exec(QStringLiteral("DELETE FROM BFYD WHERE YDid = ?"), {id});
-            db.exec(QStringLiteral("DELETE FROM BFYDRoom WHERE BFYDRid = ?"), {id});
-        } else {
-            db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = ? WHERE YDid = ?"), {kReservationCancelled, id});
-        }
-        freeRooms(db, change.rooms);
-        WriteLog(db, session.operatorNo, logText(session, remove ? "删除" : "取消", current->phone), kLogKind);
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            change.rooms.clear();
+            const auto current = lockReservation(db, id, &change.rooms);
+            if (!current)
+                throw std::runtime_error("the reservation is gone");
+            LockRoomGroups(db, change.rooms);
+            PauseAfterLock(remove ? "DeleteReservation" : "CancelReservation");
+            if (remove) {
+                db.exec(QStringLiteral("DELETE FROM BFYD WHERE YDid = ?"), {id});
+                db.exec(QStringLiteral("DELETE FROM BFYDRoom WHERE BFYDRid = ?"), {id});
+            } else {
+                db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = ? WHERE YDid = ?"), {kReservationCancelled, id});
+            }
+            freeRooms(db, change.rooms);
+            WriteLog(db, session.operatorNo, logText(session, remove ? "删除" : "取消", current->phone), kLogKind);
+        });
     } catch (const std::exception& error) {
         LogFailure(remove ? QStringLiteral("DeleteReservation") : QStringLiteral("CancelReservation"), error);
         change.rooms.clear();
@@ -206,58 +208,58 @@ ReservationSaved SaveReservation(Database& db, const Session& session, Prompter&
 
     ReservationSaved saved;
     try {
-        Transaction transaction(db);
-        QStringList held;
-        if (existing) {
-            const auto current = lockReservation(db, draft.id, &held);
-            if (!current || (current->state == kReservationActive) != active)
-                throw std::runtime_error("the reservation changed meanwhile");
-            saved.id = draft.id;
-        } else {
-            LockNumbering(db, QStringLiteral("BFYD"));
-            saved.id = NextCode(db, QStringLiteral("YDid"), QStringLiteral("BFYD"), QString(), ServerDayPrefix(db));
-        }
-        const QStringList booked = active ? rooms : QStringList();
-        LockRoomGroups(db, QStringList(held) << booked);
-        PauseAfterLock("SaveReservation");
-        const Params fields{draft.telephone.trimmed(), PinyinInitials(draft.name, 2, 255), draft.name.trimmed(),
-                            draft.phone.trimmed(),     std::max(1, draft.persons),          draft.arrival,
-                            std::max(0, draft.holdMinutes), std::max(0, draft.wakeMinutes),  draft.remark.trimmed(),
-                            draft.way.trimmed()};
-        if (existing) {
-            Params params = fields;
-            params.push_back(saved.id);
-            db.exec(QStringLiteral("UPDATE BFYD SET YDTel = ?, Ydjp = ?, YDname = ?, YDPhone = ?, YDRs = ?, YDReach = ?, "
-                                   "YDUndo = ?, YDwake = ?, YDRemark = ?, YDFS = ? WHERE YDid = ?"),
-                    params);
-        } else {
-            Params params = fields;
-            params << saved.id << kReservationActive << session.operatorNo << ServerTime(db) << false;
-            db.exec(QStringLiteral("INSERT INTO BFYD (YDTel, Ydjp, YDname, YDPhone, YDRs, YDReach, YDUndo, YDwake, YDRemark, "
-                                   "YDFS, YDid, YDStatus, YDUser, YDsj, YDld) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    params);
-        }
-        if (active) {
-            QStringList released;
-            for (const QString& room : held)
-                if (!booked.contains(room))
-                    released << room;
-            freeRooms(db, released);
-            db.exec(QStringLiteral("DELETE FROM BFYDRoom WHERE BFYDRid = ?"), {saved.id});
-            for (const QString& room : booked) {
-                db.exec(QStringLiteral("INSERT INTO BFYDRoom (BFYDRid, BFYDRbm) VALUES (?, ?)"), {saved.id, room});
-                // A room is in at most one active reservation: it must still be free now.
-                if (!held.contains(room) &&
-                    db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ? WHERE BF_Status = ? AND BF_bm = ?"),
-                            {kRoomReserved, kRoomFree, room}) != 1)
-                    throw std::runtime_error("a booked room is no longer free");
+        RunWriteTransaction(db, [&] {
+            QStringList held;
+            if (existing) {
+                const auto current = lockReservation(db, draft.id, &held);
+                if (!current || (current->state == kReservationActive) != active)
+                    throw std::runtime_error("the reservation changed meanwhile");
+                saved.id = draft.id;
+            } else {
+                LockNumbering(db, QStringLiteral("BFYD"));
+                saved.id = NextCode(db, QStringLiteral("YDid"), QStringLiteral("BFYD"), QString(), ServerDayPrefix(db));
             }
-            saved.rooms = released;
-            for (const QString& room : booked)
-                if (!held.contains(room))
-                    saved.rooms << room;
-        }
-        transaction.commit();
+            const QStringList booked = active ? rooms : QStringList();
+            LockRoomGroups(db, QStringList(held) << booked);
+            PauseAfterLock("SaveReservation");
+            const Params fields{draft.telephone.trimmed(), PinyinInitials(draft.name, 2, 255), draft.name.trimmed(),
+                                draft.phone.trimmed(),     std::max(1, draft.persons),          draft.arrival,
+                                std::max(0, draft.holdMinutes), std::max(0, draft.wakeMinutes),  draft.remark.trimmed(),
+                                draft.way.trimmed()};
+            if (existing) {
+                Params params = fields;
+                params.push_back(saved.id);
+                db.exec(QStringLiteral("UPDATE BFYD SET YDTel = ?, Ydjp = ?, YDname = ?, YDPhone = ?, YDRs = ?, YDReach = ?, "
+                                       "YDUndo = ?, YDwake = ?, YDRemark = ?, YDFS = ? WHERE YDid = ?"),
+                        params);
+            } else {
+                Params params = fields;
+                params << saved.id << kReservationActive << session.operatorNo << ServerTime(db) << false;
+                db.exec(QStringLiteral("INSERT INTO BFYD (YDTel, Ydjp, YDname, YDPhone, YDRs, YDReach, YDUndo, YDwake, YDRemark, "
+                                       "YDFS, YDid, YDStatus, YDUser, YDsj, YDld) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        params);
+            }
+            if (active) {
+                QStringList released;
+                for (const QString& room : held)
+                    if (!booked.contains(room))
+                        released << room;
+                freeRooms(db, released);
+                db.exec(QStringLiteral("DELETE FROM BFYDRoom WHERE BFYDRid = ?"), {saved.id});
+                for (const QString& room : booked) {
+                    db.exec(QStringLiteral("INSERT INTO BFYDRoom (BFYDRid, BFYDRbm) VALUES (?, ?)"), {saved.id, room});
+                    // A room is in at most one active reservation: it must still be free now.
+                    if (!held.contains(room) &&
+                        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ? WHERE BF_Status = ? AND BF_bm = ?"),
+                                {kRoomReserved, kRoomFree, room}) != 1)
+                        throw std::runtime_error("a booked room is no longer free");
+                }
+                saved.rooms = released;
+                for (const QString& room : booked)
+                    if (!held.contains(room))
+                        saved.rooms << room;
+            }
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SaveReservation"), error);
         return refused(kSaveFailedText, ReservationField::None);

@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
 #include "frontdesk/rooms.h"
 
@@ -83,30 +84,34 @@ RoomBatchResult BatchAddRooms(Database& db, const Session& session, Prompter& pr
 
     int added = 0;
     try {
-        Transaction t(db);
-        if (b.deleteEarlier) {
-            // A room may have been opened while the question was on screen.
-            if (db.exists(kAnyRoomInUseSql))
-                return {OpResult::failure(kRoomsInUseText)};
-            db.exec(QStringLiteral("DELETE FROM BFH"));
-        }
-        const QString taken = firstExisting(db, b, *start, *end);
-        if (!taken.isEmpty())
-            return {OpResult::failure(existsText(taken)), BatchField::Start};
-        const QDateTime now = ServerTime(db);
-        for (qint64 n = *start; n <= *end; ++n) {
-            const QString code = BatchRoomCode(b.letter, n, b.letterAfter);
-            if ((b.skipFours && code.contains(QLatin1Char('4'))) || (b.skipSevens && code.contains(QLatin1Char('7'))))
-                continue;
-            db.exec(QStringLiteral("INSERT INTO BFH (BF_bm, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_LD, BF_LC, BF_Bed, BF_ZF, "
-                                   "BF_Bf, Bf_Mk, BF_Status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                    {code, now, session.operatorNo, b.typeCode.trimmed(), b.areaCode.trimmed(), b.building.trimmed(),
-                     b.floor.trimmed(), b.beds.trimmed(), b.deskPrinter.trimmed(), b.roomPrinter.trimmed(),
-                     b.doorLock});
-            ++added;
-        }
-        WriteLog(db, session.operatorNo, QStringLiteral("批量添加房号"), QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<RoomBatchResult>(db, [&]() -> std::optional<RoomBatchResult> {
+            added = 0;
+            if (b.deleteEarlier) {
+                // A room may have been opened while the question was on screen.
+                if (db.exists(kAnyRoomInUseSql))
+                    return RoomBatchResult{OpResult::failure(kRoomsInUseText)};
+                db.exec(QStringLiteral("DELETE FROM BFH"));
+            }
+            const QString taken = firstExisting(db, b, *start, *end);
+            if (!taken.isEmpty())
+                return RoomBatchResult{OpResult::failure(existsText(taken)), BatchField::Start};
+            const QDateTime now = ServerTime(db);
+            for (qint64 n = *start; n <= *end; ++n) {
+                const QString code = BatchRoomCode(b.letter, n, b.letterAfter);
+                if ((b.skipFours && code.contains(QLatin1Char('4'))) || (b.skipSevens && code.contains(QLatin1Char('7'))))
+                    continue;
+                db.exec(QStringLiteral("INSERT INTO BFH (BF_bm, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_LD, BF_LC, BF_Bed, BF_ZF, "
+                                       "BF_Bf, Bf_Mk, BF_Status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                        {code, now, session.operatorNo, b.typeCode.trimmed(), b.areaCode.trimmed(), b.building.trimmed(),
+                         b.floor.trimmed(), b.beds.trimmed(), b.deskPrinter.trimmed(), b.roomPrinter.trimmed(),
+                         b.doorLock});
+                ++added;
+            }
+            WriteLog(db, session.operatorNo, QStringLiteral("批量添加房号"), QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("BatchAddRooms"), e);
         // Another workstation may have registered one of the codes after our check.

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 
 namespace qarvo {
 
@@ -104,16 +105,17 @@ QStringList FreeCleanedRooms(Database& db, int minutes) {
     if (minutes <= 0)
         return {};
     const QDateTime now = ServerTime(db);
-    Transaction transaction(db);
     QStringList rooms;
-    const QString due = QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = ? AND %1 >= ?")
-                            .arg(db.dialect().minutesBetween(QStringLiteral("BF_Start"), db.dialect().timeParam()));
-    for (const Row& row : db.query(due, {kRoomCleaning, now, minutes}))
-        rooms << row.text(QStringLiteral("BF_bm"));
-    for (const QString& room : rooms)
-        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = NULL WHERE BF_bm = ? AND BF_Status = ?"),
-                {kRoomFree, room, kRoomCleaning});
-    transaction.commit();
+    RunWriteTransaction(db, [&] {
+        rooms.clear();
+        const QString due = QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = ? AND %1 >= ?")
+                                .arg(db.dialect().minutesBetween(QStringLiteral("BF_Start"), db.dialect().timeParam()));
+        for (const Row& row : db.query(due, {kRoomCleaning, now, minutes}))
+            rooms << row.text(QStringLiteral("BF_bm"));
+        for (const QString& room : rooms)
+            db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = NULL WHERE BF_bm = ? AND BF_Status = ?"),
+                    {kRoomFree, room, kRoomCleaning});
+    });
     return rooms;
 }
 
@@ -125,16 +127,17 @@ QStringList ExpireReservations(Database& db) {
     const auto rows = db.query(expired, {now});
     if (rows.empty())
         return {};
-    Transaction transaction(db);
     QStringList rooms;
-    for (const Row& row : rows) {
-        const QString room = row.text(QStringLiteral("BFYDRbm"));
-        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ? WHERE BF_Status = ? AND BF_bm = ?"), {kRoomFree, kRoomReserved, room});
-        db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = 1 WHERE YDid = ? AND YDStatus = 0"), {row.text(QStringLiteral("YDid"))});
-        if (!rooms.contains(room))
-            rooms << room;
-    }
-    transaction.commit();
+    RunWriteTransaction(db, [&] {
+        rooms.clear();
+        for (const Row& row : rows) {
+            const QString room = row.text(QStringLiteral("BFYDRbm"));
+            db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ? WHERE BF_Status = ? AND BF_bm = ?"), {kRoomFree, kRoomReserved, room});
+            db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = 1 WHERE YDid = ? AND YDStatus = 0"), {row.text(QStringLiteral("YDid"))});
+            if (!rooms.contains(room))
+                rooms << room;
+        }
+    });
     return rooms;
 }
 

@@ -9,6 +9,7 @@
 #include "data/lock_pause.h"
 #include "data/messages.h"
 #include "data/operation_log.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
@@ -20,13 +21,6 @@
 namespace qarvo {
 
 namespace {
-
-// A refusal found under the lock: the transaction is rolled back and the text shown as it is.
-class Refused : public std::runtime_error {
-public:
-    explicit Refused(const QString& text) : std::runtime_error("refused"), message(text) {}
-    QString message;
-};
 
 const QString kHasLinesText = QStringLiteral("该房间有消费信息,不能进行退房间！");
 const QString kStateHasLinesText = QStringLiteral("该房间有消费信息,不能进行退房！");
@@ -85,23 +79,26 @@ OpResult ReturnRoom(Database& db, const Session& session, const QString& typed) 
         return OpResult::failure(QStringLiteral("请填写房间号！"));
     try {
         const int limit = ReadParameter(db, QStringLiteral("SPTD")).intValue;
-        Transaction transaction(db);
-        const QString code = StoredRoomCode(db, typed);
-        const auto room = lockRoom(db, code, "ReturnRoom");
-        if (!room)
-            return OpResult::failure(QStringLiteral("该房间不存在！"));
-        if (room->state == kRoomFree)
-            return OpResult::failure(QStringLiteral("该房间还没有发,不需要退！"));
-        if (hasLines(db, code))
-            return OpResult::failure(kHasLinesText);
-        if (limit > 0 && room->start.isValid() && ServerTime(db) > room->start.addSecs(60LL * limit))
-            return OpResult::failure(QStringLiteral("该手牌已超过%1分,不能进行退手牌！").arg(limit));
-        releaseOccupiedRoom(db, code, *room);
-        if (db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_Status = ?, BF_Start = NULL, BF_ktr = '', Bf_Remark = '' "
-                                   "WHERE BF_bm = ? AND COALESCE(BF_Status, 0) = ?"),
-                    {kRoomFree, code, room->state}) != 1)
-            throw std::runtime_error("the room changed meanwhile");
-        transaction.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            const QString code = StoredRoomCode(db, typed);
+            const auto room = lockRoom(db, code, "ReturnRoom");
+            if (!room)
+                return OpResult::failure(QStringLiteral("该房间不存在！"));
+            if (room->state == kRoomFree)
+                return OpResult::failure(QStringLiteral("该房间还没有发,不需要退！"));
+            if (hasLines(db, code))
+                return OpResult::failure(kHasLinesText);
+            if (limit > 0 && room->start.isValid() && ServerTime(db) > room->start.addSecs(60LL * limit))
+                return OpResult::failure(QStringLiteral("该手牌已超过%1分,不能进行退手牌！").arg(limit));
+            releaseOccupiedRoom(db, code, *room);
+            if (db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_Status = ?, BF_Start = NULL, BF_ktr = '', Bf_Remark = '' "
+                                       "WHERE BF_bm = ? AND COALESCE(BF_Status, 0) = ?"),
+                        {kRoomFree, code, room->state}) != 1)
+                throw std::runtime_error("the room changed meanwhile");
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ReturnRoom"), error);
         return OpResult::failure(kOperationFailedText);
@@ -130,31 +127,32 @@ OpResult SetRoomState(Database& db, Session& session, const RoomStateRequest& re
     }
     const bool keepRemark = request.choice == RoomStateChoice::Free;
     try {
-        Transaction transaction(db);
-        const auto room = lockRoom(db, code, "SetRoomState");
-        // The authorisation was given for the state seen; a room opened meanwhile is not forced.
-        if (!room || (room->state == kRoomOccupied && seenState != kRoomOccupied))
-            throw std::runtime_error("the room changed meanwhile");
-        if (room->state == kRoomOccupied && hasLines(db, code))
-            throw Refused(kStateHasLinesText);
-        releaseOccupiedRoom(db, code, *room);
-        const QString remark = keepRemark ? QString() : QStringLiteral(", Bf_Remark = ?");
-        Params params{RoomStateValue(request.choice), ServerTime(db), session.operatorNo};
-        if (!keepRemark)
-            params.push_back(request.remark);
-        params << code << room->state;
-        if (db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ?, BF_ktr = ?, BF_zsp = BF_bm") + remark +
-                        QStringLiteral(" WHERE BF_bm = ? AND COALESCE(BF_Status, 0) = ?"),
-                    params) != 1)
-            throw std::runtime_error("the room changed meanwhile");
-        if (!session.authorisingOperator.isEmpty())
-            WriteLog(db, session.operatorNo,
-                     QStringLiteral("操作员") + session.operatorNo + QStringLiteral("通过") + session.authorisingOperator +
-                         QStringLiteral("更换客房") + code + QStringLiteral("状态"),
-                     QStringLiteral("xg"));
-        transaction.commit();
-    } catch (const Refused& refusal) {
-        return OpResult::failure(refusal.message);
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            const auto room = lockRoom(db, code, "SetRoomState");
+            // The authorisation was given for the state seen; a room opened meanwhile is not forced.
+            if (!room || (room->state == kRoomOccupied && seenState != kRoomOccupied))
+                throw std::runtime_error("the room changed meanwhile");
+            if (room->state == kRoomOccupied && hasLines(db, code))
+                return OpResult::failure(kStateHasLinesText);
+            releaseOccupiedRoom(db, code, *room);
+            const QString remark = keepRemark ? QString() : QStringLiteral(", Bf_Remark = ?");
+            Params params{RoomStateValue(request.choice), ServerTime(db), session.operatorNo};
+            if (!keepRemark)
+                params.push_back(request.remark);
+            params << code << room->state;
+            if (db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ?, BF_ktr = ?, BF_zsp = BF_bm") + remark +
+                            QStringLiteral(" WHERE BF_bm = ? AND COALESCE(BF_Status, 0) = ?"),
+                        params) != 1)
+                throw std::runtime_error("the room changed meanwhile");
+            if (!session.authorisingOperator.isEmpty())
+                WriteLog(db, session.operatorNo,
+                         QStringLiteral("操作员") + session.operatorNo + QStringLiteral("通过") + session.authorisingOperator +
+                             QStringLiteral("更换客房") + code + QStringLiteral("状态"),
+                         QStringLiteral("xg"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SetRoomState"), error);
         return OpResult::failure(kOperationFailedText);

@@ -7,6 +7,7 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
 
 namespace qarvo {
@@ -52,27 +53,30 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupM
         return {OpResult::failure(QStringLiteral("类别名称不能为空！")), RoomTypeField::Name};
 
     try {
-        Transaction t(db);
-        const QDateTime now = ServerTime(db);
-        QString previousName;
-        if (mode == RoomSetupMode::Add) {
-            if (db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
-                return {OpResult::failure(kDuplicateText), RoomTypeField::Code};
-            db.exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Czy, BFLB_Cj) VALUES (?, ?, ?, ?)"),
-                    {code, name, session.operatorNo, now});
-        } else {
-            const auto current = db.queryOne(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});
-            if (!current)
-                return {OpResult::failure(kOperationFailedText)};
-            if (hasOccupiedRoom(db, code))
-                return {OpResult::failure(kOccupiedText)};
-            previousName = current->text(QStringLiteral("BFLB_mc"));
-            db.exec(QStringLiteral("UPDATE BFLB SET BFLB_mc = ?, BFLB_Czy = ?, BFLB_xg = ? WHERE BFLb_id = ?"),
-                    {name, session.operatorNo, now, code});
-        }
-        WriteLog(db, session.operatorNo, QStringLiteral("修改客房 ") + previousName + QStringLiteral("为") + name,
-                 QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<RoomTypeSaveResult>(db, [&]() -> std::optional<RoomTypeSaveResult> {
+            const QDateTime now = ServerTime(db);
+            QString previousName;
+            if (mode == RoomSetupMode::Add) {
+                if (db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
+                    return RoomTypeSaveResult{OpResult::failure(kDuplicateText), RoomTypeField::Code};
+                db.exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Czy, BFLB_Cj) VALUES (?, ?, ?, ?)"),
+                        {code, name, session.operatorNo, now});
+            } else {
+                const auto current = db.queryOne(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});
+                if (!current)
+                    return RoomTypeSaveResult{OpResult::failure(kOperationFailedText)};
+                if (hasOccupiedRoom(db, code))
+                    return RoomTypeSaveResult{OpResult::failure(kOccupiedText)};
+                previousName = current->text(QStringLiteral("BFLB_mc"));
+                db.exec(QStringLiteral("UPDATE BFLB SET BFLB_mc = ?, BFLB_Czy = ?, BFLB_xg = ? WHERE BFLb_id = ?"),
+                        {name, session.operatorNo, now, code});
+            }
+            WriteLog(db, session.operatorNo, QStringLiteral("修改客房 ") + previousName + QStringLiteral("为") + name,
+                     QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveRoomType"), e);
         if (mode == RoomSetupMode::Add) {
@@ -108,14 +112,17 @@ OpResult DeleteRoomType(Database& db, const Session& session, Prompter& prompter
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
         return OpResult::failure({});
     try {
-        Transaction t(db);
-        // A room of this type may have been added while the question was open.
-        if (db.exists(usedSql, {*code}))
-            return OpResult::failure(usedText);
-        db.exec(QStringLiteral("DELETE FROM BFLB WHERE BFLb_id = ?"), {*code});
-        WriteLog(db, session.operatorNo, QStringLiteral("删除客房类别") + type->text(QStringLiteral("BFLB_mc")),
-                 QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // A room of this type may have been added while the question was open.
+            if (db.exists(usedSql, {*code}))
+                return OpResult::failure(usedText);
+            db.exec(QStringLiteral("DELETE FROM BFLB WHERE BFLb_id = ?"), {*code});
+            WriteLog(db, session.operatorNo, QStringLiteral("删除客房类别") + type->text(QStringLiteral("BFLB_mc")),
+                     QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteRoomType"), e);
         return OpResult::failure(kOperationFailedText);

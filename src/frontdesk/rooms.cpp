@@ -8,6 +8,7 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
 
 namespace qarvo {
@@ -115,30 +116,33 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
         return {OpResult::failure(QStringLiteral("收银区域不能为空！")), RoomField::Area};
 
     try {
-        Transaction t(db);
-        const QDateTime now = ServerTime(db);
-        if (mode == RoomSetupMode::Add) {
-            if (db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
-                return {OpResult::failure(kDuplicateText), RoomField::Code};
-            db.exec(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_Tel, BF_Key, BF_LD, "
-                                   "BF_LC, BF_Bed, BF_ZF, BF_Bf, Bf_Mk, Bf_Remark, BF_Status) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                    {r.code, r.name, now, session.operatorNo, r.typeCode, r.areaCode, r.tel, r.lockNo, r.building,
-                     r.floor, r.beds, r.deskPrinter, r.roomPrinter, r.doorLock, r.remark});
-        } else {
-            const auto current = db.queryOne(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {r.code});
-            if (!current)
-                return {OpResult::failure(kOperationFailedText)};
-            // Another workstation may have opened the room since the form was opened.
-            if (current->integer(QStringLiteral("BF_Status")) == 1)
-                return {OpResult::failure(kInUseText)};
-            db.exec(QStringLiteral("UPDATE BFH SET bf_mc = ?, BF_xg = ?, BF_Czy = ?, Bf_lx = ?, BF_syd = ?, BF_Tel = ?, "
-                                   "BF_Key = ?, BF_LD = ?, BF_LC = ?, BF_Bed = ?, BF_ZF = ?, BF_Bf = ?, Bf_Mk = ?, "
-                                   "Bf_Remark = ? WHERE BF_bm = ?"),
-                    {r.name, now, session.operatorNo, r.typeCode, r.areaCode, r.tel, r.lockNo, r.building, r.floor,
-                     r.beds, r.deskPrinter, r.roomPrinter, r.doorLock, r.remark, r.code});
-        }
-        t.commit();
+        const auto refusal = RunRefusableWrite<RoomSaveResult>(db, [&]() -> std::optional<RoomSaveResult> {
+            const QDateTime now = ServerTime(db);
+            if (mode == RoomSetupMode::Add) {
+                if (db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
+                    return RoomSaveResult{OpResult::failure(kDuplicateText), RoomField::Code};
+                db.exec(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_Tel, BF_Key, BF_LD, "
+                                       "BF_LC, BF_Bed, BF_ZF, BF_Bf, Bf_Mk, Bf_Remark, BF_Status) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                        {r.code, r.name, now, session.operatorNo, r.typeCode, r.areaCode, r.tel, r.lockNo, r.building,
+                         r.floor, r.beds, r.deskPrinter, r.roomPrinter, r.doorLock, r.remark});
+            } else {
+                const auto current = db.queryOne(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {r.code});
+                if (!current)
+                    return RoomSaveResult{OpResult::failure(kOperationFailedText)};
+                // Another workstation may have opened the room since the form was opened.
+                if (current->integer(QStringLiteral("BF_Status")) == 1)
+                    return RoomSaveResult{OpResult::failure(kInUseText)};
+                db.exec(QStringLiteral("UPDATE BFH SET bf_mc = ?, BF_xg = ?, BF_Czy = ?, Bf_lx = ?, BF_syd = ?, BF_Tel = ?, "
+                                       "BF_Key = ?, BF_LD = ?, BF_LC = ?, BF_Bed = ?, BF_ZF = ?, BF_Bf = ?, Bf_Mk = ?, "
+                                       "Bf_Remark = ? WHERE BF_bm = ?"),
+                        {r.name, now, session.operatorNo, r.typeCode, r.areaCode, r.tel, r.lockNo, r.building, r.floor,
+                         r.beds, r.deskPrinter, r.roomPrinter, r.doorLock, r.remark, r.code});
+            }
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveRoom"), e);
         // The unique key on BF_bm catches a code saved by another workstation after our check.
@@ -173,14 +177,17 @@ OpResult DeleteRoom(Database& db, const Session& session, Prompter& prompter, st
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
         return OpResult::failure({});
     try {
-        Transaction t(db);
-        // The state is checked again in the statement: the room may have been opened meanwhile.
-        if (db.exec(QStringLiteral("DELETE FROM BFH WHERE BF_id = ? AND COALESCE(BF_Status, 0) <= 0"), {*id}) == 0) {
-            const std::optional<int> status = roomStatus(db, *id);
-            return OpResult::failure(status && *status > 0 ? kInUseText : kOperationFailedText);
-        }
-        WriteLog(db, session.operatorNo, QStringLiteral("删除客房") + room->room.name, QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // The state is checked again in the statement: the room may have been opened meanwhile.
+            if (db.exec(QStringLiteral("DELETE FROM BFH WHERE BF_id = ? AND COALESCE(BF_Status, 0) <= 0"), {*id}) == 0) {
+                const std::optional<int> status = roomStatus(db, *id);
+                return OpResult::failure(status && *status > 0 ? kInUseText : kOperationFailedText);
+            }
+            WriteLog(db, session.operatorNo, QStringLiteral("删除客房") + room->room.name, QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteRoom"), e);
         return OpResult::failure(kOperationFailedText);

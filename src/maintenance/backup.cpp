@@ -5,12 +5,14 @@
 #include "maintenance/server_tools.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace qarvo {
@@ -134,14 +136,29 @@ QString BackupStamp(const QDateTime& localNow) {
 }
 
 BackupOutcome WriteCheckedCopy(Database& db, const QString& target) {
+    const bool existed = QFileInfo(target).isDir();
     if (!QDir().mkpath(target))
         return failed(QStringLiteral("无法创建备份目录：") + target);
     const bool embedded = db.engine() == Engine::SQLite;
     const QString file = QDir(target).filePath(embedded ? QStringLiteral("Qar.dat") : QStringLiteral("Qar.dump"));
-    if (const auto error = embedded ? copySqlite(db, file) : dumpPostgres(db, file))
-        return {kBackupFailed, target, *error};
-    if (const CopyCheck check = embedded ? InspectSqliteCopy(file) : InspectDump(file); check.problem)
-        return {kBackupFailed, target, *check.problem};
+    // The copy is written beside its name and takes it only once checked, in one step: a full disk
+    // or a broken copy leaves no half file, and an earlier backup of that name stays as it was.
+    const QString partial = file + QStringLiteral(".partial");
+    QFile::remove(partial);
+    const auto giveUp = [&](const QString& detail) -> BackupOutcome {
+        QFile::remove(partial);
+        if (!existed)
+            QDir().rmdir(target);  // only when empty: a folder of a failed backup would count as one
+        return {kBackupFailed, target, detail};
+    };
+    if (const auto error = embedded ? copySqlite(db, partial) : dumpPostgres(db, partial))
+        return giveUp(*error);
+    if (const CopyCheck check = embedded ? InspectSqliteCopy(partial) : InspectDump(partial); check.problem)
+        return giveUp(*check.problem);
+    std::error_code renamed;
+    std::filesystem::rename(partial.toStdString(), file.toStdString(), renamed);
+    if (renamed)
+        return giveUp(QStringLiteral("无法写入备份文件：") + file);
     return {kBackupDone, target, {}};
 }
 

@@ -11,7 +11,9 @@
 #include "data/password_hash.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
+#include "data/write_transaction.h"
 #include "maintenance/backup.h"
+#include "members/card_ledger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +30,8 @@ bool placeholderCard(const QString& card) { return card.compare(QStringLiteral("
 std::optional<QString> memberOfCard(Database& db, const QString& card) {
     if (card.isEmpty() || placeholderCard(card))
         return std::nullopt;
-    const auto row = db.queryOne(QStringLiteral("SELECT Id FROM hy WHERE hybh = ?") + db.dialect().limit(1), {card});
+    // Card numbers are one without regard to letter case, as at every other lookup.
+    const auto row = db.queryOne(QStringLiteral("SELECT Id FROM hy WHERE LOWER(hybh) = LOWER(?)") + db.dialect().limit(1), {card});
     if (!row)
         return std::nullopt;
     return row->text(QStringLiteral("Id"));
@@ -38,14 +41,15 @@ std::optional<QString> memberOfCard(Database& db, const QString& card) {
 bool resetPassword(Database& db, const Session& session, const QString& typed, Prompter& prompter,
                    MemberMaintenanceOutcome& out) {
     const QString card = typed.trimmed();
-    if (!memberOfCard(db, card)) {
+    const auto member = memberOfCard(db, card);
+    if (!member) {
         out.messages << kCardMissing;
         out.clearField = 1;
         return false;
     }
     if (!prompter.question(QStringLiteral("确认要初始化会员卡号为") + typed + QStringLiteral("的密码吗？")))
         return false;
-    db.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE hybh = ?"), {HashPassword(DefaultCardPassword(db)), card});
+    db.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(DefaultCardPassword(db)), *member});
     out.messages << QStringLiteral("密码初始化成功！");
     WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的密码被初始化！"), QStringLiteral("XGSC"));
     return true;
@@ -64,19 +68,22 @@ void deleteMember(Database& db, const Session& session, const QString& typed, Pr
                            QStringLiteral("的所有信息,这样可能导致往来账务及库存的错误,是否继续吗？")))
         return;
     try {
-        Transaction transaction(db);
-        const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
-        db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
-        db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
-        db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN (SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?) OR Fkkhbh = ?"),
-                {*member, *member});
-        db.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
-        db.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
-        db.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
-        db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
-        WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
-                 QStringLiteral("XGSC"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            // Other cards that paid on the member's bills lose those payments: they are carried forward.
+            const CardStandings cards = ReadCardStandings(db);
+            const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
+            db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
+            db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
+            db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN (SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?) OR Fkkhbh = ?"),
+                    {*member, *member});
+            db.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
+            db.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
+            db.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
+            db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
+            WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
+            WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
+                     QStringLiteral("XGSC"));
+        });
         out.messages << QStringLiteral("清除成功！");
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("MaintainMembers"), e);
@@ -156,16 +163,18 @@ OpResult ClearSettledBills(Database& db, const Session& session, const QDateTime
     const QString bills = QStringLiteral("(SELECT Zdh FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?)");
     const Params range{to, from};
     try {
-        Transaction transaction(db);
-        db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + bills, range);
-        db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN ") + bills, range);
-        db.exec(QStringLiteral("DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?"), range);
-        const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("清除") + from.toString(format) + QStringLiteral("至") + to.toString(format) +
-                     QStringLiteral("的营业数据！"),
-                 QStringLiteral("XGSC"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            const CardStandings cards = ReadCardStandings(db);  // the card payments go with their bills
+            db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + bills, range);
+            db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN ") + bills, range);
+            db.exec(QStringLiteral("DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?"), range);
+            WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
+            const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("清除") + from.toString(format) + QStringLiteral("至") + to.toString(format) +
+                         QStringLiteral("的营业数据！"),
+                     QStringLiteral("XGSC"));
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("ClearSettledBills"), e);
         return OpResult::failure(kOperationFailedText);

@@ -1,4 +1,5 @@
 #include "maintenance/demo_shop.h"
+#include "data/write_transaction.h"
 #include "maintenance/demo_history.h"
 
 #include "admin/operators.h"
@@ -311,16 +312,16 @@ OpResult LoadDemoShop(Database& db) {
     try {
         const QDateTime now = ServerTime(db);
         const Session session = demoOperator();
-        Transaction transaction(db);
-        addItems(db, session, addCategories(db, session));
-        addStaff(db, session, now);
-        addRooms(db, session, now);
-        openRooms(db, session);
-        addMembersAndStation(db, now);
-        addPaymentMethods(db, session);
-        AddDemoHistory(db, now);
-        db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kDemoShopParameter, kDemoShopParameter});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            addItems(db, session, addCategories(db, session));
+            addStaff(db, session, now);
+            addRooms(db, session, now);
+            openRooms(db, session);
+            addMembersAndStation(db, now);
+            addPaymentMethods(db, session);
+            AddDemoHistory(db, now);
+            db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kDemoShopParameter, kDemoShopParameter});
+        });
     } catch (const std::exception& e) {
         return OpResult::failure(QStringLiteral("载入演示数据失败！\n") + QString::fromStdString(e.what()));
     }

@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/pinyin.h"
+#include "data/refusable_write.h"
 
 namespace qarvo {
 
@@ -26,13 +27,16 @@ OpResult AddDictionaryEntry(Database& db, const QString& kind, const QString& fi
     if (name.isEmpty())
         return OpResult::failure(QStringLiteral("字典名称不能为空！"));
     try {
-        Transaction tx(db);
-        if (db.exists(QStringLiteral("SELECT 1 FROM SJZD WHERE Kind = ? AND mc = ?"), {kind, name}))
-            return OpResult::failure(QStringLiteral("该字典名称已存在！"));
-        const QString code = NextDayNumber(db, QStringLiteral("code"), QStringLiteral("SJZD"));
-        db.exec(QStringLiteral("INSERT INTO SJZD (code, Kind, mc, jp) VALUES (?, ?, ?, ?)"),
-                {code, kind, name, PinyinSearchKey(fieldText)});
-        tx.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            if (db.exists(QStringLiteral("SELECT 1 FROM SJZD WHERE Kind = ? AND mc = ?"), {kind, name}))
+                return OpResult::failure(QStringLiteral("该字典名称已存在！"));
+            const QString code = NextDayNumber(db, QStringLiteral("code"), QStringLiteral("SJZD"));
+            db.exec(QStringLiteral("INSERT INTO SJZD (code, Kind, mc, jp) VALUES (?, ?, ?, ?)"),
+                    {code, kind, name, PinyinSearchKey(fieldText)});
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("AddDictionaryEntry"), e);
         return OpResult::failure(QStringLiteral("保存失败！"));

@@ -9,6 +9,8 @@
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
+#include "members/card_ledger.h"
 
 namespace qarvo {
 
@@ -97,20 +99,23 @@ OpResult InitialiseSystem(Database& db, const Session& session, const QSet<QStri
     if (!prompter.question(QStringLiteral("本次确认后选择项的数据将会被清除，可能该数据清理后将无法恢复，是否继续？")))
         return OpResult::success();
     try {
-        Transaction transaction(db);
-        // Whole tables go at once: the archive sums are rebuilt after, not kept row by row.
-        DropArchiveSumTriggers(db);
-        for (const ClearingBox& box : clearingBoxes()) {
-            if (!ticked.contains(box.caption))
-                continue;
-            log += box.caption;
-            for (const Statement& statement : box.statements)
-                db.exec(statement.sql, statement.params);
-        }
-        CreateArchiveSums(db);
-        RebuildArchiveSums(db);
-        WriteLog(db, session.operatorNo, log, QStringLiteral("SC"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            const CardStandings cards = ReadCardStandings(db);
+            // Whole tables go at once: the archive sums are rebuilt after, not kept row by row.
+            DropArchiveSumTriggers(db);
+            QString entry = log;  // a run again starts the log text afresh
+            for (const ClearingBox& box : clearingBoxes()) {
+                if (!ticked.contains(box.caption))
+                    continue;
+                entry += box.caption;
+                for (const Statement& statement : box.statements)
+                    db.exec(statement.sql, statement.params);
+            }
+            WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
+            CreateArchiveSums(db);
+            RebuildArchiveSums(db);
+            WriteLog(db, session.operatorNo, entry, QStringLiteral("SC"));
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("InitialiseSystem"), e);
         return OpResult::failure(QStringLiteral("初始化失败！"));

@@ -6,6 +6,7 @@
 #include "data/operation_log.h"
 #include "data/password_hash.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "members/members.h"
 
 namespace qarvo {
@@ -50,19 +51,19 @@ ReplacementOutcome ReplaceCard(Database& db, const Session& session, const CardR
     if (!row || !PasswordMatches(row->text(QStringLiteral("hymm")), request.oldPassword))
         return refused(QStringLiteral("旧卡密码错误！"), ReplacementFault::OldPassword);
     try {
-        Transaction transaction(db);
-        const int changed = db.exec(QStringLiteral("UPDATE hy SET hymm = ?, CardNum = ?, hybh = ? WHERE Id = ?"),
-                                    {HashPassword(request.newPassword), request.newSerial.trimmed(), newCard, request.memberId});
-        if (changed != 1)
-            throw DbError(QStringLiteral("member %1 is gone").arg(request.memberId));
-        const QString name = row->text(QStringLiteral("hyxm"));
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                     QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[卡自编号:") +
-                     row->text(QStringLiteral("CardNum")) + QStringLiteral(";姓名:") + name + QStringLiteral("]更改会员卡为[卡自编号:") +
-                     request.newSerial.trimmed() + QStringLiteral(";姓名:") + name + QStringLiteral("]"),
-                 QStringLiteral("XG"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            const int changed = db.exec(QStringLiteral("UPDATE hy SET hymm = ?, CardNum = ?, hybh = ? WHERE Id = ?"),
+                                        {HashPassword(request.newPassword), request.newSerial.trimmed(), newCard, request.memberId});
+            if (changed != 1)
+                throw DbError(QStringLiteral("member %1 is gone").arg(request.memberId));
+            const QString name = row->text(QStringLiteral("hyxm"));
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[卡自编号:") +
+                         row->text(QStringLiteral("CardNum")) + QStringLiteral(";姓名:") + name + QStringLiteral("]更改会员卡为[卡自编号:") +
+                         request.newSerial.trimmed() + QStringLiteral(";姓名:") + name + QStringLiteral("]"),
+                     QStringLiteral("XG"));
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ReplaceCard"), error);
         // Another workstation gave the number to a card meanwhile: the unique key refused ours.

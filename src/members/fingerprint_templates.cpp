@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/write_transaction.h"
 #include "members/fingerprint_matcher.h"
 
 #include <QFile>
@@ -120,10 +121,10 @@ OpResult SaveEnrolledTemplate(Database& db, const FingerprintKey& key, Fingerpri
     if (memberKey.trimmed().isEmpty() || templateBytes.isEmpty())
         return OpResult::failure(QStringLiteral("存入数据库失败，请重新进行压按提取！"));
     try {
-        Transaction transaction(db);
-        db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {memberKey});
-        db.exec(QStringLiteral("INSERT INTO HyFinger (Fingerid, FingerPic) VALUES (?, ?)"), {memberKey, key.seal(memberKey, templateBytes)});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {memberKey});
+            db.exec(QStringLiteral("INSERT INTO HyFinger (Fingerid, FingerPic) VALUES (?, ?)"), {memberKey, key.seal(memberKey, templateBytes)});
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SaveEnrolledTemplate"), error);
         return OpResult::failure(QStringLiteral("存入数据库失败，请重新进行压按提取！"));

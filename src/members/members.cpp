@@ -6,6 +6,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/settings_file.h"
 
 #include <QTime>
@@ -210,16 +211,19 @@ OpResult DeleteMember(Database& db, const Session& session, Prompter& prompter, 
     if (!MsgBox(prompter, kDefaultConfirmText, 1))
         return OpResult::failure({});
     try {
-        Transaction t(db);
-        // A checkout or recharge may have used the card while the question was open.
-        if (const auto blocker = deletionBlocker(db, current->id))
-            return OpResult::failure(*blocker);
-        const int deleted = db.exec(QStringLiteral("DELETE FROM hy WHERE hybh = ? AND hybh <> ?"),
-                                    {current->cardNo, kNoCardNumber});
-        if (deleted == 0)
-            return OpResult::failure(kOperationFailedText);  // already gone: nothing was deleted here
-        db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {current->id});
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // A checkout or recharge may have used the card while the question was open.
+            if (const auto blocker = deletionBlocker(db, current->id))
+                return OpResult::failure(*blocker);
+            const int deleted = db.exec(QStringLiteral("DELETE FROM hy WHERE hybh = ? AND hybh <> ?"),
+                                        {current->cardNo, kNoCardNumber});
+            if (deleted == 0)
+                return OpResult::failure(kOperationFailedText);  // already gone: nothing was deleted here
+            db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {current->id});
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteMember"), e);
         return OpResult::failure(QStringLiteral("删除失败！"));

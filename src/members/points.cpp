@@ -9,6 +9,7 @@
 #include "data/password_hash.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "members/member_notice.h"
 #include "members/members.h"
 
@@ -55,18 +56,18 @@ OpResult AdjustPoints(Database& db, const Session& session, Prompter& prompter, 
     if (!prompter.question(QStringLiteral("确认要进行此次操作吗？")))
         return OpResult::failure(QString());
     try {
-        Transaction transaction(db);
-        LockNumbering(db, QStringLiteral("JFmx"));
-        const QDateTime at = ServerTime(db);
-        const QString number = NextCode(db, QStringLiteral("jfzdh"), QStringLiteral("JFmx"),
-                                        QStringLiteral("CJ") + at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
-        if (db.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) + ? WHERE Id = ?"), {amount, change.memberId}) != 1)
-            throw DbError(QStringLiteral("member %1 is gone").arg(change.memberId));
-        db.exec(QStringLiteral("INSERT INTO JFmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, jfjbbc, jfbz) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?)"),
-                {number, change.memberId, amount, session.operatorNo, at, session.workstation.stationCode, QStringLiteral("冲减积分"), at,
-                 at, change.remark});
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            LockNumbering(db, QStringLiteral("JFmx"));
+            const QDateTime at = ServerTime(db);
+            const QString number = NextCode(db, QStringLiteral("jfzdh"), QStringLiteral("JFmx"),
+                                            QStringLiteral("CJ") + at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+            if (db.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) + ? WHERE Id = ?"), {amount, change.memberId}) != 1)
+                throw DbError(QStringLiteral("member %1 is gone").arg(change.memberId));
+            db.exec(QStringLiteral("INSERT INTO JFmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, jfjbbc, jfbz) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?)"),
+                    {number, change.memberId, amount, session.operatorNo, at, session.workstation.stationCode, QStringLiteral("冲减积分"), at,
+                     at, change.remark});
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("AdjustPoints"), error);
         return OpResult::failure(kOperationFailedText);
@@ -134,14 +135,14 @@ CardPasswordOutcome ChangeCardPassword(Database& db, const Session& session, con
     if (newPassword.trimmed() != confirmation.trimmed())
         return {OpResult::failure(QStringLiteral("两次密码输入不一致,请重新输入！")), CardPasswordFault::NewPassword};
     try {
-        Transaction transaction(db);
-        db.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(newPassword), memberId});
-        WriteLog(db, session.operatorNo,
-                 session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                     QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[id:") + memberId +
-                     QStringLiteral(";姓名:") + row->text(QStringLiteral("hyxm")) + QStringLiteral("]的密码"),
-                 QStringLiteral("XG"));
-        transaction.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(newPassword), memberId});
+            WriteLog(db, session.operatorNo,
+                     session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                         QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[id:") + memberId +
+                         QStringLiteral(";姓名:") + row->text(QStringLiteral("hyxm")) + QStringLiteral("]的密码"),
+                     QStringLiteral("XG"));
+        });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ChangeCardPassword"), error);
         return {OpResult::failure(kOperationFailedText), CardPasswordFault::None};

@@ -164,8 +164,8 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
 OpResult ReprintLastRecharge(Database& db, const Session& session, const QString& memberId) {
     if (memberId.isEmpty())
         return OpResult::failure(QStringLiteral("请刷卡后再执行此操作！"));
-    const auto row = db.queryOne(QStringLiteral("SELECT Czdh, CzCreated, Czssje, Czczje FROM hycz WHERE CzHyId = ? AND CzUser = ? "
-                                                "ORDER BY CzCreated DESC, Czdh DESC") + db.dialect().limit(1),
+    const auto row = db.queryOne(QStringLiteral("SELECT Czdh, CzCreated, Czssje, Czczje FROM hycz WHERE CzHyId = ? AND CzUser = ? AND ") +
+                                     kRechargeRows + QStringLiteral(" ORDER BY CzCreated DESC, Czdh DESC") + db.dialect().limit(1),
                                  {memberId, session.operatorNo});
     if (!row)
         return OpResult::success();

@@ -7,6 +7,7 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 
 #include <QTime>
 
@@ -159,43 +160,46 @@ HeaderSaveResult SaveDiscountHeader(Database& db, const Session& session, Discou
     const bool adding = mode == HeaderEntryMode::Add;
     const QString codeSql = QStringLiteral("SELECT 1 FROM zkfs WHERE zkfsbm = ?");
     try {
-        Transaction t(db);
-        if (adding) {
-            LockNumbering(db, QStringLiteral("zkfs"));
-            if (db.exists(codeSql, {in.code}))
-                return {OpResult::failure(kCodeExistsText), HeaderField::Code};
-            if (db.exists(QStringLiteral("SELECT 1 FROM zkfs WHERE zkfsmc = ?"), {in.name}))
-                return {OpResult::failure(kNameExistsText), HeaderField::Name};
-        }
-        if (!level && input.validTo < input.validFrom)
-            return {OpResult::failure(QStringLiteral("不是合法的有效期！")), HeaderField::ValidTo};
-        int written = 0;
-        if (level) {
-            const Params params{in.name, in.ratio, DiscountKindCode(kind), 1, input.forcesRatio, in.code};
-            written = adding ? db.exec(QStringLiteral("INSERT INTO zkfs (zkfsmc, zkbl, djLb, Visible, ZkUse, zkfsbm) "
-                                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                                       params)
-                             : db.exec(QStringLiteral("UPDATE zkfs SET zkfsmc = ?, zkbl = ?, djLb = ?, Visible = ?, ZkUse = ? "
-                                                      "WHERE zkfsbm = ?"),
-                                       params);
-        } else {
-            const Params params{in.name, 1, DiscountKindCode(kind), 1, input.showAtCheckout, input.checkoutDefault,
-                                dateParam(input.validFrom), dateParam(input.validTo), in.code};
-            written = adding ? db.exec(QStringLiteral("INSERT INTO zkfs (zkfsmc, zkbl, djLb, Visible, jzxz, jzmr, zkBeg, zkend, "
-                                                      "zkfsbm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                       params)
-                             : db.exec(QStringLiteral("UPDATE zkfs SET zkfsmc = ?, zkbl = ?, djLb = ?, Visible = ?, jzxz = ?, "
-                                                      "jzmr = ?, zkBeg = ?, zkend = ? WHERE zkfsbm = ?"),
-                                       params);
-        }
-        if (written == 0)
-            return {OpResult::failure(kOperationFailedText)};  // deleted by another workstation meanwhile
-        if (level)
-            WriteLog(db, session.operatorNo,
-                     (adding ? QStringLiteral("新增") : QStringLiteral("更新为")) + in.name + QStringLiteral("比例") +
-                         input.ratioText.trimmed(),
-                     QStringLiteral("XGSC"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<HeaderSaveResult>(db, [&]() -> std::optional<HeaderSaveResult> {
+            if (adding) {
+                LockNumbering(db, QStringLiteral("zkfs"));
+                if (db.exists(codeSql, {in.code}))
+                    return HeaderSaveResult{OpResult::failure(kCodeExistsText), HeaderField::Code};
+                if (db.exists(QStringLiteral("SELECT 1 FROM zkfs WHERE zkfsmc = ?"), {in.name}))
+                    return HeaderSaveResult{OpResult::failure(kNameExistsText), HeaderField::Name};
+            }
+            if (!level && input.validTo < input.validFrom)
+                return HeaderSaveResult{OpResult::failure(QStringLiteral("不是合法的有效期！")), HeaderField::ValidTo};
+            int written = 0;
+            if (level) {
+                const Params params{in.name, in.ratio, DiscountKindCode(kind), 1, input.forcesRatio, in.code};
+                written = adding ? db.exec(QStringLiteral("INSERT INTO zkfs (zkfsmc, zkbl, djLb, Visible, ZkUse, zkfsbm) "
+                                                          "VALUES (?, ?, ?, ?, ?, ?)"),
+                                           params)
+                                 : db.exec(QStringLiteral("UPDATE zkfs SET zkfsmc = ?, zkbl = ?, djLb = ?, Visible = ?, ZkUse = ? "
+                                                          "WHERE zkfsbm = ?"),
+                                           params);
+            } else {
+                const Params params{in.name, 1, DiscountKindCode(kind), 1, input.showAtCheckout, input.checkoutDefault,
+                                    dateParam(input.validFrom), dateParam(input.validTo), in.code};
+                written = adding ? db.exec(QStringLiteral("INSERT INTO zkfs (zkfsmc, zkbl, djLb, Visible, jzxz, jzmr, zkBeg, zkend, "
+                                                          "zkfsbm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                           params)
+                                 : db.exec(QStringLiteral("UPDATE zkfs SET zkfsmc = ?, zkbl = ?, djLb = ?, Visible = ?, jzxz = ?, "
+                                                          "jzmr = ?, zkBeg = ?, zkend = ? WHERE zkfsbm = ?"),
+                                           params);
+            }
+            if (written == 0)
+                return HeaderSaveResult{OpResult::failure(kOperationFailedText)};  // deleted by another workstation meanwhile
+            if (level)
+                WriteLog(db, session.operatorNo,
+                         (adding ? QStringLiteral("新增") : QStringLiteral("更新为")) + in.name + QStringLiteral("比例") +
+                             input.ratioText.trimmed(),
+                         QStringLiteral("XGSC"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("SaveDiscountHeader"), e);
         if (adding && db.existsAfterFailure(codeSql, {in.code}))
@@ -235,12 +239,15 @@ OpResult RenameDiscountHeader(Database& db, const Session& session, const Header
     if (name == selection.name)
         return OpResult::success();
     try {
-        Transaction t(db);
-        if (db.exec(QStringLiteral("UPDATE zkfs SET zkfsmc = ? WHERE zkfsbm = ?"), {name, selection.code}) == 0)
-            return OpResult::failure(kOperationFailedText);
-        WriteLog(db, session.operatorNo, QStringLiteral("修改") + selection.name + QStringLiteral(" 为 ") + name,
-                 QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            if (db.exec(QStringLiteral("UPDATE zkfs SET zkfsmc = ? WHERE zkfsbm = ?"), {name, selection.code}) == 0)
+                return OpResult::failure(kOperationFailedText);
+            WriteLog(db, session.operatorNo, QStringLiteral("修改") + selection.name + QStringLiteral(" 为 ") + name,
+                     QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("RenameDiscountHeader"), e);
         return OpResult::failure(kOperationFailedText);
@@ -261,14 +268,17 @@ OpResult DeleteDiscountHeader(Database& db, const Session& session, Prompter& pr
             return OpResult::failure(*blocker);
         if (!MsgBox(prompter, QStringLiteral("真的要删除 ") + selection.name + QStringLiteral(" 吗？"), 1))
             return OpResult::failure({});
-        Transaction t(db);
-        // A line or a member may have been added while the question was open.
-        if (const auto blocker = deletionBlocker(db, kind, selection.code))
-            return OpResult::failure(*blocker);
-        if (db.exec(QStringLiteral("DELETE FROM zkfs WHERE zkfsbm = ?"), {selection.code}) == 0)
-            return OpResult::failure(kOperationFailedText);
-        WriteLog(db, session.operatorNo, QStringLiteral("删除") + selection.name, QStringLiteral("SCXG"));
-        t.commit();
+        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
+            // A line or a member may have been added while the question was open.
+            if (const auto blocker = deletionBlocker(db, kind, selection.code))
+                return OpResult::failure(*blocker);
+            if (db.exec(QStringLiteral("DELETE FROM zkfs WHERE zkfsbm = ?"), {selection.code}) == 0)
+                return OpResult::failure(kOperationFailedText);
+            WriteLog(db, session.operatorNo, QStringLiteral("删除") + selection.name, QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteDiscountHeader"), e);
         return OpResult::failure(kOperationFailedText);

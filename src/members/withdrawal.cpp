@@ -16,9 +16,11 @@ namespace qarvo {
 namespace {
 
 const QString kOverBalanceText = QStringLiteral("取现金额超过卡内余额！");
+const QString kCardStoppedText = QStringLiteral("非储值卡或已停用！");
 
 struct Refusal {
     QString text;
+    WithdrawalFocus focus = WithdrawalFocus::Amount;
 };
 
 WithdrawalOutcome refused(const QString& text, WithdrawalFocus focus) {
@@ -35,7 +37,7 @@ MemberLookup LoadWithdrawalMember(Database& db, const QString& cardNo) {
     if (!member || !member->levelFound)
         return {OpResult::failure(QStringLiteral("没有可操作的会员信息！")), std::nullopt};
     if (member->cardType != kStoredValueCard || !member->usable())
-        return {OpResult::failure(QStringLiteral("非储值卡或已停用！")), std::nullopt};
+        return {OpResult::failure(kCardStoppedText), std::nullopt};
     return {OpResult::success(), member};
 }
 
@@ -75,9 +77,12 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
             outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
                                       QStringLiteral("0000"));
             token.setWrittenKey(outcome.number);
-            switch (ChangeCardBalance(db, {member->id, -*amount, OverdraftRule::Never, {}, {}})) {
+            BalanceChange change{member->id, -*amount, OverdraftRule::Never, {}, {}};
+            change.usableCardOnly = true;  // reported lost since the window read it: nothing is paid out
+            switch (ChangeCardBalance(db, change)) {
             case BalanceOutcome::Applied: break;
-            case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！")};
+            case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！"), WithdrawalFocus::Card};
+            case BalanceOutcome::CardStopped: throw Refusal{kCardStoppedText, WithdrawalFocus::Card};
             default: throw Refusal{kOverBalanceText};
             }
             CardMoneyRecord record;
@@ -92,7 +97,7 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
         });
     } catch (const Refusal& refusal) {
         LogFailure(QStringLiteral("Withdraw"), refusal.text);
-        return refused(refusal.text, WithdrawalFocus::Amount);
+        return refused(refusal.text, refusal.focus);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Withdraw"), error);
         return refused(OperationFailureText(QStringLiteral("取现失败！"), error), WithdrawalFocus::None);

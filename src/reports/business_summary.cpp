@@ -4,6 +4,7 @@
 #include "admin/session.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
+#include "members/card_ledger.h"
 #include "reports/archive_sum_query.h"
 #include "reports/report_templates.h"
 
@@ -116,7 +117,10 @@ BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const
         out.cardsIssued = db.scalar(QStringLiteral("SELECT COUNT(*) FROM hy") + memberWhere, memberParams).toInt();
 
         Params rechargeParams;
-        const QString rechargeWhere = where(at.recharges, rechargeParams);
+        QString rechargeWhere = where(at.recharges, rechargeParams);
+        // A carried-forward row is the card history of a clearing, not money taken in.
+        rechargeWhere += QStringLiteral(" AND COALESCE(Czjbbc, '') <> ?");
+        rechargeParams << kCarriedForwardMark;
         for (const Row& row : db.query(QStringLiteral("SELECT CZfs, SUM(Czczje) AS kncz, SUM(Czssje) AS ss FROM hycz") +
                                            rechargeWhere + QStringLiteral(" GROUP BY CZfs ORDER BY CZfs"),
                                        rechargeParams)) {

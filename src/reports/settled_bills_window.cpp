@@ -9,6 +9,7 @@
 #include "ui/grid_export_action.h"
 #include "ui/period_fields.h"
 #include "ui/search_runner.h"
+#include "reports/settled_bills_model.h"
 #include "reports/settled_bills_search.h"
 
 #include <QCheckBox>
@@ -37,15 +38,6 @@ QStandardItem* amountCell(const Money& amount) {
     QStandardItem* cell = ReadOnlyCell(amount.toString());
     cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return cell;
-}
-
-const QStringList& billColumns() {
-    static const QStringList columns{QStringLiteral("房号"),     QStringLiteral("客户"),     QStringLiteral("消费额"),
-                                     QStringLiteral("折优惠"),   QStringLiteral("赠送"),     QStringLiteral("抹零"),
-                                     QStringLiteral("应收"),     QStringLiteral("备注"),     QStringLiteral("结账时间"),
-                                     QStringLiteral("操作员"),   QStringLiteral("折扣方案"), QStringLiteral("交班时间"),
-                                     QStringLiteral("相关房号"), QStringLiteral("修改时间"), QStringLiteral("修改日志")};
-    return columns;
 }
 
 QWidget* detailPage(QLabel* caption, QTableView* grid, QWidget* parent) {
@@ -88,7 +80,7 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     filters->addWidget(guest_, 2, 1);
     filters->addWidget(showSums_, 2, 3);
 
-    billModel_ = new QStandardItemModel(this);
+    billModel_ = new SettledBillsModel(this);
     bills_ = MakeReadOnlyGrid(billModel_, this);
     footer_ = new QLabel(this);
     linesCaption_ = new QLabel(this);
@@ -157,53 +149,68 @@ SettledBillsFilter TFjzdtj::filter() const {
 }
 
 void TFjzdtj::search() {
+    billModel_->reset();
+    footer_->clear();
     runner_->start([this, settings = db_.settings(), session = session_, filter = filter()](SearchControl& control,
                                                                                         const SearchProgress& progress) {
-        const SettledBillsResult found = SearchSettledBills(settings, session, filter, control, progress);
+        // Header and pages go to the window as they are read; a cancelled search's rows are
+        // cleared again when it finishes.
+        SettledBillsSink sink;
+        sink.header = [this](const SettledBillsResult& header) {
+            QMetaObject::invokeMethod(this, [this, header] { showHeader(header); }, Qt::QueuedConnection);
+        };
+        sink.page = [this](std::vector<SettledBill> page, const QStringList& met) {
+            QMetaObject::invokeMethod(this, [this, page = std::move(page), met]() mutable { showPage(std::move(page), met); },
+                                      Qt::QueuedConnection);
+        };
+        const SettledBillsResult found = SearchSettledBills(settings, session, filter, control, progress, sink);
         return [this, found](bool cancelled) { finishSearch(found, cancelled); };
     });
 }
 
 void TFjzdtj::cancelSearch() { runner_->cancel(); }
 
+void TFjzdtj::showHeader(const SettledBillsResult& header) {
+    const int current = bills_->currentIndex().row();
+    billModel_->setMethodColumns(header.methods);
+    bills_->resizeColumnsToContents();
+    if (current >= 0)
+        bills_->selectRow(current);
+    QStringList sums{QStringLiteral("合计：%1 张").arg(header.billCount)};
+    for (qsizetype m = 0; m < header.methods.size(); ++m)
+        sums << header.methods[m] + QStringLiteral(" ") + header.paidSums[static_cast<size_t>(m)].toString();
+    sums << QStringLiteral("消费额 ") + header.consumption.toString() << QStringLiteral("折优惠 ") + header.discount.toString()
+         << QStringLiteral("赠送 ") + header.given.toString() << QStringLiteral("抹零 ") + header.rounding.toString()
+         << QStringLiteral("应收 ") + header.due.toString();
+    footer_->setText(sums.join(QStringLiteral("　")));
+}
+
+void TFjzdtj::showPage(std::vector<SettledBill> page, const QStringList& met) {
+    const bool first = billModel_->rowCount() == 0;
+    billModel_->append(std::move(page), met);
+    if (first && billModel_->rowCount() > 0) {
+        bills_->resizeColumnsToContents();
+        bills_->selectRow(0);
+        showDetail();
+    }
+}
+
 void TFjzdtj::finishSearch(const SettledBillsResult& found, bool cancelled) {
-    billModel_->clear();
     if (cancelled || !found.result) {
+        billModel_->clear();
+        footer_->clear();
         if (!cancelled && !found.result.message.isEmpty())
             prompter_.info(found.result.message);
         showDetail();
         return;
     }
-    QStringList labels{QStringLiteral("账单号")};
-    labels << found.methods << billColumns();
-    billModel_->setHorizontalHeaderLabels(labels);
-    for (const SettledBill& b : found.bills) {
-        QList<QStandardItem*> row{ReadOnlyCell(b.bill)};
-        for (const Money& paid : b.paid)
-            row << amountCell(paid);
-        row << ReadOnlyCell(b.room) << ReadOnlyCell(b.guest) << amountCell(b.consumption) << amountCell(b.discount)
-            << amountCell(b.given) << amountCell(b.rounding) << amountCell(b.due) << ReadOnlyCell(b.remark)
-            << ReadOnlyCell(timeText(b.settledAt)) << ReadOnlyCell(b.operatorNo) << ReadOnlyCell(b.scheme)
-            << ReadOnlyCell(timeText(b.handedOverAt)) << ReadOnlyCell(b.relatedRooms) << ReadOnlyCell(timeText(b.changedAt))
-            << ReadOnlyCell(b.changeLog);
-        billModel_->appendRow(row);
-    }
-    QStringList sums{QStringLiteral("合计：%1 张").arg(found.bills.size())};
-    for (qsizetype m = 0; m < found.methods.size(); ++m)
-        sums << found.methods[m] + QStringLiteral(" ") + found.paidSums[static_cast<size_t>(m)].toString();
-    sums << QStringLiteral("消费额 ") + found.consumption.toString() << QStringLiteral("折优惠 ") + found.discount.toString()
-         << QStringLiteral("赠送 ") + found.given.toString() << QStringLiteral("抹零 ") + found.rounding.toString()
-         << QStringLiteral("应收 ") + found.due.toString();
-    footer_->setText(sums.join(QStringLiteral("　")));
-    bills_->resizeColumnsToContents();
-    if (billModel_->rowCount() > 0)
-        bills_->selectRow(0);
-    showDetail();
+    if (billModel_->rowCount() == 0)
+        showDetail();
 }
 
 void TFjzdtj::showDetail() {
     const QModelIndex current = bills_->currentIndex();
-    const QString bill = current.isValid() ? billModel_->item(current.row(), 0)->text() : QString();
+    const QString bill = current.isValid() ? billModel_->billAt(current.row()) : QString();
     for (QStandardItemModel* model : {linesModel_, giftsModel_}) {
         model->clear();
         model->setHorizontalHeaderLabels(BillLineGridLabels());

@@ -21,6 +21,7 @@ class Database;
 class PeriodFields;
 class Prompter;
 class SearchRunner;
+class SettledBillsModel;
 struct Session;
 
 class TFjzdtj : public QDialog {
@@ -42,6 +43,8 @@ public:
 private:
     SettledBillsFilter filter() const;
     void showDetail();
+    void showHeader(const SettledBillsResult& header);
+    void showPage(std::vector<SettledBill> page, const QStringList& met);
     void finishSearch(const SettledBillsResult& found, bool cancelled);
 
     Database& db_;
@@ -54,7 +57,7 @@ private:
     QLineEdit* room_;
     QLineEdit* guest_;
     QCheckBox* showSums_;
-    QStandardItemModel* billModel_;
+    SettledBillsModel* billModel_;
     QTableView* bills_;
     QLabel* footer_;
     QLabel* linesCaption_;

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/server_time.h"
+#include "members/card_ledger.h"
 
 namespace qarvo {
 
@@ -78,15 +79,16 @@ void addCategories(Database& db, const ShiftScope& scope, HandoverReport& report
     report.data.datasets[QStringLiteral("categories")] = std::move(set);
 }
 
+// Per VIP level and card type (hyfl with its caption); KindCard is the holder's identity document.
 void addCards(Database& db, const ShiftScope& scope, HandoverReport& report) {
     const Condition where = scope.members();
     ReportDataset set = dataset({QStringLiteral("hydj"), QStringLiteral("djmc"), QStringLiteral("kz"), QStringLiteral("sl"),
                                  QStringLiteral("je")});
     const QString sql = QStringLiteral(
-        "SELECT hy.hydj, MAX(zkfs.zkfsmc) AS djmc, hy.KindCard, COUNT(*) AS sl, SUM(hy.Kcsje) AS je FROM hy "
-        "LEFT JOIN zkfs ON zkfs.zkfsbm = hy.hydj WHERE %1 GROUP BY hy.hydj, hy.KindCard ORDER BY hy.hydj, hy.KindCard");
+        "SELECT hy.hydj, MAX(zkfs.zkfsmc) AS djmc, hy.hyfl, MAX(hy.hyflms) AS kz, COUNT(*) AS sl, SUM(hy.Kcsje) AS je FROM hy "
+        "LEFT JOIN zkfs ON zkfs.zkfsbm = hy.hydj WHERE %1 GROUP BY hy.hydj, hy.hyfl ORDER BY hy.hydj, hy.hyfl");
     for (const Row& row : db.query(sql.arg(where.sql), where.params))
-        set.rows.push_back({row.text(QStringLiteral("hydj")), row.text(QStringLiteral("djmc")), row.text(QStringLiteral("KindCard")),
+        set.rows.push_back({row.text(QStringLiteral("hydj")), row.text(QStringLiteral("djmc")), row.text(QStringLiteral("kz")),
                             QString::number(row.integer(QStringLiteral("sl"))), sumOf(row, "je").toString()});
     report.data.datasets[QStringLiteral("cards")] = std::move(set);
 }
@@ -114,9 +116,8 @@ void addMoneyIn(Database& db, const ShiftScope& scope, HandoverReport& report) {
     for (const auto& [method, amount] : report.payments)
         byMethod[method] += amount;
     const Condition where = scope.recharges();
-    for (const Row& row : db.query(QStringLiteral("SELECT CZfs, SUM(Czssje) AS ss FROM hycz WHERE %1 AND CZfs IS NOT NULL AND "
-                                                  "CZfs <> '' GROUP BY CZfs")
-                                       .arg(where.sql),
+    for (const Row& row : db.query(QStringLiteral("SELECT CZfs, SUM(Czssje) AS ss FROM hycz WHERE %1 AND %2 GROUP BY CZfs")
+                                       .arg(where.sql, kRechargeRows),
                                    where.params))
         byMethod[row.text(QStringLiteral("CZfs"))] += sumOf(row, "ss");
     ReportDataset set = dataset({QStringLiteral("fkmc"), QStringLiteral("je")});
@@ -148,16 +149,28 @@ Money ShiftCashDue(Database& db, const ShiftScope& scope) {
 std::optional<HandoverReport> BuildHandoverReport(Database& db, const HandoverReportRequest& request) {
     ShiftPeriod period = request.period;
     std::optional<Money> counted = request.cashCounted;
+    // A recorded shift shows the cash figures stored at its handover: rows cleared or deleted
+    // since must not make up a difference that never was. Only a shift without them is worked out.
+    std::optional<Money> storedDue, storedDifference;
     const bool recorded = !request.shiftId.isEmpty();
     if (recorded) {
-        const auto shift = db.queryOne(QStringLiteral("SELECT hbgl.begtime, hbgl.endtime, hbgl.jbgh, Hbxj.sjxj FROM hbgl "
+        const auto shift = db.queryOne(QStringLiteral("SELECT hbgl.begtime, hbgl.endtime, hbgl.jbgh, Hbxj.Hbid AS counted_shift, "
+                                                      "Hbxj.yjxj, Hbxj.sjxj, Hbxj.xjce FROM hbgl "
                                                       "LEFT JOIN Hbxj ON Hbxj.Hbid = hbgl.Hbid WHERE hbgl.Hbid = ?"),
                                        {request.shiftId});
         if (!shift)
             return std::nullopt;
         period = {shift->text(QStringLiteral("jbgh")), shift->dateTime(QStringLiteral("begtime")),
                   shift->dateTime(QStringLiteral("endtime"))};
-        counted = shift->isNull(QStringLiteral("sjxj")) ? std::nullopt : std::optional<Money>(shift->money(QStringLiteral("sjxj")));
+        const auto stored = [&shift](const char* column) {
+            const QString name = QString::fromLatin1(column);
+            return shift->isNull(name) ? std::nullopt : std::optional<Money>(shift->money(name));
+        };
+        counted = stored("sjxj");
+        if (!shift->isNull(QStringLiteral("counted_shift"))) {
+            storedDue = stored("yjxj");
+            storedDifference = stored("xjce");
+        }
     }
     const ShiftScope scope = recorded ? ShiftScope::recorded(request.shiftId) : ShiftScope::open(period);
 
@@ -187,10 +200,12 @@ std::optional<HandoverReport> BuildHandoverReport(Database& db, const HandoverRe
     totals.rows.push_back({total.toString(), share(total, guests).toString()});
     report.data.datasets[QStringLiteral("totals")] = std::move(totals);
 
-    report.cashDue = ShiftCashDue(db, scope);
+    report.cashDue = storedDue ? *storedDue : ShiftCashDue(db, scope);
+    const std::optional<Money> difference =
+        storedDue ? storedDifference : (counted ? std::optional<Money>(*counted - report.cashDue) : std::nullopt);
     vars[QStringLiteral("应交现金")] = report.cashDue.toString();
     vars[QStringLiteral("实交现金")] = counted ? counted->toString() : QString();
-    vars[QStringLiteral("差额")] = counted ? (*counted - report.cashDue).toString() : QString();
+    vars[QStringLiteral("差额")] = difference ? difference->toString() : QString();
     return report;
 }
 

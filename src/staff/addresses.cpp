@@ -7,6 +7,7 @@
 #include "data/numbering.h"
 #include "data/pinyin.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/settings_file.h"
 #include "staff/staff_common.h"
 
@@ -59,24 +60,28 @@ AddressAdded AddAddress(Database& db, const Session& session, const QString& sel
         return out;
     }
     try {
-        Transaction tx(db);
-        QString parent = kAddressRootCode;
-        if (!onRoot) {
-            const std::optional<Address> selected = findAddress(db, selectedCode);
-            if (!selected) {
-                out.result = OpResult::failure(kChooseAddressText);
-                return out;
-            }
-            parent = asChild ? selected->code : selected->parent;
-        }
         Address a;
-        a.code = NextDayNumber(db, QStringLiteral("pp_code"), QStringLiteral("PP_Addres"));
-        a.name = kNewAddressName;
-        a.parent = parent;
-        a.initials = PinyinSearchKey(a.name);
-        db.exec(QStringLiteral("INSERT INTO PP_Addres (pp_code, pp_mc, PP_Parent, PP_jp) VALUES (?, ?, ?, ?)"),
-                {a.code, a.name, a.parent, a.initials});
-        tx.commit();
+        const auto refusal = RunRefusableWrite<AddressAdded>(db, [&]() -> std::optional<AddressAdded> {
+            QString parent = kAddressRootCode;
+            if (!onRoot) {
+                const std::optional<Address> selected = findAddress(db, selectedCode);
+                if (!selected) {
+                    out.result = OpResult::failure(kChooseAddressText);
+                    return out;
+                }
+                parent = asChild ? selected->code : selected->parent;
+            }
+            a = Address{};
+            a.code = NextDayNumber(db, QStringLiteral("pp_code"), QStringLiteral("PP_Addres"));
+            a.name = kNewAddressName;
+            a.parent = parent;
+            a.initials = PinyinSearchKey(a.name);
+            db.exec(QStringLiteral("INSERT INTO PP_Addres (pp_code, pp_mc, PP_Parent, PP_jp) VALUES (?, ?, ?, ?)"),
+                    {a.code, a.name, a.parent, a.initials});
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
         out.address = a;
         out.result = OpResult::success();
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "data/numbering.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 
 namespace qarvo {
 
@@ -70,23 +71,26 @@ AreaSaved SaveArea(Database& db, const Session& session, EntryMode mode, const A
     if (a.state < 0 || a.state >= AreaStates().size())
         a.state = 1;
     try {
-        Transaction tx(db);
-        const std::optional<Area> before = FindArea(db, a.code);
-        if (mode == EntryMode::Add) {
-            if (before)
-                return {OpResult::failure(QStringLiteral("编号已经存在！")), AreaField::Code};
-            db.exec(QStringLiteral("INSERT INTO bmgl (PartCode, Partname, partfzr, partSys, partstatus) VALUES (?, ?, ?, ?, ?)"),
-                    {a.code, a.name, a.head, false, a.state});
-        } else {
-            if (!before)  // deleted meanwhile at another workstation
-                return {OpResult::failure(kOperationFailedText)};
-            db.exec(QStringLiteral("UPDATE bmgl SET Partname = ?, partfzr = ?, partSys = ?, partstatus = ? WHERE PartCode = ?"),
-                    {a.name, a.head, before->builtIn, a.state, a.code});
-        }
-        WriteLog(db, session.operatorNo,
-                 QStringLiteral("修改区域 ") + (mode == EntryMode::Edit ? before->name : QString()) + QStringLiteral("为") + a.name,
-                 QStringLiteral("SCXG"));
-        tx.commit();
+        const auto refusal = RunRefusableWrite<AreaSaved>(db, [&]() -> std::optional<AreaSaved> {
+            const std::optional<Area> before = FindArea(db, a.code);
+            if (mode == EntryMode::Add) {
+                if (before)
+                    return AreaSaved{OpResult::failure(QStringLiteral("编号已经存在！")), AreaField::Code};
+                db.exec(QStringLiteral("INSERT INTO bmgl (PartCode, Partname, partfzr, partSys, partstatus) VALUES (?, ?, ?, ?, ?)"),
+                        {a.code, a.name, a.head, false, a.state});
+            } else {
+                if (!before)  // deleted meanwhile at another workstation
+                    return AreaSaved{OpResult::failure(kOperationFailedText)};
+                db.exec(QStringLiteral("UPDATE bmgl SET Partname = ?, partfzr = ?, partSys = ?, partstatus = ? WHERE PartCode = ?"),
+                        {a.name, a.head, before->builtIn, a.state, a.code});
+            }
+            WriteLog(db, session.operatorNo,
+                     QStringLiteral("修改区域 ") + (mode == EntryMode::Edit ? before->name : QString()) + QStringLiteral("为") + a.name,
+                     QStringLiteral("SCXG"));
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveArea"), e);
         return {OpResult::failure(kOperationFailedText)};

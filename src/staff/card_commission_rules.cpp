@@ -6,6 +6,7 @@
 #include "data/messages.h"
 #include "data/money.h"
 #include "data/server_time.h"
+#include "data/write_transaction.h"
 #include "staff/commission.h"
 #include "staff/commission_plans.h"
 #include "staff/staff_common.h"
@@ -54,14 +55,14 @@ OpResult SaveCardRule(Database& db, const Session& session, const CardRuleEntry&
     if (!amount)
         return OpResult::failure(kCardAmountCaption + QStringLiteral("不是一个合法的数字！"));
     try {
-        Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM Card_Tcsz WHERE Cardzw = ? AND Carddj = ? AND Cardlb = ? AND Cardsj = ?"),
-                {entry.position, entry.level, entry.cardType, entry.occasion});
-        db.exec(QStringLiteral("INSERT INTO Card_Tcsz (Cardzw, Carddj, Cardsj, Cardlb, Cardfs, Cardje, Cardcj, Cardcjr) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {entry.position, entry.level, entry.occasion, entry.cardType, CardRuleTypeOfCaption(entry.typeCaption),
-                 amount->toDouble(), ServerTime(db), OperatorName(db, session)});
-        tx.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM Card_Tcsz WHERE Cardzw = ? AND Carddj = ? AND Cardlb = ? AND Cardsj = ?"),
+                    {entry.position, entry.level, entry.cardType, entry.occasion});
+            db.exec(QStringLiteral("INSERT INTO Card_Tcsz (Cardzw, Carddj, Cardsj, Cardlb, Cardfs, Cardje, Cardcj, Cardcjr) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {entry.position, entry.level, entry.occasion, entry.cardType, CardRuleTypeOfCaption(entry.typeCaption),
+                     amount->toDouble(), ServerTime(db), OperatorName(db, session)});
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveCardRule"), e);
         return OpResult::failure(kSaveFailedText);

@@ -46,6 +46,12 @@ QString chosen(const QComboBox* box) { return box->currentIndex() > 0 ? box->cur
 
 void clear(QStandardItemModel* model) { model->removeRows(0, model->rowCount()); }
 
+// A page that could not be read says so; it shows what the read left, nothing.
+void sayIfFailed(const OpResult& result, Prompter& prompter) {
+    if (!result.ok && !result.message.isEmpty())
+        prompter.info(result.message);
+}
+
 }  // namespace
 
 void TFygtctj::searchSummary() {
@@ -62,6 +68,7 @@ void TFygtctj::searchSummary() {
     footers_[SummaryPage]->setText(
         QStringLiteral("提成金额合计：%1    数量合计：%2").arg(summary_.amount.toString(), quantity(summary_.quantity)));
     grids_[SummaryPage]->resizeColumnsToContents();
+    sayIfFailed(summary_.result, prompter_);
 }
 
 void TFygtctj::searchDetail() {
@@ -86,8 +93,7 @@ void TFygtctj::searchDetail() {
                                       .arg(detail_.amount.toString(), detail_.price.toString(), quantity(detail_.requested),
                                            quantity(detail_.extra), quantity(detail_.rotation), quantity(detail_.bought)));
     grids_[DetailPage]->resizeColumnsToContents();
-    if (!detail_.result.ok && isVisible())
-        prompter_.info(detail_.result.message);
+    sayIfFailed(detail_.result, prompter_);
 }
 
 void TFygtctj::searchCards() {
@@ -100,6 +106,7 @@ void TFygtctj::searchCards() {
                                       ReadOnlyCell(timeText(r.at))});
     footers_[CardPage]->setText(QStringLiteral("提成金额合计：%1").arg(cards_.amount.toString()));
     grids_[CardPage]->resizeColumnsToContents();
+    sayIfFailed(cards_.result, prompter_);
 }
 
 void TFygtctj::searchEmployees() {
@@ -122,6 +129,7 @@ void TFygtctj::searchEmployees() {
             .arg(quantity(s.cardCount), s.cardAmount.toString(), s.total.toString()));
     grids_[EmployeePage]->resizeColumnsToContents();
     drawChart();
+    sayIfFailed(employees_.result, prompter_);
 }
 
 void TFygtctj::searchRatings() {
@@ -139,6 +147,7 @@ void TFygtctj::searchRatings() {
                                       .arg(ratings.unsatisfied)
                                       .arg(ratings.fair));
     grids_[RatingPage]->resizeColumnsToContents();
+    sayIfFailed(ratings.result, prompter_);
 }
 
 // A double-click on the summary (or the card-sale grid, bound to the same) opens the summary

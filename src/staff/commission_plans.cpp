@@ -7,6 +7,7 @@
 #include "data/messages.h"
 #include "data/operation_log.h"
 #include "data/prompter.h"
+#include "data/write_transaction.h"
 
 #include <array>
 #include <optional>
@@ -189,22 +190,22 @@ PlanSaveResult SavePlan(Database& db, const Session& session, const QString& pos
     auto typeOf = [&](PlanKind kind) { return entry.types[int(kind)]; };
     auto valueOf = [&](PlanKind kind) { return plan.values[size_t(kind)]; };
     try {
-        Transaction tx(db);
-        const QStringList items = scopeItems(db, scope);
-        for (const QString& item : items) {
-            db.exec(QStringLiteral("DELETE FROM Ygtcfa WHERE tccode = ? AND tclbbm = ? AND TCKhLB = ?"),
-                    {item, position, customerClass});
-            db.exec(QStringLiteral("INSERT INTO Ygtcfa (tclbbm, tccode, TCKhLB, dztc, dztclx, lztc, lztclx, jztc, jztclx, "
-                                   "mztc, mztclx, fwtc, fwtclx, tcfl, dzJs, Dzbd, LzBd, jzbd, mzbd) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {position, item, customerClass, valueOf(PlanKind::Requested), typeOf(PlanKind::Requested),
-                     valueOf(PlanKind::Rotation), typeOf(PlanKind::Rotation), valueOf(PlanKind::Extra),
-                     typeOf(PlanKind::Extra), valueOf(PlanKind::Bought), typeOf(PlanKind::Bought),
-                     valueOf(PlanKind::Attendant), typeOf(PlanKind::Attendant), entry.priceBase == 1 ? 1 : 0,
-                     plan.surcharge, plan.requestedMinimum, plan.rotationMinimum, plan.extraMinimum,
-                     plan.boughtMinimum});
-        }
-        tx.commit();
+        RunWriteTransaction(db, [&] {
+            const QStringList items = scopeItems(db, scope);
+            for (const QString& item : items) {
+                db.exec(QStringLiteral("DELETE FROM Ygtcfa WHERE tccode = ? AND tclbbm = ? AND TCKhLB = ?"),
+                        {item, position, customerClass});
+                db.exec(QStringLiteral("INSERT INTO Ygtcfa (tclbbm, tccode, TCKhLB, dztc, dztclx, lztc, lztclx, jztc, jztclx, "
+                                       "mztc, mztclx, fwtc, fwtclx, tcfl, dzJs, Dzbd, LzBd, jzbd, mzbd) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {position, item, customerClass, valueOf(PlanKind::Requested), typeOf(PlanKind::Requested),
+                         valueOf(PlanKind::Rotation), typeOf(PlanKind::Rotation), valueOf(PlanKind::Extra),
+                         typeOf(PlanKind::Extra), valueOf(PlanKind::Bought), typeOf(PlanKind::Bought),
+                         valueOf(PlanKind::Attendant), typeOf(PlanKind::Attendant), entry.priceBase == 1 ? 1 : 0,
+                         plan.surcharge, plan.requestedMinimum, plan.rotationMinimum, plan.extraMinimum,
+                         plan.boughtMinimum});
+            }
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SavePlan"), e);
         return {OpResult::failure(kSaveFailedText)};

@@ -64,6 +64,14 @@ bool refusedWithoutRight(const Session& session, Outcome& outcome) {
     return !outcome.result.ok;
 }
 
+// A page whose read failed shows nothing of it, and "操作失败！"; the reason goes to the log.
+template <typename Outcome>
+void readFailed(const char* operation, const DbError& error, Outcome& outcome) {
+    LogFailure(QString::fromLatin1(operation), error);
+    outcome = Outcome{};
+    outcome.result = OpResult::failure(kOperationFailedText);
+}
+
 }  // namespace
 
 const QStringList& CommissionTimeKinds() {
@@ -112,12 +120,16 @@ CommissionSummary QueryCommissionSummary(Database& db, const Session& session, c
                                        "SUM(SUM(tcxmsl)) OVER () AS total_sl, SUM(SUM(tcje)) OVER () AS total_je "
                                        "FROM Ygtcmx WHERE 1 = 1") +
                         where + QStringLiteral(" GROUP BY tcgh, tcxm, tcygjp, tczl, syd ORDER BY tcgh, tcxm, tcygjp, tczl, syd");
-    for (const Row& row : db.query(sql, params)) {
-        out.rows.push_back({row.text(QStringLiteral("tcgh")), row.text(QStringLiteral("tcxm")), row.text(QStringLiteral("tcygjp")),
-                            row.text(QStringLiteral("tczl")), row.text(QStringLiteral("syd")), row.number(QStringLiteral("sl")),
-                            row.money(QStringLiteral("je"))});
-        out.quantity = row.number(QStringLiteral("total_sl"));
-        out.amount = row.money(QStringLiteral("total_je"));
+    try {
+        for (const Row& row : db.query(sql, params)) {
+            out.rows.push_back({row.text(QStringLiteral("tcgh")), row.text(QStringLiteral("tcxm")), row.text(QStringLiteral("tcygjp")),
+                                row.text(QStringLiteral("tczl")), row.text(QStringLiteral("syd")), row.number(QStringLiteral("sl")),
+                                row.money(QStringLiteral("je"))});
+            out.quantity = row.number(QStringLiteral("total_sl"));
+            out.amount = row.money(QStringLiteral("total_je"));
+        }
+    } catch (const DbError& error) {
+        readFailed("QueryCommissionSummary", error, out);
     }
     return out;
 }
@@ -191,8 +203,7 @@ CommissionDetail QueryCommissionDetail(Database& db, const Session& session, con
             out.bought = row.number(QStringLiteral("total_mz"));
         }
     } catch (const DbError& error) {
-        LogFailure(QStringLiteral("QueryCommissionDetail"), error);
-        out.result = OpResult::failure(kOperationFailedText);
+        readFailed("QueryCommissionDetail", error, out);
     }
     return out;
 }
@@ -217,14 +228,18 @@ CardCommissions QueryCardCommissions(Database& db, const Session& session, const
     Params params;
     addPeriod(cardMoment(period.kind), period, where, params);
     addEquals(QStringLiteral("ygdm"), employee, kAllEmployeesChoice, where, params);
-    for (const Row& row : db.query(QStringLiteral("SELECT ygdm, ygxm, sktcd, sklb, sktcje, Tcdh, sksj, skr FROM Card_Tcmx WHERE 1 = 1") +
-                                       where + QStringLiteral(" ORDER BY sksj, Cardid"),
-                                   params))
-        out.rows.push_back({row.text(QStringLiteral("ygdm")), row.text(QStringLiteral("ygxm")), row.text(QStringLiteral("sktcd")),
-                            row.text(QStringLiteral("sklb")), row.text(QStringLiteral("Tcdh")), row.text(QStringLiteral("skr")),
-                            row.money(QStringLiteral("sktcje")), row.dateTime(QStringLiteral("sksj"))});
-    out.amount = Money::fromDouble(
-        db.scalar(QStringLiteral("SELECT COALESCE(SUM(sktcje), 0) FROM Card_Tcmx WHERE 1 = 1") + where, params).toDouble());
+    try {
+        for (const Row& row : db.query(QStringLiteral("SELECT ygdm, ygxm, sktcd, sklb, sktcje, Tcdh, sksj, skr FROM Card_Tcmx WHERE 1 = 1") +
+                                           where + QStringLiteral(" ORDER BY sksj, Cardid"),
+                                       params))
+            out.rows.push_back({row.text(QStringLiteral("ygdm")), row.text(QStringLiteral("ygxm")), row.text(QStringLiteral("sktcd")),
+                                row.text(QStringLiteral("sklb")), row.text(QStringLiteral("Tcdh")), row.text(QStringLiteral("skr")),
+                                row.money(QStringLiteral("sktcje")), row.dateTime(QStringLiteral("sksj"))});
+        out.amount = Money::fromDouble(
+            db.scalar(QStringLiteral("SELECT COALESCE(SUM(sktcje), 0) FROM Card_Tcmx WHERE 1 = 1") + where, params).toDouble());
+    } catch (const DbError& error) {
+        readFailed("QueryCardCommissions", error, out);
+    }
     return out;
 }
 
@@ -277,14 +292,18 @@ EmployeeCommissions QueryEmployeeCommissions(Database& db, const Session& sessio
         r.total = row.money(name("zje"));
         return r;
     };
-    for (const Row& row : db.query(QStringLiteral("SELECT gh, xm, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                                       sources + QStringLiteral(") s GROUP BY gh, xm ORDER BY gh, xm"),
-                                   all)) {
-        EmployeeCommissionRow r = read(row, QString());
-        r.staffNo = row.text(QStringLiteral("gh"));
-        r.name = row.text(QStringLiteral("xm"));
-        out.rows.push_back(r);
-        out.sums = read(row, QStringLiteral("total_"));
+    try {
+        for (const Row& row : db.query(QStringLiteral("SELECT gh, xm, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                                           sources + QStringLiteral(") s GROUP BY gh, xm ORDER BY gh, xm"),
+                                       all)) {
+            EmployeeCommissionRow r = read(row, QString());
+            r.staffNo = row.text(QStringLiteral("gh"));
+            r.name = row.text(QStringLiteral("xm"));
+            out.rows.push_back(r);
+            out.sums = read(row, QStringLiteral("total_"));
+        }
+    } catch (const DbError& error) {
+        readFailed("QueryEmployeeCommissions", error, out);
     }
     return out;
 }
@@ -316,14 +335,18 @@ RatingSummary QueryRatings(Database& db, const Session& session, const QDateTime
     const QString ratings[] = {QStringLiteral("满意"), QStringLiteral("基本满意"), QStringLiteral("不满意")};
     const Params params{ratings[0], ratings[1], ratings[2], ratings[0], ratings[1], ratings[2], to, from};
     int rank = 0;
-    for (const Row& row : db.query(grouped + QStringLiteral(" ORDER BY jsgh, jsxm"), params)) {
-        RatingRow r{++rank, row.text(QStringLiteral("jsgh")), row.text(QStringLiteral("jsxm")),
-                    static_cast<int>(row.integer(QStringLiteral("dc1"))), static_cast<int>(row.integer(QStringLiteral("dc2"))),
-                    static_cast<int>(row.integer(QStringLiteral("dc3")))};
-        out.rows.push_back(r);
-        out.satisfied = static_cast<int>(row.integer(QStringLiteral("total_dc1")));
-        out.fair = static_cast<int>(row.integer(QStringLiteral("total_dc2")));
-        out.unsatisfied = static_cast<int>(row.integer(QStringLiteral("total_dc3")));
+    try {
+        for (const Row& row : db.query(grouped + QStringLiteral(" ORDER BY jsgh, jsxm"), params)) {
+            RatingRow r{++rank, row.text(QStringLiteral("jsgh")), row.text(QStringLiteral("jsxm")),
+                        static_cast<int>(row.integer(QStringLiteral("dc1"))), static_cast<int>(row.integer(QStringLiteral("dc2"))),
+                        static_cast<int>(row.integer(QStringLiteral("dc3")))};
+            out.rows.push_back(r);
+            out.satisfied = static_cast<int>(row.integer(QStringLiteral("total_dc1")));
+            out.fair = static_cast<int>(row.integer(QStringLiteral("total_dc2")));
+            out.unsatisfied = static_cast<int>(row.integer(QStringLiteral("total_dc3")));
+        }
+    } catch (const DbError& error) {
+        readFailed("QueryRatings", error, out);
     }
     return out;
 }

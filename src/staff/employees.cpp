@@ -9,8 +9,10 @@
 #include "data/numbering.h"
 #include "data/pinyin.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
+#include "data/write_transaction.h"
 #include "maintenance/dictionary.h"
 #include "staff/positions.h"
 
@@ -141,31 +143,34 @@ EmployeeSaved SaveEmployee(Database& db, const Session& session, EntryMode mode,
     if (e.initials.isEmpty())
         e.initials = PinyinSearchKey(e.name);
     try {
-        Transaction tx(db);
-        if (mode == EntryMode::Add && db.exists(QStringLiteral("SELECT 1 FROM ygzl WHERE yggh = ?"), {e.staffNo}))
-            return {OpResult::failure(QStringLiteral("员工工号已存在！")), EmployeeField::StaffNo};
-        const QString who = OperatorName(db, session);
-        const QDateTime now = ServerTime(db);
-        if (mode == EntryMode::Add) {
-            db.exec(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygzw, ygxb, lxdz, ygxl, ygphone, ygtel, ygjp, ygbz, dqzt, "
-                                   "zjr, zjsj, ygsr, ygStatus, ygpxid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                    {e.staffNo, e.name, e.position, e.sex, e.address, e.education, e.mobile, e.phone, e.initials, e.remark,
-                     e.state, who, now, birthValue(e.birth), QStringLiteral("闲")});
-        } else {
-            const int changed = db.exec(
-                QStringLiteral("UPDATE ygzl SET ygxm = ?, ygzw = ?, ygxb = ?, dqzt = ?, lxdz = ?, ygxl = ?, ygsr = ?, "
-                               "ygphone = ?, ygtel = ?, ygjp = ?, ygbz = ?, xgr = ?, xgsj = ? WHERE yggh = ?"),
-                {e.name, e.position, e.sex, e.state, e.address, e.education, birthValue(e.birth), e.mobile, e.phone,
-                 e.initials, e.remark, who, now, e.staffNo});
-            if (changed == 0)  // deleted meanwhile at another workstation
-                return {OpResult::failure(kOperationFailedText)};
-        }
-        // A new employee never inherits the photo left behind by a deleted one with his number.
-        if (mode == EntryMode::Add || photo.kind != PhotoChange::Keep)
-            db.exec(QStringLiteral("DELETE FROM ygzl_pic WHERE ghid = ?"), {e.staffNo});
-        if (photo.kind == PhotoChange::Replace && !photo.jpeg.isEmpty())
-            db.exec(QStringLiteral("INSERT INTO ygzl_pic (ghid, Ghpic) VALUES (?, ?)"), {e.staffNo, photo.jpeg});
-        tx.commit();
+        const auto refusal = RunRefusableWrite<EmployeeSaved>(db, [&]() -> std::optional<EmployeeSaved> {
+            if (mode == EntryMode::Add && db.exists(QStringLiteral("SELECT 1 FROM ygzl WHERE yggh = ?"), {e.staffNo}))
+                return EmployeeSaved{OpResult::failure(QStringLiteral("员工工号已存在！")), EmployeeField::StaffNo};
+            const QString who = OperatorName(db, session);
+            const QDateTime now = ServerTime(db);
+            if (mode == EntryMode::Add) {
+                db.exec(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygzw, ygxb, lxdz, ygxl, ygphone, ygtel, ygjp, ygbz, dqzt, "
+                                       "zjr, zjsj, ygsr, ygStatus, ygpxid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                        {e.staffNo, e.name, e.position, e.sex, e.address, e.education, e.mobile, e.phone, e.initials, e.remark,
+                         e.state, who, now, birthValue(e.birth), QStringLiteral("闲")});
+            } else {
+                const int changed = db.exec(
+                    QStringLiteral("UPDATE ygzl SET ygxm = ?, ygzw = ?, ygxb = ?, dqzt = ?, lxdz = ?, ygxl = ?, ygsr = ?, "
+                                   "ygphone = ?, ygtel = ?, ygjp = ?, ygbz = ?, xgr = ?, xgsj = ? WHERE yggh = ?"),
+                    {e.name, e.position, e.sex, e.state, e.address, e.education, birthValue(e.birth), e.mobile, e.phone,
+                     e.initials, e.remark, who, now, e.staffNo});
+                if (changed == 0)  // deleted meanwhile at another workstation
+                    return EmployeeSaved{OpResult::failure(kOperationFailedText)};
+            }
+            // A new employee never inherits the photo left behind by a deleted one with his number.
+            if (mode == EntryMode::Add || photo.kind != PhotoChange::Keep)
+                db.exec(QStringLiteral("DELETE FROM ygzl_pic WHERE ghid = ?"), {e.staffNo});
+            if (photo.kind == PhotoChange::Replace && !photo.jpeg.isEmpty())
+                db.exec(QStringLiteral("INSERT INTO ygzl_pic (ghid, Ghpic) VALUES (?, ?)"), {e.staffNo, photo.jpeg});
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveEmployee"), e);
         return {OpResult::failure(kOperationFailedText)};
@@ -182,9 +187,9 @@ OpResult DeleteEmployee(Database& db, const Session& session, const QString& sta
             "此操作将会造成户历史消费单子的不完整性，如果该员工资料录入单据时使用过，我们建议保留该信息或通过修改停用来修该信息，真的继续吗？")))
         return OpResult::failure(QString());
     try {
-        Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM ygzl WHERE yggh = ?"), {staffNo.trimmed()});
-        tx.commit();
+        RunWriteTransaction(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM ygzl WHERE yggh = ?"), {staffNo.trimmed()});
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("DeleteEmployee"), e);
         return OpResult::failure(QStringLiteral("删除失败！"));

@@ -6,6 +6,7 @@
 #include "data/failure_log.h"
 #include "data/numbering.h"
 #include "data/prompter.h"
+#include "data/refusable_write.h"
 #include "staff/staff_common.h"
 
 #include <algorithm>
@@ -120,26 +121,30 @@ PositionAdded AddPosition(Database& db, const Session& session, const QString& s
         return out;
     }
     try {
-        Transaction tx(db);
-        LockNumbering(db, QStringLiteral("Zwjb"));
-        const std::optional<Position> selected = findPosition(db, selectedCode);
-        if (!selected || (!asChild && selected->isRoot())) {
-            out.result = OpResult::failure(selected ? QString() : kOperationFailedText);
-            return out;
-        }
-        if (asChild && hasEmployees(db, selected->code)) {
-            out.result = OpResult::failure(QStringLiteral("当前目录已经存在员工资料,不能再添加子目录！"));
-            return out;
-        }
         Position p;
-        p.parent = asChild ? selected->code : selected->parent;
-        p.depth = asChild ? selected->depth + 1 : selected->depth;
-        p.name = kNewPositionName;
-        p.code = NextPositionCode(db, p.parent);
-        p.typeNo = NextCode(db, QStringLiteral("Zwlx"), QStringLiteral("Zwjb"), QString(), QStringLiteral("0000"));
-        db.exec(QStringLiteral("INSERT INTO Zwjb (kindname, kinid, Parent, sign, leve, Zwlx) VALUES (?, ?, ?, ?, ?, ?)"),
-                {p.name, p.code, p.parent, QStringLiteral("1"), p.depth, p.typeNo});
-        tx.commit();
+        const auto refusal = RunRefusableWrite<PositionAdded>(db, [&]() -> std::optional<PositionAdded> {
+            LockNumbering(db, QStringLiteral("Zwjb"));
+            const std::optional<Position> selected = findPosition(db, selectedCode);
+            if (!selected || (!asChild && selected->isRoot())) {
+                out.result = OpResult::failure(selected ? QString() : kOperationFailedText);
+                return out;
+            }
+            if (asChild && hasEmployees(db, selected->code)) {
+                out.result = OpResult::failure(QStringLiteral("当前目录已经存在员工资料,不能再添加子目录！"));
+                return out;
+            }
+            p = Position{};
+            p.parent = asChild ? selected->code : selected->parent;
+            p.depth = asChild ? selected->depth + 1 : selected->depth;
+            p.name = kNewPositionName;
+            p.code = NextPositionCode(db, p.parent);
+            p.typeNo = NextCode(db, QStringLiteral("Zwlx"), QStringLiteral("Zwjb"), QString(), QStringLiteral("0000"));
+            db.exec(QStringLiteral("INSERT INTO Zwjb (kindname, kinid, Parent, sign, leve, Zwlx) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {p.name, p.code, p.parent, QStringLiteral("1"), p.depth, p.typeNo});
+            return std::nullopt;
+        });
+        if (refusal)
+            return *refusal;
         out.position = p;
         out.result = OpResult::success();
     } catch (const std::exception& e) {

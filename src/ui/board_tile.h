@@ -4,6 +4,7 @@
 // the selection marker.
 
 #include <QColor>
+#include <QMultiHash>
 #include <QWidget>
 
 namespace qarvo {
@@ -46,6 +47,18 @@ private:
     bool alert_ = false;
     bool selected_ = false;
     bool hovered_ = false;
+};
+
+// Tile positions by key, letters compared without case: a refresh of n rows costs n look-ups
+// instead of n passes over a board of thousands of tiles.
+class TileIndex {
+public:
+    void clear() { positions_.clear(); }
+    void add(const QString& key, size_t position) { positions_.insert(key.toLower(), position); }
+    QList<size_t> find(const QString& key) const { return positions_.values(key.toLower()); }
+
+private:
+    QMultiHash<QString, size_t> positions_;
 };
 
 // Places tiles left to right, as many to a row as |width| holds, with 2-pixel gaps and margins,

@@ -80,7 +80,7 @@ bool EnterOrder::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-QTableView* MakeReadOnlyGrid(QStandardItemModel* model, QWidget* parent) {
+QTableView* MakeReadOnlyGrid(QAbstractItemModel* model, QWidget* parent) {
     auto* view = new QTableView(parent);
     view->setModel(model);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -88,6 +88,7 @@ QTableView* MakeReadOnlyGrid(QStandardItemModel* model, QWidget* parent) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAlternatingRowColors(true);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 10);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // rows of one height: long grids stay cheap
     view->horizontalHeader()->setHighlightSections(false);
     return view;
 }

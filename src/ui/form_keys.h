@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractItemModel;
 class QDialog;
 class QStandardItem;
 class QStandardItemModel;
@@ -45,7 +46,7 @@ private:
 };
 
 // A read-only grid over |model| that selects whole rows.
-QTableView* MakeReadOnlyGrid(QStandardItemModel* model, QWidget* parent);
+QTableView* MakeReadOnlyGrid(QAbstractItemModel* model, QWidget* parent);
 
 // A cell the operator cannot edit.
 QStandardItem* ReadOnlyCell(const QString& text);

@@ -3,9 +3,11 @@
 #include "data/connection_config.h"
 #include "data/failure_log.h"
 #include "data/secret_store.h"
+#include "data/server_time.h"
 #include "data/settings_file.h"
 #include "upgrade/upgrade_progress_window.h"
 #include "upgrade/upgrade_runner.h"
+#include "ui/guarded_application.h"
 #include "ui/qt_translation.h"
 
 #include <QApplication>
@@ -138,11 +140,12 @@ int runWithWindow(QApplication& app, const std::optional<ConnectionSettings>& se
 }  // namespace
 
 int main(int argc, char** argv) {
+    qarvo::ReadLocalTimeZoneOnce();
     bool quiet = false;
     for (int i = 1; i < argc; ++i)
         quiet = quiet || QByteArray(argv[i]) == "--quiet";
     std::unique_ptr<QCoreApplication> app = quiet ? std::make_unique<QCoreApplication>(argc, argv)
-                                                  : std::make_unique<QApplication>(argc, argv);
+                                                  : std::make_unique<qarvo::GuardedApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Update"));
     Options options;
     if (!parse(*app, options)) {

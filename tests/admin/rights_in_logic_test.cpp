@@ -723,6 +723,12 @@ std::vector<GuardedRead> GuardedReads() {
              f.period = aDay();
              return QuerySettledBills(db, s, f).result;
          }},
+        {"QuerySettledBillsHeader", kSettledBillsRight,
+         [](Database& db, const Session& s) {
+             SettledBillsFilter f;
+             f.period = aDay();
+             return QuerySettledBillsHeader(db, s, f).result;
+         }},
         {"LoadSettledBillDetail", kSettledBillsRight,
          [](Database& db, const Session& s) { return LoadSettledBillDetail(db, s, QStringLiteral("2403050000")).result; }},
         // A period with no sale ends in its own message, so the pass is checked on the opening.

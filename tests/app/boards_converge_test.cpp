@@ -31,8 +31,16 @@ const QString kRoom = QStringLiteral("102");        // free in the demo shop
 const QString kTechnician = QStringLiteral("101");  // idle foot technician, on the first tab
 constexpr int kWithinMs = 1000;
 
-// A test port of its own per engine, so the two engine runs may go side by side.
-quint16 portFor(Engine engine) { return engine == Engine::SQLite ? 47811 : 47812; }
+// A port of its own per test case and engine: ctest runs the cases side by side, and two desks
+// pairs on one port would hear each other's messages.
+quint16 portFor(Engine engine) {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    quint32 hash = 2166136261u;  // FNV-1a: the same port on every run
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    const quint16 caseOffset = quint16(hash % 400) * 2;
+    return quint16(47000 + caseOffset + (engine == Engine::SQLite ? 0 : 1));
+}
 
 bool canBind(const QString& address, quint16 port) {
     QUdpSocket probe;

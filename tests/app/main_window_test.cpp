@@ -16,6 +16,8 @@
 #include "support/scripted_prompter.h"
 #include "ui/board_tile.h"
 #include "data/settings_file.h"
+#include "data/storage_fault.h"
+#include "maintenance/dictionary.h"
 #include "maintenance/demo_shop.h"
 #include "support/test_db.h"
 
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
+#include <thread>
 
 using namespace qarvo;
 
@@ -114,6 +117,26 @@ TEST_F(MainWindowTest, AStationPortThatCannotBeUsedIsShownInTheStatusBar) {
     for (const QLabel* label : second.statusBar()->findChildren<QLabel*>())
         shown << label->text();
     EXPECT_TRUE(shown.contains(refused.listenFailure())) << shown.join(QLatin1Char(',')).toStdString();
+}
+
+// A write the database file refuses, on a thread of its own: the status bar names the reason.
+TEST_F(MainWindowTest, AFaultOfTheDatabaseFileIsShownInTheStatusBar) {
+    std::thread writer([settings = database.settings()] {
+        const auto readOnly = Database::open(settings);
+        readOnly->close();
+        readOnly->handle().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        readOnly->reopen();
+        EXPECT_FALSE(AddDictionaryEntry(*readOnly, kEducationKind, QStringLiteral("硕士")).ok);
+    });
+    writer.join();
+    const QString reason = StorageFaultReason(StorageFault::ReadOnly);
+    const auto shown = [&] {
+        for (const QLabel* label : window->statusBar()->findChildren<QLabel*>())
+            if (label->text().contains(reason))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shown, 2000));
 }
 
 TEST_F(MainWindowTest, CleaningRoomsTurnFreeOnTheTimer) {

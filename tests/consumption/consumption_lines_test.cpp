@@ -137,6 +137,18 @@ TEST_P(LineActionsTest, TransferSplitsOrMovesWithinTheNetQuantity) {
     ASSERT_TRUE(outcome.result.ok);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Tlbxf WHERE Pkid = ?"), {service}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TJSxf WHERE Fjh = '104' AND xfid = ?"), {outcome.newNumber}), 1);
+    // The technician now serves in 104: the tile says so, and 101's checkout will not free him.
+    EXPECT_TRUE(outcome.movedTechnicians);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT bfbm FROM ygzl WHERE yggh = '101'")).toString(), QStringLiteral("104"));
+
+    // One who keeps another service in the source room stays there.
+    const QString first = book(QStringLiteral("101"), QStringLiteral("0002"), QStringLiteral("1"), QStringLiteral("102")).consumptionNumber;
+    prompter.fallback = true;  // yes, the busy technician takes a second service
+    book(QStringLiteral("101"), QStringLiteral("0002"), QStringLiteral("1"), QStringLiteral("102"));
+    outcome = TransferLine(db(), session, {rowKeyOf(first), QStringLiteral("1"), QStringLiteral("104")});
+    ASSERT_TRUE(outcome.result.ok);
+    EXPECT_FALSE(outcome.movedTechnicians);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT bfbm FROM ygzl WHERE yggh = '102'")).toString(), QStringLiteral("101"));
 }
 
 TEST_P(LineActionsTest, TechnicianStatusByHand) {

@@ -82,6 +82,18 @@ TEST_P(DataMaintenanceTest, APasswordResetStoresTheDefaultAsCardPasswordsAreStor
     EXPECT_TRUE(db().scalar(QStringLiteral("SELECT hymm FROM hy WHERE Id = 'M1'")).isNull());
 }
 
+// A card number typed in another letter case names the same card, as at every other lookup.
+TEST_P(DataMaintenanceTest, CardNumbersAreFoundWithoutRegardToLetterCase) {
+    twoMembers();
+    prompter.fallback = true;
+    const MemberMaintenanceOutcome reset = MaintainMembers(db(), session, {true, QStringLiteral(" c2 "), false, {}}, prompter);
+    EXPECT_EQ(reset.messages, QStringList{QStringLiteral("密码初始化成功！")});
+    EXPECT_TRUE(PasswordMatches(db().scalar(QStringLiteral("SELECT hymm FROM hy WHERE Id = 'M2'")).toString(), QStringLiteral("204817")));
+    const MemberMaintenanceOutcome deleted = MaintainMembers(db(), session, {false, {}, true, QStringLiteral("c1")}, prompter);
+    EXPECT_EQ(deleted.messages, QStringList{QStringLiteral("清除成功！")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hy WHERE Id = 'M1'")), 0);
+}
+
 TEST_P(DataMaintenanceTest, ClearingTakesTheBillsOfTheRangeWithBothEndsIncluded) {
     const QDate day(2024, 3, 5);
     struct Bill {

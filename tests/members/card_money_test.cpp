@@ -6,6 +6,7 @@
 #include "members/withdrawal.h"
 #include "support/db_snapshot.h"
 #include "support/lock_race.h"
+#include "support/recording_report.h"
 #include "support/refused_writes.h"
 
 #include <QSet>
@@ -255,6 +256,36 @@ TEST_P(CardMoneyTest, TwoStationsWithdrawingTheSameMoneyGetItOnce) {
     EXPECT_EQ(outcomes[1].result.message, QStringLiteral("取现金额超过卡内余额！"));
     EXPECT_EQ(balance(), cents("40.00"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM hycz")), 1);
+}
+
+// The card is reported lost after the withdrawal window read it: the withdrawal finds out itself.
+TEST_P(CardMoneyTest, AWithdrawalFromACardReportedLostMeanwhilePaysNothing) {
+    const MemberLookup shown = LoadWithdrawalMember(db(), QStringLiteral("8001"));
+    ASSERT_TRUE(shown.result.ok);
+    for (const char* state : {"GS", "JY"}) {
+        db().exec(QStringLiteral("UPDATE hy SET Status = ? WHERE Id = ?"), {QString::fromLatin1(state), kMemberKey});
+        for (const char* amount : {"60", "-20"}) {
+            const WithdrawalOutcome outcome =
+                Withdraw(db(), session, prompter, shown.member->id, shown.member->balance, QString::fromLatin1(amount));
+            EXPECT_EQ(outcome.result.message, QStringLiteral("非储值卡或已停用！")) << state << amount;
+            EXPECT_EQ(outcome.focus, WithdrawalFocus::Card) << state << amount;
+        }
+    }
+    EXPECT_EQ(balance(), cents("100.00"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM hycz")), 0);
+}
+
+// F8 prints the newest recharge of the member by this operator, not a later withdrawal.
+TEST_P(CardMoneyTest, F8ReprintsTheLastRechargeNotALaterWithdrawal) {
+    test::RecordingReportOutput printed;
+    db().exec(QStringLiteral("INSERT INTO Syd (Sydbm, Sydmc, sy_dyj) VALUES ('0001', '前台', TRUE)"));
+    const RechargeRequest request{kMemberKey, QStringLiteral("100"), QStringLiteral("120"), {}, QStringLiteral("现金"), {}, false};
+    ASSERT_TRUE(Recharge(db(), session, prompter, request).result.ok);
+    db().pinClock(test::kCardTime.addSecs(60));
+    ASSERT_TRUE(Withdraw(db(), session, prompter, kMemberKey, cents("220"), QStringLiteral("30")).result.ok);
+    ASSERT_TRUE(ReprintLastRecharge(db(), session, kMemberKey).ok);
+    ASSERT_EQ(printed.jobs.size(), 1u);
+    EXPECT_EQ(printed.jobs[0].data.variables.at(QStringLiteral("账单号")), QStringLiteral("CZ2403050000"));
 }
 
 TEST_P(CardMoneyTest, BalancesEqualTheirHistoryAfterOperationsThatFailAtEveryStatement) {

@@ -1,5 +1,6 @@
-// Long settled-bill searches: month chunks on a connection of their own give the same answer as
-// one query, and a cancelled search shows nothing.
+// Long searches on a connection of their own: the settled bills read a page at a time, and the
+// summary and rankings a month at a time, give the same answer as one query, and a cancelled
+// search shows nothing.
 
 #include "admin/session.h"
 #include "reports/business_summary.h"
@@ -76,34 +77,79 @@ protected:
     }
 };
 
-TEST_P(ChunkedSearchTest, MonthsTogetherEqualTheWholePeriod) {
-    const SettledBillsResult whole = QuerySettledBills(db(), session, firstHalf());
-    SearchControl control;
-    std::vector<int> progress;
-    const SettledBillsResult chunked =
-        SearchSettledBills(db().settings(), session, firstHalf(), control, [&](int done, int total) {
-            EXPECT_EQ(total, 6);
-            progress.push_back(done);
-        });
-    ASSERT_TRUE(chunked.result.ok) << chunked.result.message.toStdString();
-    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(chunked.methods, whole.methods);
-    ASSERT_EQ(chunked.bills.size(), 12u);
-    ASSERT_EQ(chunked.bills.size(), whole.bills.size());
-    for (size_t i = 0; i < whole.bills.size(); ++i) {
-        EXPECT_EQ(chunked.bills[i].bill, whole.bills[i].bill);
-        EXPECT_EQ(chunked.bills[i].paid, whole.bills[i].paid);
+TEST_P(ChunkedSearchTest, PagesTogetherEqualTheWholeQuery) {
+    // Three bills of one second across a page boundary, and one never settled in time order (no
+    // jzsj) that only the handover basis finds.
+    for (const char* bill : {"T3", "T1", "T2"})
+        db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm, xfje, yhje, zsje, mlje, ysje, jzsj, jbsj, Users) "
+                                 "VALUES (?, '无', 5, 0, 0, 0, 5, ?, ?, '001')"),
+                  {QString::fromLatin1(bill), at(1, 31, 23, 59, 59), at(1, 31, 23, 59, 59)});
+    db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm, xfje, yhje, zsje, mlje, ysje, jbsj, Users) "
+                             "VALUES ('U1', '无', 7, 0, 0, 0, 7, ?, '001')"),
+              {at(2, 10, 12)});
+    db().exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Created, jbsj, Users) VALUES ('T2', '现金', 5, ?, ?, '001')"),
+              {at(1, 31, 23, 59, 59), at(1, 31, 23, 59, 59)});
+    for (const BillTimeKind kind : {BillTimeKind::Settled, BillTimeKind::HandedOver}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SettledBillsFilter filter = firstHalf();
+        filter.timeKind = kind;
+        const SettledBillsResult whole = QuerySettledBills(db(), session, filter);
+        ASSERT_EQ(whole.bills.size(), kind == BillTimeKind::Settled ? 15u : 16u);
+        EXPECT_EQ(whole.billCount, static_cast<qint64>(whole.bills.size()));
+        SearchControl control;
+        std::vector<int> progress;
+        SettledBillsResult header;
+        std::vector<SettledBill> paged;
+        SettledBillsSink sink;
+        sink.header = [&](const SettledBillsResult& h) { header = h; };
+        QStringList met;
+        sink.page = [&](std::vector<SettledBill> page, const QStringList& methods) {
+            EXPECT_TRUE(methods.mid(0, met.size()) == met);  // methods met are only ever added
+            met = methods;
+            std::move(page.begin(), page.end(), std::back_inserter(paged));
+        };
+        int total = 0;
+        const SettledBillsResult found = SearchSettledBills(
+            db().settings(), session, filter, control,
+            [&](int done, int of) {
+                progress.push_back(done);
+                total = of;
+            },
+            sink, {3, 4});
+        ASSERT_TRUE(found.result.ok) << found.result.message.toStdString();
+        EXPECT_EQ(progress.front(), 1);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_EQ(progress.back(), total);
+        EXPECT_GE(total, 4);  // 15 or 16 bills: 3, then 4 a page
+        PlacePayments(paged, MethodPlaces(header.methods, met));
+        EXPECT_EQ(header.methods, whole.methods);
+        EXPECT_EQ(header.paidSums, whole.paidSums);
+        EXPECT_EQ(header.due, whole.due);
+        ASSERT_EQ(paged.size(), whole.bills.size());
+        for (size_t i = 0; i < whole.bills.size(); ++i) {
+            EXPECT_EQ(paged[i].bill, whole.bills[i].bill);
+            EXPECT_EQ(paged[i].paid, whole.bills[i].paid);
+        }
+        // Each bill once, ties in number order.
+        QStringList numbers;
+        for (const SettledBill& b : paged)
+            numbers << b.bill;
+        EXPECT_EQ(numbers.removeDuplicates(), 0);
+        EXPECT_LT(numbers.indexOf(QStringLiteral("T1")), numbers.indexOf(QStringLiteral("T2")));
+        EXPECT_LT(numbers.indexOf(QStringLiteral("T2")), numbers.indexOf(QStringLiteral("T3")));
+        EXPECT_EQ(numbers.contains(QStringLiteral("U1")), kind == BillTimeKind::HandedOver);
     }
-    EXPECT_EQ(chunked.paidSums, whole.paidSums);
-    EXPECT_EQ(chunked.due, whole.due);
 }
 
 TEST_P(ChunkedSearchTest, CancelledMidSearchGivesNothing) {
     SearchControl control;
-    const SettledBillsResult cancelled = SearchSettledBills(db().settings(), session, firstHalf(), control, [&](int done, int) {
-        if (done == 2)
-            control.cancel();
-    });
+    const SettledBillsResult cancelled = SearchSettledBills(
+        db().settings(), session, firstHalf(), control,
+        [&](int done, int) {
+            if (done == 2)
+                control.cancel();
+        },
+        {}, {4, 4});
     EXPECT_FALSE(cancelled.result.ok);
     EXPECT_TRUE(cancelled.result.message.isEmpty());
     EXPECT_TRUE(cancelled.bills.empty());

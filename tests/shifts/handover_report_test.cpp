@@ -1,6 +1,7 @@
 // The handover report of an open and of a recorded shift: the shop day's vector, categories, and
 // the history showing what the handover printed.
 
+#include "maintenance/data_maintenance.h"
 #include "shifts/handover_report.h"
 #include "shifts/shift_history.h"
 #include "shift_fixture.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 using namespace qarvo;
 using test::rowsOf;
@@ -76,6 +78,39 @@ TEST_P(HandoverReportTest, TheShiftOfTheDayAddsUpInPreviewHandoverAndHistory) {
         EXPECT_EQ(rowsOf(history.report.data, name), rowsOf(printed.data, name)) << name.toStdString();
 }
 
+// A recorded shift shows the cash figures stored at its handover, whatever was cleared since.
+TEST_P(HandoverReportTest, ARecordedShiftShowsTheCashFiguresOfItsHandover) {
+    addShiftOf001();
+    ASSERT_TRUE(handOver(QStringLiteral("250")).result.ok);
+    const QString shift = db().scalar(QStringLiteral("SELECT Hbid FROM hbgl")).toString();
+    session.permissions.grant(QStringLiteral("xtwh"));
+    session.workstation.mayInitialise = true;
+    struct Case {
+        const char* clearing;
+        std::function<void()> clear;
+    };
+    const Case cases[] = {
+        {"member deleted", [&] { MaintainMembers(db(), session, {false, {}, true, QStringLiteral("2403050000")}, prompter); }},
+        {"bills cleared", [&] { ClearSettledBills(db(), session, test::at("00:00:00"), test::kShiftEnd, prompter); }},
+    };
+    for (const Case& c : cases) {
+        c.clear();
+        const HistoryReport history = ShiftHistoryReport(db(), session, shift);
+        ASSERT_TRUE(history.result.ok) << c.clearing;
+        const auto& v = history.report.data.variables;
+        EXPECT_EQ(v.at(QStringLiteral("应交现金")), QStringLiteral("248.00")) << c.clearing;
+        EXPECT_EQ(v.at(QStringLiteral("实交现金")), QStringLiteral("250.00")) << c.clearing;
+        EXPECT_EQ(v.at(QStringLiteral("差额")), QStringLiteral("2.00")) << c.clearing;
+    }
+    output.jobs.clear();
+    ASSERT_TRUE(ReprintLastHandover(db(), session, {}).ok);
+    ASSERT_EQ(output.jobs.size(), 1u);
+    EXPECT_EQ(output.jobs[0].data.variables.at(QStringLiteral("差额")), QStringLiteral("2.00"));
+    // A shift recorded without its cash count is worked out from its rows.
+    db().exec(QStringLiteral("DELETE FROM Hbxj"));
+    EXPECT_EQ(ShiftHistoryReport(db(), session, shift).report.data.variables.at(QStringLiteral("应交现金")), QStringLiteral("0.00"));
+}
+
 TEST_P(HandoverReportTest, CategoriesCountUnderTheirTopCategory) {
     db().exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent, leve, Remark) VALUES "
                              "('01', '足疗', 'XMFL', 0, ''), ('0101', '中药', '01', 1, '01'), ('02', '饮品', 'XMFL', 0, NULL)"));
@@ -88,6 +123,17 @@ TEST_P(HandoverReportTest, CategoriesCountUnderTheirTopCategory) {
     EXPECT_EQ(rowsOf(preview.report.data, QStringLiteral("categories")),
               (Rows{{"01", "足疗", "3.00", "138.00", "10.00", "128.00"}, {"02", "饮品", "1.50", "15.00", "3.00", "12.00"}}));
     EXPECT_EQ(preview.report.data.variables.at(QStringLiteral("实交现金")), QString());
+}
+
+// Cards issued count per level and card type; the holder's identity document splits nothing.
+TEST_P(HandoverReportTest, CardsIssuedCountPerLevelAndCardType) {
+    addMember("2403050000", "0000", 100, "17:00:00", "001", {"CZ", "储值卡", "身份证"});
+    addMember("2403050001", "0000", 50, "17:10:00", "001", {"CZ", "储值卡", "护照"});
+    addMember("2403050002", "0000", 0, "17:20:00", "001", {"ZK", "折扣卡", "身份证"});
+    const PreviewOutcome preview = PreviewHandover(db(), session, period(), {});
+    ASSERT_TRUE(preview.result.ok);
+    EXPECT_EQ(rowsOf(preview.report.data, QStringLiteral("cards")),
+              (Rows{{"0000", "普通客户", "储值卡", "2", "150.00"}, {"0000", "普通客户", "折扣卡", "1", "0.00"}}));
 }
 
 TEST_P(HandoverReportTest, AnEmptyShiftAveragesNothing) {

@@ -34,6 +34,13 @@ struct BillRow {
     int rooms;
 };
 
+// A card as issue writes it: card type code and caption, and the holder's identity document.
+struct CardKind {
+    const char* type = "CZ";
+    const char* caption = "储值卡";
+    const char* document = "身份证";
+};
+
 class ShiftTest : public SignedInTest {
 protected:
     ShiftTest() : SignedInTest({QStringLiteral("czy_jb"), QStringLiteral("jbcx")}) {}
@@ -90,10 +97,12 @@ protected:
                    method ? QVariant(QString::fromUtf8(method)) : QVariant(), method ? QString() : QStringLiteral("*")});
     }
 
-    void addMember(const char* id, const char* level, double opening, const char* time, const char* operatorNo = "001") {
-        db().exec(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, hydj, KindCard, Kcsje, czje, Created, czy) "
-                                 "VALUES (?, ?, '客', ?, '储值卡', ?, ?, ?, ?)"),
-                  {QString::fromLatin1(id), QString::fromLatin1(id), QString::fromLatin1(level), opening, opening, at(time),
+    void addMember(const char* id, const char* level, double opening, const char* time, const char* operatorNo = "001",
+                   CardKind kind = {}) {
+        db().exec(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, hydj, hyfl, hyflms, KindCard, Kcsje, czje, Created, czy) "
+                                 "VALUES (?, ?, '客', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {QString::fromLatin1(id), QString::fromLatin1(id), QString::fromLatin1(level), QString::fromLatin1(kind.type),
+                   QString::fromUtf8(kind.caption), QString::fromUtf8(kind.document), opening, opening, at(time),
                    QString::fromLatin1(operatorNo)});
     }
 

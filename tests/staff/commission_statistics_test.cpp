@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace qarvo;
 
@@ -200,6 +201,25 @@ TEST_P(CommissionStatisticsTest, EveryPageRefusesWithoutTheRight) {
     EXPECT_EQ(QueryCardCommissions(db(), session, day(), {}).result.message, kNoRightText);
     EXPECT_EQ(QueryEmployeeCommissions(db(), session, day(), {}).result.message, kNoRightText);
     EXPECT_EQ(QueryRatings(db(), session, at(0), at(23)).result.message, kNoRightText);
+}
+
+// The lines cannot be read (here: their tables are gone): every page answers "操作失败！" with
+// nothing shown, and nothing escapes to the window.
+TEST_P(CommissionStatisticsTest, EveryPageSaysWhenItCannotBeRead) {
+    for (const char* table : {"Ygtcmx", "Card_Tcmx", "JSxf"})
+        db().exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
+    const std::pair<const char*, std::function<OpResult()>> pages[] = {
+        {"summary", [&] { return QueryCommissionSummary(db(), session, {day()}).result; }},
+        {"detail", [&] { return QueryCommissionDetail(db(), session, {day()}).result; }},
+        {"cards", [&] { return QueryCardCommissions(db(), session, day(), {}).result; }},
+        {"employees", [&] { return QueryEmployeeCommissions(db(), session, day(), {}).result; }},
+        {"ratings", [&] { return QueryRatings(db(), session, at(0), at(23)).result; }},
+    };
+    for (const auto& [page, query] : pages) {
+        OpResult result = OpResult::success();
+        EXPECT_NO_THROW(result = query()) << page;
+        EXPECT_EQ(result.message, kOperationFailedText) << page;
+    }
 }
 
 INSTANTIATE_ENGINES(CommissionStatisticsTest);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -80,6 +81,36 @@ TEST(CommissionWindowDemo, EmployeeChartAndDrillDown) {
         ASSERT_EQ(chart->chart()->series().size(), 1);
         EXPECT_TRUE(chart->chart()->title().endsWith(QStringLiteral("员工提成")));
         window.grab().save(shots + (kind == 1 ? QStringLiteral("/employee-summary-pie.png") : QStringLiteral("/employee-summary-bar.png")));
+    }
+}
+
+// With the lines unreadable, "查找" on every page says "操作失败！" and the window stays open.
+TEST(CommissionWindowDemo, EveryPageSaysWhenItCannotBeRead) {
+    test::TestDatabase database{Engine::SQLite};
+    Database& db = database.db();
+    ASSERT_TRUE(LoadDemoShop(db).ok);
+    Session session;
+    session.operatorNo = QStringLiteral("Admin");
+    session.permissions.grant(kCommissionStatisticsRight);
+    session.loggedIn = true;
+    test::ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    ProgramFolder folder(dir.path());
+    TFygtctj window(db, session, folder, prompter);
+    window.show();
+    for (const char* table : {"Ygtcmx", "Card_Tcmx", "JSxf"})
+        db.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
+    for (int page = 0; page < window.pages()->count(); ++page) {
+        window.pages()->setCurrentIndex(page);
+        QPushButton* search = nullptr;
+        for (auto* button : window.pages()->widget(page)->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("查找"))
+                search = button;
+        ASSERT_TRUE(search) << page;
+        prompter.shown.clear();
+        QTest::mouseClick(search, Qt::LeftButton);
+        EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("操作失败！")}) << page;
+        EXPECT_TRUE(window.isVisible());
     }
 }
 

@@ -82,14 +82,16 @@ QStringList ShopInvariantViolations(Database& db) {
         add(statement.says, offenders);
     }
 
-    QStringList cards;
-    for (const Row& row : db.query(QStringLiteral("SELECT Id, czje FROM hy ORDER BY Id"))) {
-        const QString id = row.text(QStringLiteral("Id"));
-        const Money rebuilt = RebuiltBalance(db, id);
-        if (rebuilt != row.money(QStringLiteral("czje")))
-            cards << QStringLiteral("%1 (%2, history %3)").arg(id, row.money(QStringLiteral("czje")).toString(), rebuilt.toString());
+    QStringList cards, points;
+    for (const auto& [id, card] : ReadCardStandings(db)) {
+        if (card.balanceCents != card.historyCents)
+            cards << QStringLiteral("%1 (%2, history %3)")
+                         .arg(id, Money::fromCents(card.balanceCents).toString(), Money::fromCents(card.historyCents).toString());
+        if (roundHalfAway(card.points - card.pointsHistory, 2) != 0)
+            points << QStringLiteral("%1 (%2, history %3)").arg(id).arg(card.points).arg(card.pointsHistory);
     }
     add("a card balance equals its opening balance plus its history", cards);
+    add("a card's points equal its points history", points);
 
     QStringList shifts;
     for (const Row& row : db.query(QStringLiteral("SELECT h.Hbid, x.yjxj FROM hbgl h LEFT JOIN Hbxj x ON x.Hbid = h.Hbid ORDER BY h.Hbid"))) {

@@ -1,7 +1,7 @@
 #pragma once
 // What holds for a whole shop after every commit, whatever crashed or raced: bills paid in full,
 // every booked line counted once, rooms, groups and technicians consistent, numbers unique,
-// card balances and agreement accounts equal to their history, shifts equal to their bills.
+// card balances, card points and agreement accounts equal to their history, shifts equal to their bills.
 // Used by the crash and many-workstation tests and by their benchmarks.
 
 #include <QStringList>

@@ -6,6 +6,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace qarvo::test {
 
@@ -70,11 +72,20 @@ QStringList LostBills(Database& db, const SimReport& report) {
     return lost;
 }
 
-SimProcess::SimProcess(const ConnectionSettings& settings, const QStringList& arguments) : process_(std::make_unique<QProcess>()) {
+SimProcess::SimProcess(const ConnectionSettings& settings, const QStringList& arguments, qint64 fileSizeLimit)
+    : process_(std::make_unique<QProcess>()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!settings.password.isEmpty())
         environment.insert(QStringLiteral("PGPASSWORD"), settings.password);
     process_->setProcessEnvironment(environment);
+    if (fileSizeLimit > 0) {
+        // In the child between fork and exec: both the limit and the ignored signal survive exec.
+        process_->setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+        });
+    }
     process_->start(QStringLiteral(QARVO_SIM_PROGRAM), databaseArguments(settings) + arguments);
 }
 

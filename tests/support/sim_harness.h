@@ -29,8 +29,9 @@ QStringList LostBills(Database& db, const SimReport& report);
 class SimProcess {
 public:
     // qarvo-sim on |settings| with |arguments| after the database's own; the server password goes
-    // through the environment, never the command line.
-    SimProcess(const ConnectionSettings& settings, const QStringList& arguments);
+    // through the environment, never the command line. With |fileSizeLimit| (bytes) no file of the
+    // child grows beyond it and a write past it fails as on a full disk (SIGXFSZ ignored).
+    SimProcess(const ConnectionSettings& settings, const QStringList& arguments, qint64 fileSizeLimit = 0);
     ~SimProcess();
     bool waitForFirstLine(int milliseconds);
     void kill();  // SIGKILL: no clean-up of any kind

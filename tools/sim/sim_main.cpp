@@ -2,11 +2,13 @@
 #include "sim_shop.h"
 #include "workday.h"
 
+#include "admin/exit_choice.h"
 #include "data/connection_config.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/report_job.h"
 #include "data/secret_store.h"
+#include "data/server_time.h"
 #include "data/settings_file.h"
 #include "data/write_transaction.h"
 
@@ -45,6 +47,7 @@ ConnectionSettings serverSettings(const QString& words, const QString& schema) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qarvo::ReadLocalTimeZoneOnce();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qarvo-sim"));
     QCommandLineParser parser;
@@ -67,7 +70,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Folder for qarvo.log, the reasons of failed operations."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Settle bills until killed."));
-    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop});
+    const QCommandLineOption exitBackup(QStringLiteral("exit-backup"),
+                                        QStringLiteral("Back the database up as \"备份退出\" does (into --folder's backup folder), then stop."));
+    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop, exitBackup});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -89,6 +94,15 @@ int main(int argc, char** argv) {
             const OpResult prepared = PrepareSimShop(*db);
             out << "prepare -> " << (prepared.ok ? "ok" : "refused ") << prepared.message << '\n';
             return prepared.ok ? 0 : 1;
+        }
+        if (parser.isSet(exitBackup)) {
+            ProgramFolder programFolder(parser.isSet(folder) ? parser.value(folder) : QCoreApplication::applicationDirPath());
+            const BackupOutcome backup = RecordExit(*db, programFolder, SimSession(parser.value(station).toInt()).operatorNo,
+                                                    ExitChoice::Backup, true, QDateTime::currentDateTime())
+                                             .backup;
+            const bool done = backup.code == kBackupDone;
+            out << "backup -> " << (done ? "ok " + backup.target : "failed " + backup.detail.section(QLatin1Char('\n'), 0, 0)) << '\n';
+            return done ? 0 : 1;
         }
         if (!IsSimShop(*db)) {
             std::fprintf(stderr, "qarvo-sim: %s\n", kNotASimShopText.toLocal8Bit().constData());

@@ -1,0 +1,42 @@
+#pragma once
+// The grid of "结帐单统计" over the bills as read: texts are made only for the cells on screen, and
+// the texts that repeat from bill to bill (rooms, operators, schemes) are kept once, so a year of
+// bills fits in a modest amount of memory.
+
+#include "reports/settled_bills.h"
+
+#include <QAbstractTableModel>
+#include <QSet>
+
+namespace qarvo {
+
+class SettledBillsModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // A new search, no rows yet; |searched| false shows no columns either.
+    void reset(bool searched = true);
+    void clear() { reset(false); }
+    // Bills whose paid lists are in |met|'s order (the methods the search met so far).
+    void append(std::vector<SettledBill> page, const QStringList& met);
+    // The period's methods in their column order (until then, the methods met are the columns).
+    void setMethodColumns(const QStringList& methods);
+    QString billAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QString shared(const QString& text);
+    QStringList columns_;     // the method columns shown
+    bool columnsFixed_ = false;
+    QStringList met_;
+    std::vector<int> places_;  // per method column: its place in a bill's paid list
+    std::vector<SettledBill> bills_;
+    QSet<QString> texts_;
+    bool searched_ = false;
+};
+
+}  // namespace qarvo

@@ -238,6 +238,10 @@ void TFmain::buildStatusBar() {
     connectionWatch_ = new ConnectionWatch(this);
     connectionWatch_->watch(db_);
     connect(connectionWatch_, &ConnectionWatch::connectionLost, this, [this] { messagePane_->setText(kConnectionLostText); });
+    connect(connectionWatch_, &ConnectionWatch::operationsResolved, this, [this](const QStringList& texts) {
+        messagePane_->setText(texts.join(QLatin1Char(' ')));
+        prompter_->info(texts.join(QLatin1Char('\n')));  // money the cashier must not take twice
+    });
     connect(connectionWatch_, &ConnectionWatch::connectionRestored, this, [this](const QDateTime& at) {
         messagePane_->setText(ConnectionRestoredText(at));
         if (rooms_) {  // what changed meanwhile: the board is read again at once

@@ -1,6 +1,7 @@
 #include "data/connection_watch.h"
 
 #include "data/database.h"
+#include "data/write_transaction.h"
 
 #include <QTimer>
 
@@ -21,6 +22,7 @@ void ConnectionWatch::tick() {
     bool anyLost = false;
     bool wentDown = false;
     bool cameBack = false;
+    QStringList resolved;
     for (Watched& w : watched_) {
         // A transaction in progress (a modal window's) keeps its connection until it ends.
         if (w.db->connectionLost())
@@ -30,11 +32,15 @@ void ConnectionWatch::tick() {
         cameBack = cameBack || (!lost && w.lost);
         w.lost = lost;
         anyLost = anyLost || lost;
+        if (!lost)
+            resolved += ResolveUnresolvedOperations(*w.db);
     }
     if (wentDown)
         Q_EMIT connectionLost();
     else if (cameBack && !anyLost)
         Q_EMIT connectionRestored(QDateTime::currentDateTime());
+    if (!resolved.isEmpty())
+        Q_EMIT operationsResolved(resolved);
 }
 
 }  // namespace qarvo

@@ -1,11 +1,13 @@
 #pragma once
 // Watches database connections for the desk: while one is lost it tries to connect again as its
 // back-off comes due, and says when it went and when it came back, so a window can show it and
-// re-read what it shows. The desk's timers keep running meanwhile.
+// re-read what it shows; operations left unresolved by a lost COMMIT answer are looked up once it
+// is back. The desk's timers keep running meanwhile.
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QTimer;
@@ -30,6 +32,8 @@ public:
 Q_SIGNALS:
     void connectionLost();
     void connectionRestored(const QDateTime& at);
+    // One operator's text per operation whose outcome was unknown: done, or may be repeated.
+    void operationsResolved(const QStringList& texts);
 
 private:
     struct Watched {

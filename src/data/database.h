@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace qarvo {
@@ -150,6 +151,14 @@ public:
     void pinSession() { ++sessionPins_; }
     void unpinSession() { --sessionPins_; }
 
+    // Operations whose COMMIT answer was lost while the server stayed away, looked up once the
+    // connection is back (ResolveUnresolvedOperations).
+    struct UnresolvedToken {
+        QString id, kind, writtenKey;
+    };
+    void addUnresolvedToken(UnresolvedToken token) { unresolvedTokens_.push_back(std::move(token)); }
+    std::vector<UnresolvedToken> takeUnresolvedTokens() { return std::exchange(unresolvedTokens_, {}); }
+
     // After CommitOutcomeUnknown: the after-commit steps of that transaction, run when a lookup
     // shows it landed, dropped otherwise.
     void runUnresolvedAfterCommit();
@@ -184,6 +193,7 @@ private:
     std::optional<QDateTime> pinnedClock_;
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
     std::vector<std::function<void()>> unresolvedAfterCommit_;
+    std::vector<UnresolvedToken> unresolvedTokens_;
     bool lost_ = false;
     bool reconnecting_ = false;
     bool closedOnPurpose_ = false;

@@ -65,6 +65,7 @@ void runWrite(Database& db, OperationToken* token, const std::function<void()>& 
                                                          .arg(token->kind(), token->id(), token->writtenKey(),
                                                               error.text()));
             db.dropUnresolvedAfterCommit();
+            db.addUnresolvedToken({token->id(), token->kind(), token->writtenKey()});
             ++counts.outcomesUnresolved;
             throw OutcomeUnresolved(error.text());
         } catch (const ConnectionLost& error) {
@@ -96,6 +97,28 @@ OperationToken::OperationToken(QString kind) : kind_(std::move(kind)) {
     QRandomGenerator::system()->fillRange(words);
     for (const quint32 word : words)
         id_ += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+}
+
+OperationToken::OperationToken(QString kind, QString id, QString writtenKey)
+    : id_(std::move(id)), kind_(std::move(kind)), writtenKey_(std::move(writtenKey)) {}
+
+QStringList ResolveUnresolvedOperations(Database& db) {
+    QStringList texts;
+    std::vector<Database::UnresolvedToken> open = db.takeUnresolvedTokens();
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        try {
+            const bool landed = OperationLanded(db, OperationToken(it->kind, it->id, it->writtenKey));
+            const QString what = it->writtenKey.isEmpty() ? it->kind : QStringLiteral("%1（%2）").arg(it->kind, it->writtenKey);
+            texts << (landed ? QStringLiteral("连接中断前未确认的%1已经完成，不要重做。").arg(what)
+                             : QStringLiteral("连接中断前未确认的%1没有完成，可以重新操作。").arg(what));
+            LogFailure(QStringLiteral("op_tokens"), QStringLiteral("%1 %2 %3").arg(it->kind, it->id, landed ? "landed" : "did not land"));
+        } catch (const DbError&) {
+            for (; it != open.end(); ++it)  // still out of reach: this one and the rest wait
+                db.addUnresolvedToken(*it);
+            break;
+        }
+    }
+    return texts;
 }
 
 bool OperationLanded(Database& db, const OperationToken& token) {

@@ -49,6 +49,8 @@ void RunWriteTransaction(Database& db, const std::function<void()>& work);
 class OperationToken {
 public:
     explicit OperationToken(QString kind);
+    // An earlier operation's token, to look it up again.
+    OperationToken(QString kind, QString id, QString writtenKey);
     const QString& id() const { return id_; }
     const QString& kind() const { return kind_; }
     // The key the operation wrote (bill number, ledger row), set inside |work|.
@@ -70,6 +72,11 @@ void RunWriteTransaction(Database& db, OperationToken& token, const std::functio
 // Whether |token|'s transaction landed. Marks a token not found as never landed, waiting for a
 // transaction still holding it, so a late COMMIT cannot make it land after the answer "no".
 bool OperationLanded(Database& db, const OperationToken& token);
+
+// Looks up the operations left unresolved on |db| (its server was out of reach after their
+// COMMIT) once it is connected again: one operator's text each, saying whether it landed. Those
+// that cannot be looked up yet stay for the next call.
+QStringList ResolveUnresolvedOperations(Database& db);
 
 // The operator's message of a failed operation: its own message, and for a broken connection
 // whether the operation landed or may be repeated.

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(MoneyOperations, ConnectionCutTest,
                          });
 
 // The answer to COMMIT is lost and the server stays out of reach: the operator is told the
-// outcome is unknown, and once the server is back the token says it landed.
+// outcome is unknown, and once the server is back, once, that it landed.
 TEST_F(ConnectionCutTest, AnOutcomeThatCannotBeLookedUpIsReportedUnknown) {
     const QString bills = QStringLiteral("SELECT COUNT(*) FROM Jzzd");
     const int before = database_->db().scalar(bills).toInt();
@@ -217,10 +217,15 @@ TEST_F(ConnectionCutTest, AnOutcomeThatCannotBeLookedUpIsReportedUnknown) {
     EXPECT_TRUE(outcome.result.message.contains(kUnresolvedNote)) << outcome.result.message.toStdString();
     EXPECT_EQ(database_->db().scalar(bills).toInt(), before + 1);  // it did land
     EXPECT_TRUE(cut_->connectionLost());
+    EXPECT_EQ(ResolveUnresolvedOperations(*cut_), QStringList());  // still out of reach: it waits
     proxy_->refuseNewConnections(false);
     EXPECT_TRUE(cut_->reconnectIfDue(true));
-    EXPECT_EQ(cut_->scalar(QStringLiteral("SELECT COUNT(*) FROM op_tokens WHERE kind = ? AND written_key IS NOT NULL"),
-                           {QStringLiteral("结算")}).toInt(), 1);
+    const QStringList told = ResolveUnresolvedOperations(*cut_);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QStringLiteral("已经完成"))) << told.front().toStdString();
+    const QString bill = database_->db().scalar(QStringLiteral("SELECT MAX(Zdh) FROM Jzzd")).toString();
+    EXPECT_TRUE(told.front().contains(bill)) << told.front().toStdString();
+    EXPECT_EQ(ResolveUnresolvedOperations(*cut_), QStringList());  // told once
 }
 
 // A connection found broken inside a transaction is never replaced before the rollback: the

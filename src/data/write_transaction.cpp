@@ -24,6 +24,42 @@ void writeToken(Database& db, const OperationToken& token) {
     db.exec(QStringLiteral("DELETE FROM op_tokens WHERE at < ?"), {at.addDays(-kTokenDays)});
 }
 
+// After a lost COMMIT answer: returns when |token| shows the transaction landed (its after-commit
+// steps run then), throws ConnectionLost when it did not land, OutcomeUnresolved when the server
+// stays out of reach or the lookup itself fails.
+void resolveLostCommit(Database& db, const OperationToken& token, const CommitOutcomeUnknown& error) {
+    QString reason = error.text();
+    for (const int wait : kLookupWaitsMs) {
+        QThread::msleep(wait);
+        if (!db.reconnectIfDue(true))
+            continue;
+        bool landed = false;
+        try {
+            landed = OperationLanded(db, token);
+        } catch (const DbError& lookup) {
+            reason = lookup.text();
+            if (db.connectionLost())
+                continue;
+            break;
+        }
+        if (landed) {
+            qInfo("commit answer lost; operation %s found", qPrintable(token.id()));
+            ++counts.outcomesFound;
+            db.runUnresolvedAfterCommit();
+            return;
+        }
+        db.dropUnresolvedAfterCommit();
+        ++counts.outcomesNotLanded;
+        throw ConnectionLost(QStringLiteral("commit answer lost; operation %1 did not land").arg(token.id()));
+    }
+    LogFailure(QStringLiteral("op_tokens"),
+               QStringLiteral("outcome of %1 %2 (%3) unknown: %4").arg(token.kind(), token.id(), token.writtenKey(), reason));
+    db.dropUnresolvedAfterCommit();
+    db.addUnresolvedToken({token.id(), token.kind(), token.writtenKey()});
+    ++counts.outcomesUnresolved;
+    throw OutcomeUnresolved(reason);
+}
+
 void runWrite(Database& db, OperationToken* token, const std::function<void()>& work) {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -42,32 +78,8 @@ void runWrite(Database& db, OperationToken* token, const std::function<void()>& 
                 db.dropUnresolvedAfterCommit();
                 throw;
             }
-            for (const int wait : kLookupWaitsMs) {
-                QThread::msleep(wait);
-                if (!db.reconnectIfDue(true))
-                    continue;
-                try {
-                    if (OperationLanded(db, *token)) {
-                        qInfo("commit answer lost; operation %s found", qPrintable(token->id()));
-                        ++counts.outcomesFound;
-                        db.runUnresolvedAfterCommit();
-                        return;
-                    }
-                    db.dropUnresolvedAfterCommit();
-                    ++counts.outcomesNotLanded;
-                    throw ConnectionLost(QStringLiteral("commit answer lost; operation %1 did not land").arg(token->id()));
-                } catch (const ConnectionLost& lookup) {
-                    if (!db.connectionLost())
-                        throw;
-                }
-            }
-            LogFailure(QStringLiteral("op_tokens"), QStringLiteral("outcome of %1 %2 (%3) unknown: %4")
-                                                         .arg(token->kind(), token->id(), token->writtenKey(),
-                                                              error.text()));
-            db.dropUnresolvedAfterCommit();
-            db.addUnresolvedToken({token->id(), token->kind(), token->writtenKey()});
-            ++counts.outcomesUnresolved;
-            throw OutcomeUnresolved(error.text());
+            resolveLostCommit(db, *token, error);
+            return;
         } catch (const ConnectionLost& error) {
             if (db.inTransaction() || attempt == kWriteAttempts || !db.reconnectIfDue(true))
                 throw;

@@ -49,6 +49,8 @@
 #include "staff/employee_window.h"
 #include "data/connection_config.h"
 #include "data/failure_log.h"
+#include "data/help_guide.h"
+#include "data/install_layout.h"
 #include "data/owner_only_files.h"
 #include "data/schema.h"
 #include "data/schema_version.h"
@@ -69,8 +71,10 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 #include <QScreen>
 #include <QUrl>
+#include <cstdio>
 
 namespace qarvo {
 
@@ -79,22 +83,28 @@ namespace {
 struct Options {
     QString folder;
     bool demo = false;
+    bool smoke = false;
 };
 
 Options parseOptions(QApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("足疗管理系统"));
     parser.addHelpOption();
-    QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Program folder: settings files and database/."),
+    QCommandLineOption folderOption(QStringLiteral("folder"),
+                                    QStringLiteral("Program folder: settings files and database/ (default: beside the program, "
+                                                   "or ~/.local/share/Qarvo when installed)."),
                                     QStringLiteral("DIR"));
     parser.addOption(folderOption);
     QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Fill an empty shop with demonstration data."));
     parser.addOption(demoOption);
+    QCommandLineOption smokeOption(QStringLiteral("smoke"),
+                                   QStringLiteral("Start up to the login window, then leave with 0 (an installation check)."));
+    parser.addOption(smokeOption);
     parser.process(app);
     Options options;
-    options.folder = parser.isSet(folderOption) ? QDir(parser.value(folderOption)).absolutePath()
-                                                : QCoreApplication::applicationDirPath();
+    options.folder = PrepareProgramFolder(parser.value(folderOption), QCoreApplication::applicationDirPath(), UserProgramFolder());
     options.demo = parser.isSet(demoOption);
+    options.smoke = parser.isSet(smokeOption);
     return options;
 }
 
@@ -112,7 +122,7 @@ public:
     }
 
     // Returns the process exit code.
-    int run(QApplication& app) {
+    int run(QApplication& app, bool smoke) {
         StationLinkConfig config = StationLinkConfigFor(folder_.system());
         if (config.ownAddress.isEmpty())
             config.ownAddress = LocalIPv4Address();
@@ -125,8 +135,19 @@ public:
         registerActions();
         InstallHelpKey(&app);
         TFlogin login(db_, session_, folder_, [this](const QString& staffNo) { return link_->StaffInUseElsewhere(staffNo); });
+        bool loginShown = false;
+        if (smoke) {
+            // The installation check ends here: database made or opened, login window up.
+            QTimer::singleShot(0, &login, [this, &login, &loginShown] {
+                loginShown = login.isVisible();
+                if (loginShown)
+                    std::printf("Qarvo: login window shown; program folder %s, templates %s, guide %s\n",
+                                qPrintable(folder_.path()), qPrintable(ShippedReportFolder()), qPrintable(HelpFolder()));
+                login.reject();
+            });
+        }
         if (login.exec() != QDialog::Accepted)
-            return 0;
+            return smoke && !loginShown ? 1 : 0;
 
         session_.parameters.stockKeeping = ReadParameter(db_, QStringLiteral("QT_KFGL")).flag;
         session_.parameters.icCards = ReadParameter(db_, QStringLiteral("ICCARD")).flag;
@@ -407,8 +428,6 @@ int RunQarvo(QApplication& app) {
     // there (database, journal, backups, logs, templates) is its owner's only.
     RestrictNewFilesToOwner();
     const Options options = parseOptions(app);
-    if (!QFileInfo::exists(options.folder))
-        MakeOwnerOnlyFolder(options.folder);
     WidgetPrompter prompter(nullptr);
 
     QLockFile instance(QDir(options.folder).filePath(QStringLiteral("Qarvo.lock")));
@@ -465,7 +484,7 @@ int RunQarvo(QApplication& app) {
     int code = 0;
     {
         Workplace workplace(folder, *secrets, *db, demo);
-        code = workplace.run(app);
+        code = workplace.run(app, options.smoke);
     }
     InstallCashDrawerDevice(nullptr);
     InstallExportSettings(nullptr);

@@ -162,7 +162,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(settings.sqliteFile);
         // A second workstation on the same file waits for the writer instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_READONLY")
+                                               : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(settings.host);
@@ -179,19 +180,25 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         throw DbError(error);
     }
     std::unique_ptr<Database> result(new Database(settings, db));
-    result->applySessionSettings();
+    result->configureConnection();
     return result;
 }
 
-void Database::applySessionSettings() {
+void Database::configureConnection() {
     QStringList statements;
-    if (engine() == Engine::SQLite)
-        // A sale must survive a power cut: WAL with a full sync at every commit. 64 MB of pages
-        // instead of 2: a year of card history stays in memory between searches.
-        statements = {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
-                      QStringLiteral("PRAGMA cache_size=-65536")};
-    else  // search path and application name travel with the connection's options
-        statements = {QStringLiteral("SET client_min_messages TO WARNING")};
+    if (engine() == Engine::SQLite) {
+        if (settings_.readOnly)
+            statements << QStringLiteral("PRAGMA query_only=ON");
+        else  // a sale must survive a power cut: WAL with a full sync at every commit
+            statements << QStringLiteral("PRAGMA journal_mode=WAL") << QStringLiteral("PRAGMA synchronous=FULL");
+        // 64 MB of pages instead of 2: a year of card history stays in memory between searches. A
+        // reader keeps 8 MB: a server holds one such connection per worker.
+        statements << (settings_.readOnly ? QStringLiteral("PRAGMA cache_size=-8192") : QStringLiteral("PRAGMA cache_size=-65536"));
+    } else {  // search path and application name travel with the connection's options
+        statements << QStringLiteral("SET client_min_messages TO WARNING");
+        if (settings_.readOnly)
+            statements << QStringLiteral("SET default_transaction_read_only = on");
+    }
     for (const QString& statement : statements) {
         QSqlQuery q(db_);
         if (!q.exec(statement))
@@ -213,7 +220,7 @@ void Database::reopen() {
     if (!db_.open())
         throw DbError(db_.lastError().text());
     closedOnPurpose_ = false;
-    applySessionSettings();
+    configureConnection();
 }
 
 // ---- lost connections ----
@@ -299,7 +306,7 @@ bool Database::reconnectIfDue(bool now) {
         return false;
     reconnecting_ = true;
     try {
-        applySessionSettings();
+        configureConnection();
     } catch (const DbError&) {
         reconnecting_ = false;
         db_.close();

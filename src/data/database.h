@@ -53,6 +53,9 @@ struct ConnectionSettings {
     QString password;
     QString searchPath;         // PostgreSQL: schema to work in (empty = the server's default)
     QString applicationName = QStringLiteral("Qarvo");  // PostgreSQL: shown in the server's activity
+    // Reads only: SQLite opens the file read-only and with query_only, PostgreSQL makes every
+    // transaction read-only; nothing is written on open either (no journal-mode change).
+    bool readOnly = false;
 };
 
 // Bound values: QDateTime, bool and text are converted for the engine; QVariant() binds NULL.
@@ -167,8 +170,8 @@ public:
 private:
     friend class Transaction;
     Database(const ConnectionSettings& settings, QSqlDatabase db);
-    // Session settings the server forgets with the connection.
-    void applySessionSettings();
+    // The per-connection pragmas and session settings, at open, at every reopen and reconnection.
+    void configureConnection();
     bool connectionBroken();
     // Throws for a failed statement: ConnectionLost when the connection broke under it.
     [[noreturn]] void failed(QSqlError error, const QString& sql, const QSqlDriver* driver);

@@ -231,17 +231,20 @@ TEST_F(ConnectionCutTest, AnOutcomeThatCannotBeLookedUpIsReportedUnknown) {
 // A connection found broken inside a transaction is never replaced before the rollback: the
 // rest of the transaction must not run on a new connection outside it.
 TEST_F(ConnectionCutTest, NoStatementOfABrokenTransactionRunsOnTheNewConnection) {
+    const QString probes = QStringLiteral("SELECT COUNT(*) FROM op_tokens WHERE kind = 'probe'");
+    const auto insert = [&](const char* token) {
+        cut_->exec(QStringLiteral("INSERT INTO op_tokens (token, kind, written_key, at) VALUES (?, 'probe', '', NULL)"),
+                   {QString::fromLatin1(token)});
+    };
     Transaction transaction(*cut_);
-    cut_->exec(QStringLiteral("INSERT INTO op_tokens (token, kind, written_key, at) VALUES ('t1', 'x', '', NULL)"));
+    insert("t1");
     ASSERT_EQ(proxy_->cutAll(), 1);
-    EXPECT_THROW(cut_->exec(QStringLiteral("INSERT INTO op_tokens (token, kind, written_key, at) VALUES ('t2', 'x', '', NULL)")),
-                 ConnectionLost);
-    EXPECT_THROW(cut_->exec(QStringLiteral("INSERT INTO op_tokens (token, kind, written_key, at) VALUES ('t3', 'x', '', NULL)")),
-                 ConnectionLost);
+    EXPECT_THROW(insert("t2"), ConnectionLost);
+    EXPECT_THROW(insert("t3"), ConnectionLost);
     EXPECT_THROW(transaction.commit(), ConnectionLost);
-    EXPECT_EQ(database_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM op_tokens")).toInt(), 0);
+    EXPECT_EQ(database_->db().scalar(probes).toInt(), 0);
     EXPECT_TRUE(cut_->reconnectIfDue(true));
-    EXPECT_EQ(cut_->scalar(QStringLiteral("SELECT COUNT(*) FROM op_tokens")).toInt(), 0);
+    EXPECT_EQ(cut_->scalar(probes).toInt(), 0);
 }
 
 // A connection holding a session-level lock (a restore's) is not replaced while it holds it: the

@@ -6,6 +6,7 @@
 #include "app/technician_board_view.h"
 #include "billing/cash_drawer.h"
 #include "billing/receipts.h"
+#include "data/connection_watch.h"
 #include "data/settings_file.h"
 #include "data/storage_fault.h"
 #include "ui/prompt_windows.h"
@@ -234,7 +235,26 @@ void TFmain::buildStatusBar() {
     connect(clock_, &QTimer::timeout, this, tick);
     tick();
     clock_->start(1000);
+    connectionWatch_ = new ConnectionWatch(this);
+    connectionWatch_->watch(db_);
+    connect(connectionWatch_, &ConnectionWatch::connectionLost, this, [this] { messagePane_->setText(kConnectionLostText); });
+    connect(connectionWatch_, &ConnectionWatch::operationsResolved, this, [this](const QStringList& texts) {
+        messagePane_->setText(texts.join(QLatin1Char(' ')));
+        prompter_->info(texts.join(QLatin1Char('\n')));  // money the cashier must not take twice
+    });
+    connect(connectionWatch_, &ConnectionWatch::connectionRestored, this, [this](const QDateTime& at) {
+        messagePane_->setText(ConnectionRestoredText(at));
+        if (rooms_) {  // what changed meanwhile: the board is read again at once
+            try {
+                cleaningTick();
+            } catch (const std::exception& e) {
+                reportTimerError(e);
+            }
+        }
+    });
 }
+
+QString TFmain::statusMessage() const { return messagePane_->text(); }
 
 bool TFmain::allowed(MainAction id) const {
     const MainWindowRights& r = rights_;

@@ -25,6 +25,7 @@ class QTimer;
 
 namespace qarvo {
 
+class ConnectionWatch;
 class Database;
 class ProgramFolder;
 class Prompter;
@@ -58,6 +59,10 @@ public:
     RoomBoardView* roomBoard() const { return rooms_; }
     TechnicianBoardView* technicianBoard() const { return technicians_; }
     RunningTurnsPanel* turnsPanel() const { return turns_; }
+    // Shows a lost database connection and its recovery in the status bar; a linked station's
+    // member connection is watched too (watch()).
+    ConnectionWatch* connectionWatch() const { return connectionWatch_; }
+    QString statusMessage() const;
 
     // Opens a room as a double click on its tile does: consumption for an occupied room,
     // check-in for any other room but one under repair.
@@ -132,6 +137,7 @@ private:
     QLabel* serverPane_ = nullptr;
     QLabel* messagePane_ = nullptr;
     QTimer* clock_ = nullptr;
+    ConnectionWatch* connectionWatch_ = nullptr;
     RoomBoardView* rooms_ = nullptr;
     TechnicianBoardView* technicians_ = nullptr;
     RunningTurnsPanel* turns_ = nullptr;

@@ -50,6 +50,8 @@ void TFmain::startBoards(StationLink* link) {
 }
 
 void TFmain::reportTimerError(const std::exception& error) {
+    if (dynamic_cast<const ConnectionLost*>(&error))
+        return;  // the connection watch shows it and reads the boards again once it is back
     // A passing database hiccup must not raise a box every second; the pane shows it.
     messagePane_->setText(QString::fromStdString(error.what()).section(QLatin1Char('\n'), 0, 0));
 }

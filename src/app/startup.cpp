@@ -21,6 +21,7 @@
 #include "billing/cash_drawer.h"
 #include "billing/customer_display.h"
 #include "billing/local_station_window.h"
+#include "data/connection_watch.h"
 #include "data/report_template.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
@@ -174,8 +175,10 @@ public:
             if (!memberLink_.result)
                 prompter_.info(memberLink_.result.message);
             session_.memberDb = memberLink_.db.get();
-            if (session_.memberDb)
+            if (session_.memberDb) {
+                window_.connectionWatch()->watch(*session_.memberDb);  // lost and found again like the shop's
                 resolveMemberCommits();
+            }
             // A write left undecided by a crash or a lost connection is finished within minutes.
             QObject::connect(&memberResolver_, &QTimer::timeout, [this] { resolveMemberCommits(); });
             memberResolver_.start(kMemberResolverMs);

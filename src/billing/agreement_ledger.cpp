@@ -102,7 +102,8 @@ AgreementPaymentOutcome PayAgreement(Database& db, const Session& session, Promp
     }
     const QString code = payment.code.trimmed();
     try {
-        RunWriteTransaction(db, [&] {
+        OperationToken token(QStringLiteral("挂账还款"));
+        RunWriteTransaction(db, token, [&] {
             LockNumbering(db, QStringLiteral("Cus_FKls"));
             const QDateTime at = ServerTime(db);
             const QString number = NextCode(db, QStringLiteral("FKlszdh"), QStringLiteral("Cus_FKls"),
@@ -116,10 +117,11 @@ AgreementPaymentOutcome PayAgreement(Database& db, const Session& session, Promp
                     {code, name, (-*credited).toDouble(), (-*received).toDouble(), kPaymentWay, kPaymentWay, at, at, at,
                      session.operatorNo, payment.remark.trimmed(), number});
             outcome.number = number;
+            token.setWrittenKey(number);
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("PayAgreement"), error);
-        outcome.result = OpResult::failure(kOperationFailedText);
+        outcome.result = OpResult::failure(OperationFailureText(kOperationFailedText, error));
         return outcome;
     }
     outcome.result = OpResult::success();

@@ -412,7 +412,9 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
 
     SettlementOutcome outcome;
     try {
-        RunTwoDatabaseWrite(db, memberDb, {session.workstation.stationCode, QStringLiteral("bill")}, [&] {
+        OperationToken token(QStringLiteral("结算"));
+        RunTwoDatabaseWrite(
+            db, memberDb, {session.workstation.stationCode, QStringLiteral("bill")}, [&] {
             TakeShiftLockShared(db);
             verifyGroup(db, session, bill);
             PauseAfterLock("Settle");
@@ -438,7 +440,8 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
             outcome.points = c.points;
             outcome.change = paid - bill.totals.due;
             return c.billNumber;
-        });
+            },
+            &token);
     } catch (const OutcomeUnknown& error) {
         LogFailure(QStringLiteral("Settle"), error);
         return unknownOutcome();
@@ -453,7 +456,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         return refused(error.text, account ? SettlementFocus::Account : SettlementFocus::Tendered);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Settle"), error);
-        return refused(kSettlementFailedText);
+        return refused(OperationFailureText(kSettlementFailedText, error));
     }
     outcome.result = OpResult::success();
     return outcome;

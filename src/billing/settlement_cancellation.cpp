@@ -192,7 +192,9 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
         return OpResult::failure(kNoBillToCancelText);
     Database& members = memberDb ? *memberDb : MemberDatabase(db, session);
     try {
-        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("cancel")}, [&] {
+        OperationToken token(QStringLiteral("撤单"));
+        RunTwoDatabaseWrite(
+            db, members, {session.workstation.stationCode, QStringLiteral("cancel")}, [&] {
             TakeShiftLockShared(db);
             const int rooms = claimBill(db, bill);
             PauseAfterLock("CancelSettlement");
@@ -209,7 +211,8 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
             restorePendingRecords(db, bill);
             WriteLog(db, session.operatorNo, note, QStringLiteral("SC"));
             return bill;
-        });
+            },
+            &token);
     } catch (const OutcomeUnknown& error) {
         LogFailure(QStringLiteral("CancelSettlement"), error);
         return OpResult::failure(kOutcomeUnknownText);
@@ -218,7 +221,7 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
         return OpResult::failure(error.text);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("CancelSettlement"), error);
-        return OpResult::failure(kCancellationFailedText);
+        return OpResult::failure(OperationFailureText(kCancellationFailedText, error));
     }
     return OpResult::success(QStringLiteral("撤销成功！"));
 }

@@ -3,10 +3,14 @@
 #include "data/write_transaction.h"
 
 #include <QAtomicInteger>
-#include <stdexcept>
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
+#include <libpq-fe.h>
+#include <stdexcept>
 
 namespace qarvo {
 
@@ -49,6 +53,35 @@ QDateTime parseStoredTime(const QString& s) {
     if (!ok || !date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time);
+}
+
+constexpr int kFirstConnectSeconds = 10;
+constexpr int kReconnectSeconds = 3;
+constexpr int kFirstBackOffMs = 500;
+constexpr int kLongestBackOffMs = 30000;
+
+// libpq words of a connection. Keep-alives and the user timeout let a call on a dead network
+// fail within about 20 s instead of waiting for the system's retransmissions.
+QString pgConnectOptions(const ConnectionSettings& settings, int connectSeconds) {
+    QStringList words{QStringLiteral("connect_timeout=%1").arg(connectSeconds), QStringLiteral("keepalives=1"),
+                      QStringLiteral("keepalives_idle=30"), QStringLiteral("keepalives_interval=5"),
+                      QStringLiteral("keepalives_count=3"), QStringLiteral("tcp_user_timeout=20000")};
+    if (!settings.applicationName.isEmpty())
+        words << QStringLiteral("application_name=") + settings.applicationName;
+    if (!settings.searchPath.isEmpty())
+        words << QStringLiteral("options=-csearch_path=") + settings.searchPath;
+    return words.join(u';');
+}
+
+// The change has committed; a failing follow-up (a log row) must not report it as lost.
+void runAfterCommitSteps(std::vector<std::function<void()>>& actions) {
+    for (auto& action : actions) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            qWarning("after-commit step failed: %s", e.what());
+        }
+    }
 }
 
 }  // namespace
@@ -138,10 +171,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         db.setDatabaseName(settings.databaseName);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
-        QString options = QStringLiteral("connect_timeout=10");
-        if (!settings.searchPath.isEmpty())
-            options += QStringLiteral(";options=-csearch_path=") + settings.searchPath;
-        db.setConnectOptions(options);
+        db.setConnectOptions(pgConnectOptions(settings, kFirstConnectSeconds));
     }
     if (!db.open()) {
         const QString error = db.lastError().text();
@@ -155,21 +185,24 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
 }
 
 void Database::configureConnection() {
+    QStringList statements;
     if (engine() == Engine::SQLite) {
-        if (settings_.readOnly) {
-            exec(QStringLiteral("PRAGMA query_only=ON"));
-        } else {
-            // A sale must survive a power cut: WAL with a full sync at every commit.
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        }
+        if (settings_.readOnly)
+            statements << QStringLiteral("PRAGMA query_only=ON");
+        else  // a sale must survive a power cut: WAL with a full sync at every commit
+            statements << QStringLiteral("PRAGMA journal_mode=WAL") << QStringLiteral("PRAGMA synchronous=FULL");
         // 64 MB of pages instead of 2: a year of card history stays in memory between searches. A
         // reader keeps 8 MB: a server holds one such connection per worker.
-        exec(settings_.readOnly ? QStringLiteral("PRAGMA cache_size=-8192") : QStringLiteral("PRAGMA cache_size=-65536"));
-    } else {
-        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        statements << (settings_.readOnly ? QStringLiteral("PRAGMA cache_size=-8192") : QStringLiteral("PRAGMA cache_size=-65536"));
+    } else {  // search path and application name travel with the connection's options
+        statements << QStringLiteral("SET client_min_messages TO WARNING");
         if (settings_.readOnly)
-            exec(QStringLiteral("SET default_transaction_read_only = on"));
+            statements << QStringLiteral("SET default_transaction_read_only = on");
+    }
+    for (const QString& statement : statements) {
+        QSqlQuery q(db_);
+        if (!q.exec(statement))
+            throw DbError(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
     }
 }
 
@@ -178,6 +211,7 @@ void Database::close() {
         throw DbError(QStringLiteral("close inside a transaction"));
     statements_.clear();
     db_.close();
+    closedOnPurpose_ = true;
 }
 
 void Database::reopen() {
@@ -185,7 +219,111 @@ void Database::reopen() {
         return;
     if (!db_.open())
         throw DbError(db_.lastError().text());
+    closedOnPurpose_ = false;
     configureConnection();
+}
+
+// ---- lost connections ----
+
+namespace {
+
+// The server's codes for a connection it is about to close (shutdown, crash, start-up) and the
+// connection-exception class; the socket may still look fine when the error arrives.
+bool connectionEndingCode(const QString& code) {
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+           code == QLatin1String("57P03");
+}
+
+}  // namespace
+
+bool Database::connectionBroken() {
+    if (engine() == Engine::SQLite) {
+        const QString file = settings_.sqliteFile;
+        if (file.isEmpty() || file == QLatin1String(":memory:"))
+            return false;
+        const QFileInfo info(file);
+        return !info.exists() || !info.isReadable();
+    }
+    if (!db_.isOpen())
+        return true;
+    const QVariant handle = db_.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+    return !connection || PQstatus(connection) == CONNECTION_BAD;
+}
+
+void Database::failed(QSqlError error, const QString& sql, const QSqlDriver* driver) {
+    // Closed for a restore: the file is being swapped, nothing may open it meanwhile.
+    if (!reconnecting_ && !closedOnPurpose_ &&
+        ((engine() == Engine::PostgreSQL && connectionEndingCode(error.nativeErrorCode())) || connectionBroken()))
+        markLost(QStringLiteral("%1\n%2").arg(error.text(), sql));
+    fail(error, sql, driver);
+}
+
+void Database::markLost(const QString& reason) {
+    if (!lost_) {
+        lost_ = true;
+        ++losses_;
+        lostAt_ = QDateTime::currentDateTime();
+        backOffMs_ = 0;
+        nextAttemptMs_ = 0;
+        qWarning("database connection lost: %s", qPrintable(reason));
+    }
+    // Inside a transaction the connection stays down until the transaction is rolled back: a
+    // new connection must never carry on the second half of a transaction outside it.
+    if (transactionDepth_ == 0)
+        reconnectIfDue(true);
+    throw ConnectionLost(QStringLiteral("connection lost: ") + reason);
+}
+
+void Database::requireConnection() {
+    if (!lost_)
+        return;
+    if (transactionDepth_ == 0 && reconnectIfDue())
+        return;
+    throw ConnectionLost(QStringLiteral("connection lost; reconnecting"));
+}
+
+bool Database::reconnectIfDue(bool now) {
+    if (!lost_)
+        return true;
+    if (transactionDepth_ > 0 || closedOnPurpose_ || sessionPins_ > 0)
+        return false;
+    const qint64 clock = QDateTime::currentMSecsSinceEpoch();
+    if (!now && clock < nextAttemptMs_)
+        return false;
+    backOffMs_ = backOffMs_ == 0 ? kFirstBackOffMs : std::min(backOffMs_ * 2, kLongestBackOffMs);
+    nextAttemptMs_ = clock + backOffMs_;
+    statements_.clear();  // prepared on the old connection
+    db_.close();
+    // A vanished SQLite file is waited for: opening would make a new empty one in its place.
+    if (engine() == Engine::SQLite && connectionBroken())
+        return false;
+    if (engine() == Engine::PostgreSQL)  // a quick answer: the caller may be the desk's own thread
+        db_.setConnectOptions(pgConnectOptions(settings_, kReconnectSeconds));
+    if (!db_.open())
+        return false;
+    reconnecting_ = true;
+    try {
+        configureConnection();
+    } catch (const DbError&) {
+        reconnecting_ = false;
+        db_.close();
+        return false;
+    }
+    reconnecting_ = false;
+    lost_ = false;
+    recoveredAt_ = QDateTime::currentDateTime();
+    ++reconnections_;
+    qInfo("database connection back after %lld ms", static_cast<long long>(lostAt_.msecsTo(recoveredAt_)));
+    return true;
+}
+
+void Database::runUnresolvedAfterCommit() {
+    auto actions = std::move(unresolvedAfterCommit_);
+    unresolvedAfterCommit_.clear();
+    runAfterCommitSteps(actions);
 }
 
 Database::~Database() {
@@ -231,7 +369,7 @@ QSqlQuery& Database::prepared(const QString& sql, const Params& params) {
         auto q = std::make_unique<QSqlQuery>(db_);
         q->setForwardOnly(true);
         if (!q->prepare(sql))
-            fail(q->lastError(), sql, q->driver());
+            failed(q->lastError(), sql, q->driver());
         it = statements_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = *it->second;
@@ -256,26 +394,40 @@ bool Database::attempt(const std::function<void()>& step) {
 }
 
 int Database::exec(const QString& sql, const Params& params) {
+    requireConnection();
     if (params.isEmpty()) {
         QSqlQuery q(db_);
         if (!q.exec(sql))
-            fail(q.lastError(), sql, q.driver());
+            failed(q.lastError(), sql, q.driver());
         return q.numRowsAffected();
     }
     QSqlQuery& q = prepared(sql, params);
     // A failed statement stays prepared: dropping it inside an aborted PostgreSQL transaction
     // would fail too, and the next use binds and runs it afresh.
     if (!q.exec())
-        fail(q.lastError(), sql, q.driver());
+        failed(q.lastError(), sql, q.driver());
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
 }
 
 std::vector<Row> Database::query(const QString& sql, const Params& params) {
+    try {
+        return runQuery(sql, params);
+    } catch (const ConnectionLost&) {
+        // A read outside a transaction runs once more when the connection came straight back
+        // (a server restart between two reads): the caller never knew the old one.
+        if (transactionDepth_ > 0 || lost_)
+            throw;
+        return runQuery(sql, params);
+    }
+}
+
+std::vector<Row> Database::runQuery(const QString& sql, const Params& params) {
+    requireConnection();
     QSqlQuery& q = prepared(sql, params);
     if (!q.exec())
-        fail(q.lastError(), sql, q.driver());
+        failed(q.lastError(), sql, q.driver());
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());
@@ -284,9 +436,10 @@ std::vector<Row> Database::query(const QString& sql, const Params& params) {
 }
 
 void Database::forEachRow(const QString& sql, const Params& params, const std::function<void(const QSqlQuery&)>& row) {
+    requireConnection();
     QSqlQuery& q = prepared(sql, params);
     if (!q.exec())
-        fail(q.lastError(), sql, q.driver());
+        failed(q.lastError(), sql, q.driver());
     try {
         while (q.next())
             row(q);
@@ -356,6 +509,9 @@ void Database::afterCommit(std::function<void()> action) {
 
 void Database::begin() {
     if (transactionDepth_ == 0) {
+        // An SQLite file deleted under an open connection still takes writes, into nothing.
+        if (engine() == Engine::SQLite && !lost_ && !closedOnPurpose_ && connectionBroken())
+            markLost(QStringLiteral("the database file is gone: ") + settings_.sqliteFile);
         exec(dialect_.beginWrite());
         rollbackOnly_ = false;
         afterCommit_.clear();
@@ -380,8 +536,19 @@ void Database::commit() {
         rollback();
         throw DbError(QStringLiteral("an inner step failed; the transaction was rolled back"));
     }
+    // Known lost before COMMIT: nothing was sent, nothing landed.
+    const bool sent = !lost_;
     try {
         exec(QStringLiteral("COMMIT"));
+    } catch (const ConnectionLost& error) {
+        if (!sent) {
+            rollback();
+            throw;
+        }
+        transactionDepth_ = 0;
+        unresolvedAfterCommit_ = std::move(afterCommit_);
+        afterCommit_.clear();
+        throw CommitOutcomeUnknown(error.text());
     } catch (...) {
         rollback();
         throw;
@@ -389,14 +556,7 @@ void Database::commit() {
     transactionDepth_ = 0;
     auto actions = std::move(afterCommit_);
     afterCommit_.clear();
-    // The change has committed; a failing follow-up (a log row) must not report it as lost.
-    for (auto& action : actions) {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            qWarning("after-commit step failed: %s", e.what());
-        }
-    }
+    runAfterCommitSteps(actions);
 }
 
 namespace {
@@ -443,7 +603,8 @@ void Database::rollback() {
     }
     transactionDepth_ = 0;
     afterCommit_.clear();
-    QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+    if (!lost_)  // a broken connection's server has rolled back already
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
 }
 
 // ---- Transaction ----

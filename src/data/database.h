@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace qarvo {
@@ -25,6 +27,20 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& what) : std::runtime_error(what.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
+};
+
+// The connection broke under a call (the server closed it or went away, the network dropped it;
+// SQLite: the file vanished or became unreadable). Nothing of an open transaction landed.
+class ConnectionLost : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The connection broke after COMMIT was sent and before its answer came: the transaction may
+// have landed or not. Only a lookup after reconnecting tells (see RunWriteTransaction).
+class CommitOutcomeUnknown : public ConnectionLost {
+public:
+    using ConnectionLost::ConnectionLost;
 };
 
 struct ConnectionSettings {
@@ -36,6 +52,7 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString searchPath;         // PostgreSQL: schema to work in (empty = the server's default)
+    QString applicationName = QStringLiteral("Qarvo");  // PostgreSQL: shown in the server's activity
     // Reads only: SQLite opens the file read-only and with query_only, PostgreSQL makes every
     // transaction read-only; nothing is written on open either (no journal-mode change).
     bool readOnly = false;
@@ -125,12 +142,48 @@ public:
     // literal, never as a bound value.
     void commitPrepared(const QString& globalId);
     void rollbackPrepared(const QString& globalId);
+    // A call that finds the connection broken throws ConnectionLost and marks it lost. Outside a
+    // transaction it is opened again with the same settings: once at once, then at growing
+    // intervals (0.5, 1, 2, 4 … 30 s) on the next call or tick that comes due, so a call made
+    // while it is down fails fast. Prepared statements are dropped and prepared again on use.
+    bool connectionLost() const { return lost_; }
+    // One attempt when due, or at once with |now|; true when the connection is up afterwards.
+    bool reconnectIfDue(bool now = false);
+    QDateTime lostAt() const { return lostAt_; }
+    QDateTime recoveredAt() const { return recoveredAt_; }
+    int losses() const { return losses_; }          // connections found broken since opening
+    int reconnections() const { return reconnections_; }
+
+    // While pinned (a session-level lock held on this connection) a lost connection is not
+    // replaced: every call fails until the last unpin, so no work goes on without the lock.
+    void pinSession() { ++sessionPins_; }
+    void unpinSession() { --sessionPins_; }
+
+    // Operations whose COMMIT answer was lost while the server stayed away, looked up once the
+    // connection is back (ResolveUnresolvedOperations).
+    struct UnresolvedToken {
+        QString id, kind, writtenKey;
+    };
+    void addUnresolvedToken(UnresolvedToken token) { unresolvedTokens_.push_back(std::move(token)); }
+    std::vector<UnresolvedToken> takeUnresolvedTokens() { return std::exchange(unresolvedTokens_, {}); }
+
+    // After CommitOutcomeUnknown: the after-commit steps of that transaction, run when a lookup
+    // shows it landed, dropped otherwise.
+    void runUnresolvedAfterCommit();
+    void dropUnresolvedAfterCommit() { unresolvedAfterCommit_.clear(); }
 
 private:
     friend class Transaction;
     Database(const ConnectionSettings& settings, QSqlDatabase db);
-    // The per-connection pragmas and session settings, at open and at every reopen.
+    // The per-connection pragmas and session settings, at open, at every reopen and reconnection.
     void configureConnection();
+    bool connectionBroken();
+    // Throws for a failed statement: ConnectionLost when the connection broke under it.
+    [[noreturn]] void failed(QSqlError error, const QString& sql, const QSqlDriver* driver);
+    [[noreturn]] void markLost(const QString& reason);
+    // Before every call: while lost, one attempt when due, else a fast ConnectionLost.
+    void requireConnection();
+    std::vector<Row> runQuery(const QString& sql, const Params& params);
     QVariant bindable(const QVariant& value) const;
     // The statement for |sql|, prepared once per connection and bound anew on every use.
     QSqlQuery& prepared(const QString& sql, const Params& params);
@@ -148,6 +201,18 @@ private:
     std::vector<std::function<void()>> afterCommit_;
     std::optional<QDateTime> pinnedClock_;
     std::map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    std::vector<std::function<void()>> unresolvedAfterCommit_;
+    std::vector<UnresolvedToken> unresolvedTokens_;
+    bool lost_ = false;
+    bool reconnecting_ = false;
+    bool closedOnPurpose_ = false;
+    int sessionPins_ = 0;
+    QDateTime lostAt_;
+    QDateTime recoveredAt_;
+    qint64 nextAttemptMs_ = 0;  // QDateTime::currentMSecsSinceEpoch() of the next attempt
+    int backOffMs_ = 0;
+    int losses_ = 0;
+    int reconnections_ = 0;
 };
 
 // Write transaction, rolled back unless committed. Nested transactions join the outer one; an

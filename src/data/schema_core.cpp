@@ -162,6 +162,14 @@ void appendCoreTables(std::vector<TableDef>& out) {
                    {{"kcid", T::Identity}, {"kcxmbm", T::Text, 50}, {"kcxmsl", T::Decimal5}, {"kcxmck", T::Text, 50}},
                    {},
                    {"kcxmbm"}});
+
+    // Our own: the token of each money operation, written in its transaction, so an operation
+    // whose COMMIT answer was lost can tell whether it landed. A NULL key marks a token looked up
+    // and not found. Kept 90 days.
+    out.push_back({"op_tokens",
+                   {{"token", T::Text, 40}, {"kind", T::Text, 20}, {"written_key", T::Text, 60}, {"at", T::DateTime}},
+                   {"token"},
+                   {"at"}});
 }
 
 void appendCoreSeedRows(std::vector<SeedRow>& out) {

@@ -112,9 +112,13 @@ QString ShopIdentity(Database& shop) {
     return shop.scalar(query).toString().trimmed();
 }
 
-void RunTwoDatabaseWrite(Database& shop, Database& member, const TwoPhaseLabel& label, const std::function<QString()>& work) {
+void RunTwoDatabaseWrite(Database& shop, Database& member, const TwoPhaseLabel& label, const std::function<QString()>& work,
+                         OperationToken* token) {
     if (&shop == &member) {
-        RunWriteTransaction(shop, [&] { work(); });
+        if (token)
+            RunWriteTransaction(shop, *token, [&] { token->setWrittenKey(work()); });
+        else
+            RunWriteTransaction(shop, [&] { work(); });
         return;
     }
     if (shop.inTransaction() || member.inTransaction())
@@ -136,6 +140,10 @@ void RunTwoDatabaseWrite(Database& shop, Database& member, const TwoPhaseLabel& 
             Transaction shopTransaction(shop);
             Transaction memberTransaction(member);
             const QString row = work();
+            if (token) {
+                token->setWrittenKey(row);
+                WriteOperationToken(shop, *token);
+            }
             gid = globalId(shop, label, row);
             shop.exec(QStringLiteral("INSERT INTO QT_MemberCommit (Gid, Decision, Created) VALUES (?, ?, ?)"),
                       {gid, kCommit, ServerTime(shop)});

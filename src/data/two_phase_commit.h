@@ -12,6 +12,7 @@
 // cut at 40 characters, row at 60).
 
 #include "data/database.h"
+#include "data/write_transaction.h"
 
 #include <QString>
 #include <functional>
@@ -59,7 +60,11 @@ struct TwoPhaseLabel {
 // is settled at once by the shop's decision: committed (returns), rolled back (rethrown), or not
 // readable (OutcomeUnknown). A shop transaction the server gave up is run again, as
 // RunWriteTransaction does.
-void RunTwoDatabaseWrite(Database& shop, Database& member, const TwoPhaseLabel& label, const std::function<QString()>& work);
+// With |token| (a money operation) the token is written in the shop's transaction with the row as
+// its key; on an unlinked station the write is RunWriteTransaction with that token, so a lost
+// COMMIT answer is looked up there (a linked station's shop decision row settles it instead).
+void RunTwoDatabaseWrite(Database& shop, Database& member, const TwoPhaseLabel& label, const std::function<QString()>& work,
+                         OperationToken* token = nullptr);
 
 // The resolver: every prepared member transaction of this shop is committed when the shop's
 // decision row says so or rolled back when it has none (a rollback decision is written first,

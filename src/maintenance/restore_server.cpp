@@ -305,6 +305,7 @@ class RestoreLock {
 public:
     RestoreLock(Database& live, const QString& schema) : live_(live), schema_(schema) {
         live_.query(QStringLiteral("SELECT pg_advisory_lock(%1, hashtext(?))").arg(kRestoreLockClass), {schema_});
+        live_.pinSession();  // the lock lives with this connection
     }
     ~RestoreLock() {
         try {
@@ -312,6 +313,7 @@ public:
         } catch (const std::exception& e) {
             LogFailure(QStringLiteral("RestoreDatabase"), e);  // a closed connection let it go already
         }
+        live_.unpinSession();
     }
     RestoreLock(const RestoreLock&) = delete;
     RestoreLock& operator=(const RestoreLock&) = delete;

@@ -111,6 +111,7 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
         const QDateTime at = ServerTime(db);
         const Derived v = derive(d, at.date());
         const QString name = d.name.trimmed();
+        OperationToken token(mode == MemberEntryMode::Add ? QStringLiteral("发卡") : QStringLiteral("改卡"));
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
             if (mode == MemberEntryMode::Add) {
                 TakeShiftLockShared(db);
@@ -145,14 +146,14 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
                          QStringLiteral("XGSC"));
             }
             return mode == MemberEntryMode::Add ? outcome.memberId : d.memberId;
-        });
+        }, &token);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SaveMemberCard"), error);
         // Another workstation issued the same number meanwhile: the unique key refused ours.
         if (mode == MemberEntryMode::Add &&
             members.existsAfterFailure(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?)"), {cardNo}))
             return refused(kCardExistsText, MemberEntryFocus::CardNo);
-        return refused(kOperationFailedText, MemberEntryFocus::None);
+        return refused(OperationFailureText(kOperationFailedText, error), MemberEntryFocus::None);
     }
     if (mode == MemberEntryMode::Add)
         QueueMemberNotice(db, session.workstation, outcome.memberId, Money(), 0, &members);

@@ -111,6 +111,7 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
 
     RechargeOutcome outcome;
     try {
+        OperationToken token(QStringLiteral("充值"));
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("recharge")}, [&] {
             TakeShiftLockShared(db);
             PauseAfterLock("Recharge");
@@ -141,7 +142,7 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
             WriteCardSaleCommissions(db, {record.introducer, kRechargeOccasion, kStoredValueCaption, member->levelCode, *cash,
                                           outcome.number, member->id, session.operatorNo, outcome.at});
             return outcome.number;
-        });
+        }, &token);
     } catch (const OutcomeUnknown& error) {
         LogFailure(QStringLiteral("Recharge"), error);
         return refused(kOutcomeUnknownText, RechargeFocus::None);
@@ -150,7 +151,7 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
         return refused(refusal.text, RechargeFocus::Credit);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Recharge"), error);
-        return refused(kRechargeFailedText, RechargeFocus::None);
+        return refused(OperationFailureText(kRechargeFailedText, error), RechargeFocus::None);
     }
     outcome.cash = *cash;
     outcome.credit = *credit;

@@ -71,6 +71,7 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
 
     WithdrawalOutcome outcome;
     try {
+        OperationToken token(QStringLiteral("取现"));
         RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("withdraw")}, [&] {
             TakeShiftLockShared(db);
             PauseAfterLock("Withdraw");
@@ -98,7 +99,7 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
             record.station = session.workstation.stationCode;
             WriteCardMoneyRecord(members, record);
             return outcome.number;
-        });
+        }, &token);
     } catch (const OutcomeUnknown& error) {
         LogFailure(QStringLiteral("Withdraw"), error);
         return refused(kOutcomeUnknownText, WithdrawalFocus::None);
@@ -107,7 +108,7 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
         return refused(refusal.text, refusal.focus);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("Withdraw"), error);
-        return refused(QStringLiteral("取现失败！"), WithdrawalFocus::None);
+        return refused(OperationFailureText(QStringLiteral("取现失败！"), error), WithdrawalFocus::None);
     }
     outcome.result = OpResult::success(QStringLiteral("取现成功！"));
     return outcome;

@@ -77,6 +77,7 @@ struct RecordedShift {
 RecordedShift recordShift(Database& db, Database& members, const QString& station, const ShiftPeriod& period,
                           std::optional<Money> counted) {
     RecordedShift recorded;
+    OperationToken token(QStringLiteral("交班"));
     RunTwoDatabaseWrite(db, members, {station, QStringLiteral("handover")}, [&] {
         TakeShiftLockExclusive(db);
         PauseAfterLock("HandOver");
@@ -108,7 +109,7 @@ RecordedShift recordShift(Database& db, Database& members, const QString& statio
                  counted ? QVariant((*counted - due).toDouble()) : QVariant()});
         recorded = {false, id};
         return id;
-    });
+    }, &token);
     return recorded;
 }
 
@@ -250,7 +251,8 @@ HandoverOutcome checkAndRecord(Database& db, const Session& session, const Shift
         outcome.shiftId = shift.shiftId;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("交班"), error);
-        outcome.result = OpResult::failure(dynamic_cast<const OutcomeUnknown*>(&error) ? kOutcomeUnknownText : kOperationFailedText);
+        outcome.result = OpResult::failure(dynamic_cast<const OutcomeUnknown*>(&error) ? kOutcomeUnknownText
+                                                                                     : OperationFailureText(kOperationFailedText, error));
         return outcome;
     }
     outcome.handedOver = true;

@@ -7,6 +7,7 @@
 #include "billing/settlement_cancellation.h"
 #include "consumption/consumption_booking.h"
 #include "data/two_phase_commit.h"
+#include "data/write_transaction.h"
 #include "frontdesk/check_in.h"
 #include "members/recharge.h"
 #include "shifts/handover.h"
@@ -277,9 +278,10 @@ TEST_P(MemberLinkTest, AFailureItLivesThroughIsSettledAtOnceOrByTheResolver) {
     EXPECT_EQ(SharedMemberViolations(members(), {&b_.db()}), QStringList());
 }
 
-// The shop's connection dies between the prepare and its commit: the outcome is not known, the
-// operator is told so, and the next settlement of the group resolves it first.
-TEST_P(MemberLinkTest, AnUnknownOutcomeIsSaidAndResolvedBeforeTheGroupSettlesAgain) {
+// The shop's connection dies between the prepare and its commit: the shop's connection is opened
+// again at once and shows no decision, so both sides are rolled back on the spot, the operator is
+// told nothing was done and may settle again, and the group settles once.
+TEST_P(MemberLinkTest, AShopConnectionLostBeforeItsCommitRollsBothSidesBackAndSaysSo) {
     if (GetParam() != Engine::PostgreSQL)
         GTEST_SKIP() << "an embedded file has no connection to lose";
     ASSERT_TRUE(recharge(b_, "100").ok);
@@ -294,9 +296,11 @@ TEST_P(MemberLinkTest, AnUnknownOutcomeIsSaidAndResolvedBeforeTheGroupSettlesAga
     });
     const SettlementOutcome lost = Settle(*station, b_.session, bill, byCard(yuan("98")));
     SetTwoPhaseFaultHook({});
-    EXPECT_TRUE(lost.outcomeUnknown);
-    EXPECT_EQ(lost.result.message, kOutcomeUnknownText);
-    EXPECT_EQ(preparedLeft(), 1);
+    EXPECT_FALSE(lost.result.ok);
+    EXPECT_FALSE(lost.outcomeUnknown);
+    EXPECT_TRUE(lost.result.message.contains(kNotLandedNote)) << lost.result.message.toStdString();
+    EXPECT_EQ(preparedLeft(), 0);
+    EXPECT_EQ(balance(), before);
 
     const SettlementOutcome again = Settle(b_.db(), b_.session, bill, byCard(yuan("98")));
     ASSERT_TRUE(again.result.ok) << again.result.message.toStdString();

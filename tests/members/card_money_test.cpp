@@ -77,7 +77,7 @@ TEST_P(CardMoneyTest, RechargeCreditsTheCardAndWritesItsRowsOnly) {
     EXPECT_EQ(outcome.number, QStringLiteral("CZ2403050000"));
     EXPECT_EQ(balance(), cents("1300.00"));
     EXPECT_EQ(changedTables(before, test::DatabaseSnapshot(db())),
-              (QSet<QString>{QStringLiteral("hy"), QStringLiteral("hycz"), QStringLiteral("Card_Tcmx")}));
+              (QSet<QString>{QStringLiteral("hy"), QStringLiteral("hycz"), QStringLiteral("Card_Tcmx"), QStringLiteral("op_tokens")}));
 
     const auto row = db().queryOne(QStringLiteral("SELECT * FROM hycz"));
     EXPECT_EQ(row->text(QStringLiteral("CzHyId")), kMemberKey);

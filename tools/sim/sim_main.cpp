@@ -11,6 +11,7 @@
 #include "data/server_time.h"
 #include "data/settings_file.h"
 #include "data/two_phase_commit.h"
+#include "data/write_transaction.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -147,7 +148,10 @@ int main(int argc, char** argv) {
         else
             day.runDay(parser.value(operations).toInt(), parser.value(seconds).toInt());
         InstallReportOutput(nullptr);
-        out << "done operations=" << day.operations() << '\n';
+        const WriteRetryCounts retries = WriteRetryCounters();
+        out << "done operations=" << day.operations() << " losses=" << db->losses() << " reconnections=" << db->reconnections()
+            << " reruns=" << retries.rerunAfterLoss << " found=" << retries.outcomesFound << " notlanded=" << retries.outcomesNotLanded
+            << " unresolved=" << retries.outcomesUnresolved << '\n';
     } catch (const std::exception& e) {
         out.flush();
         std::fprintf(stderr, "qarvo-sim: %s\n", e.what());

@@ -14,6 +14,7 @@
 #include "shifts/handover.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QStringList>
 
 namespace qarvo {
@@ -95,11 +96,18 @@ void Workday::randomOperation(bool settleMostly) {
         case 7: payAgreement(); break;
         default: handOver(); break;
         }
+    } catch (const ConnectionLost& e) {
+        // A read outside the operation's transaction met the lost connection: nothing was written.
+        ++operations_;
+        out_ << operations_ << " operation " << choice << " -> lost " << QString::fromUtf8(e.what()).simplified().left(120) << '\n';
+        out_.flush();
     } catch (const std::exception& e) {
         ++operations_;
         out_ << operations_ << " operation " << choice << " -> error " << QString::fromUtf8(e.what()).simplified() << '\n';
         out_.flush();
     }
+    if (db_.connectionLost())  // the desk waits a moment for the server
+        QThread::msleep(200);
 }
 
 QString Workday::pick(const QStringList& choices) {
@@ -250,8 +258,10 @@ void Workday::recharge() {
     request.creditText = request.cashText;
     request.method = kCashMethod;
     const RechargeOutcome outcome = Recharge(db_, session_, yes_, request);
-    report(QStringLiteral("recharge"), QStringLiteral("member=%1 cash=%2").arg(member, request.cashText), outcome.result.ok,
-           outcome.result.message);
+    QString detail = QStringLiteral("member=%1 cash=%2").arg(member, request.cashText);
+    if (outcome.result.ok)
+        detail += QStringLiteral(" number=") + outcome.number;
+    report(QStringLiteral("recharge"), detail, outcome.result.ok, outcome.result.message);
 }
 
 bool Workday::rechargeCard(const QString& cardNo, const QString& cash) {

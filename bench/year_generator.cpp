@@ -1,11 +1,11 @@
 #include "year_generator.h"
 
 #include "data/archive_sums.h"
+#include "data/connection_config.h"
 #include "data/schema.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <cmath>
 
 namespace qarvo::bench {
@@ -234,16 +234,7 @@ std::unique_ptr<Database> OpenCachedYearOnServer(const YearShape& shape) {
     const QString words = QString::fromLocal8Bit(qgetenv("QARVO_BENCH_PG")).trimmed();
     if (words.isEmpty())
         return nullptr;
-    QMap<QString, QString> parameters;
-    for (const QString& pair : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (const qsizetype eq = pair.indexOf(QLatin1Char('=')); eq > 0)
-            parameters.insert(pair.left(eq), pair.mid(eq + 1));
-    ConnectionSettings settings;
-    settings.engine = Engine::PostgreSQL;
-    settings.host = parameters.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    settings.port = parameters.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
-    settings.databaseName = parameters.value(QStringLiteral("dbname"), QStringLiteral("qarvo_test"));
-    settings.user = parameters.value(QStringLiteral("user"), QStringLiteral("postgres"));
+    ConnectionSettings settings = ServerSettingsFromWords(words, QString());
     const QString schema = QStringLiteral("bench_year_") + cacheTag(shape).replace(QLatin1Char('-'), QLatin1Char('_'));
     {
         const std::unique_ptr<Database> server = Database::open(settings);

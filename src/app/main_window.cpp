@@ -6,6 +6,7 @@
 #include "app/technician_board_view.h"
 #include "billing/cash_drawer.h"
 #include "billing/receipts.h"
+#include "data/memory_release.h"
 #include "data/settings_file.h"
 #include "data/storage_fault.h"
 #include "ui/prompt_windows.h"
@@ -92,9 +93,7 @@ QAction* TFmain::makeAction(MainAction id, const QString& text) {
     connect(a, &QAction::triggered, this, [this, id] {
         if (!allowed(id))
             return;  // a key or a stale button never bypasses the operator's rights
-        const auto handler = handlers_.find(id);
-        if (handler != handlers_.end())
-            handler->second();
+        runAction(id);
     });
     actions_[id] = a;
     return a;
@@ -296,8 +295,10 @@ void TFmain::setAction(MainAction id, std::function<void()> handler) {
 }
 
 void TFmain::runAction(MainAction id) {
-    if (const auto handler = handlers_.find(id); handler != handlers_.end() && handler->second)
+    if (const auto handler = handlers_.find(id); handler != handlers_.end() && handler->second) {
         handler->second();
+        ReleaseFreedMemory(db_);  // the window it opened has closed
+    }
 }
 
 void TFmain::applyRights() {

@@ -7,6 +7,7 @@ packages=(
   libsodium-dev libpcsclite-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev libfprint-2-dev
   fonts-noto-cjk qt6-translations-l10n postgresql postgresql-client xvfb xauth poppler-utils
+  libcups2-dev cups-daemon cups-client printer-driver-cups-pdf pcscd vsmartcard-vpcd python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -27,6 +27,9 @@ TechnicianBoardView::TechnicianBoardView(Database& db, QWidget* parent) : QWidge
     canvas_ = new QWidget;
     scroll_->setWidget(canvas_);
     scroll_->viewport()->installEventFilter(this);  // tiles flow with the visible width
+    // At least one whole row of tiles, with the canvas margins and the frame: the third line of a
+    // tile is its turn kind.
+    scroll_->setMinimumHeight(tileSize().height() + 6 + 2 * scroll_->frameWidth());
     layout->addWidget(scroll_, 1);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int) { rebuild(); });
 }

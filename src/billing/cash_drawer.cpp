@@ -8,9 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <atomic>
 #include <cerrno>
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +21,7 @@ namespace {
 
 std::atomic<CashDrawerDevice*> installedDevice{nullptr};
 
-constexpr int kSpoolerWaitMs = 10000;
+const char* const kDrawerJobTitle = "pos print";
 
 OpResult kick(Database& db, const Session& session) {
     try {
@@ -61,6 +61,54 @@ bool writeToCharacterDevice(const QString& path, const QByteArray& bytes) {
     return ok;
 }
 
+class DestinationGuard {
+public:
+    explicit DestinationGuard(cups_dest_t* dest) : dest_(dest) {}
+    ~DestinationGuard() { cupsFreeDests(1, dest_); }
+    DestinationGuard(const DestinationGuard&) = delete;
+    DestinationGuard& operator=(const DestinationGuard&) = delete;
+
+private:
+    cups_dest_t* dest_;
+};
+
+// The printer of that name, else the default printer (empty |printer|: the default at once).
+cups_dest_t* findDestination(const QString& printer) {
+    const QByteArray name = printer.toUtf8();
+    cups_dest_t* dest = printer.isEmpty() ? nullptr : cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    return dest ? dest : cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+}
+
+// A stopped printer or one that refuses jobs would keep the pulse queued until long after the
+// payment: the drawer must open now or say that it cannot.
+bool readyForJobs(cups_dest_t* dest) {
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    constexpr int kStopped = 5;  // IPP printer-state
+    return !(state && QByteArray(state).toInt() == kStopped) && !(accepting && qstrcmp(accepting, "false") == 0);
+}
+
+// The bytes as one raw job, untouched by any filter.
+bool sendToSpooler(const QString& printer, const QByteArray& bytes) {
+    cups_dest_t* dest = findDestination(printer);
+    if (!dest)
+        return false;
+    const DestinationGuard release(dest);
+    if (!readyForJobs(dest))
+        return false;
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, dest->name, kDrawerJobTitle, 0, nullptr);
+    if (job == 0)
+        return false;
+    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, dest->name, job, kDrawerJobTitle, CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
+    sent = sent && cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<size_t>(bytes.size())) == HTTP_STATUS_CONTINUE;
+    const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, dest->name) == IPP_STATUS_OK;
+    if (!sent || !finished) {
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, dest->name, job, 0);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QByteArray CashDrawerPulse() { return QByteArray::fromHex("1b70003cff"); }
@@ -68,18 +116,7 @@ QByteArray CashDrawerPulse() { return QByteArray::fromHex("1b70003cff"); }
 bool RawPrinterDrawer::sendRaw(const QString& printer, const QByteArray& bytes) {
     if (QFileInfo(printer).isAbsolute())
         return writeToCharacterDevice(printer, bytes);
-    QStringList arguments{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("raw"), QStringLiteral("-t"),
-                          QStringLiteral("pos print")};
-    if (!printer.isEmpty())
-        arguments << QStringLiteral("-d") << printer;
-    QProcess spooler;
-    spooler.start(QStringLiteral("lp"), arguments);
-    if (!spooler.waitForStarted(kSpoolerWaitMs))
-        return false;
-    spooler.write(bytes);
-    spooler.closeWriteChannel();
-    return spooler.waitForFinished(kSpoolerWaitMs) && spooler.exitStatus() == QProcess::NormalExit &&
-           spooler.exitCode() == 0;
+    return sendToSpooler(printer, bytes);
 }
 
 void InstallCashDrawerDevice(CashDrawerDevice* device) { installedDevice = device; }

@@ -1,6 +1,6 @@
 #pragma once
 // The cash drawer behind the receipt printer: the ESC/POS pulse sent as a raw job to the printer
-// (or written to a device file such as /dev/usb/lp0 when the printer setting names one).
+// through CUPS (or written to a device file such as /dev/usb/lp0 when the printer setting names one).
 
 #include "data/result.h"
 
@@ -20,12 +20,13 @@ QByteArray CashDrawerPulse();
 class CashDrawerDevice {
 public:
     virtual ~CashDrawerDevice() = default;
-    // |printer| empty: the default printer. False when the bytes could not be handed over.
+    // |printer| empty or not a printer's name: the default printer. False when the bytes could not
+    // be handed over.
     virtual bool sendRaw(const QString& printer, const QByteArray& bytes) = 0;
 };
 
-// Hands the bytes to the print spooler as a raw job ("lp -o raw", no shell), or writes them to
-// the device file when |printer| is an absolute path.
+// Hands the bytes to CUPS as a raw job named "pos print" (refused when the printer is stopped or
+// does not take jobs), or writes them to the device file when |printer| is an absolute path.
 class RawPrinterDrawer : public CashDrawerDevice {
 public:
     bool sendRaw(const QString& printer, const QByteArray& bytes) override;

@@ -116,7 +116,7 @@ CardRead FileCardReader::read() {
     // The error counter first: with fewer than two tries left a wrong code would lock the card.
     bool counted = false;
     const int tries = values->value(QStringLiteral("tries"), QStringLiteral("3")).toInt(&counted);
-    if (!counted || tries < kMinCodeTries)
+    if (!counted || !MayPresentCode(tries))
         return {kReadCodeRefused, {}};
     if (values->value(QStringLiteral("code")).compare(securityCode_, Qt::CaseInsensitive) != 0 || securityCode_.isEmpty()) {
         values->insert(QStringLiteral("tries"), QString::number(tries - 1));
@@ -205,7 +205,7 @@ std::unique_ptr<CardReader> MakeCardReader(const ReaderSettings& settings, const
         return std::make_unique<FileCardReader>(settings.cardFile, settings.kind,
                                                 secrets.open(settings.sealedCode).value_or(QString()));
     case ReaderBackend::Pcsc:
-        return MakePcscCardReader(settings);
+        return MakePcscCardReader(settings, secrets.open(settings.sealedCode).value_or(QString()));
     case ReaderBackend::None: break;
     }
     return std::make_unique<NoCardReader>();

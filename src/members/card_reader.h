@@ -51,6 +51,7 @@ CardRead CardNumberFromBytes(CardKind kind, const QByteArray& bytes);
 // Protected contact cards count wrong codes down from three; a code is presented only while at
 // least this many tries remain, so a wrong code can never lock a shop's card.
 inline constexpr int kMinCodeTries = 2;
+inline bool MayPresentCode(int triesLeft) { return triesLeft >= kMinCodeTries; }
 
 class CardReader {
 public:
@@ -105,9 +106,14 @@ int DefaultBaudForPort(int port);
 OpResult SaveReaderSettings(SettingsFile& system, const SecretStore& secrets, ReaderSettings settings,
                             const QString& baudText, const QString& newCode);
 
-// A PC/SC reader (pcsc-lite): no daemon or reader "0", no card "2", the serial by the command
-// FF CA 00 00 00 (failure "3"). Contact cards need reader-specific commands: "3".
-std::unique_ptr<CardReader> MakePcscCardReader(const ReaderSettings& settings);
+// A PC/SC reader (pcsc-lite): no daemon or reader "0", no card "2". A contactless kind reads the
+// serial by FF CA 00 00 00 (failure "3"). The contact kind speaks the common pseudo-commands of
+// protected memory cards: select the card type (FF A4, refused "3"), read the error counter
+// (FF B1), present |securityCode| (six hex characters; FF 20, refused or fewer than
+// kMinCodeTries tries left "4") and read the 15 bytes at address 32 (FF B0, failure "5"); a card
+// that stops answering part-way is a failed read ("5"). The card is reset afterwards, so it never
+// stays unlocked in the reader.
+std::unique_ptr<CardReader> MakePcscCardReader(const ReaderSettings& settings, const QString& securityCode);
 
 // The pure parts of a PC/SC read (pcsc_card_reader.cpp), apart so they are tested without a
 // reader. |code| is a call's PC/SC return value, |state| the reader's event state bits.

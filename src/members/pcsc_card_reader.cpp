@@ -1,5 +1,8 @@
 #include "members/card_reader.h"
 
+#include <QRegularExpression>
+#include <bit>
+#include <optional>
 #include <winscard.h>
 
 namespace qarvo {
@@ -10,6 +13,15 @@ namespace {
 constexpr DWORD kPresenceTimeoutMs = 500;
 constexpr BYTE kGetSerial[] = {0xFF, 0xCA, 0x00, 0x00, 0x00};
 constexpr int kStatusWordLength = 2;
+
+// The memory card's pseudo-commands: its type, its error counter, its code, its memory.
+constexpr BYTE kSelectCardType[] = {0xFF, 0xA4, 0x00, 0x00, 0x01, 0x06};
+constexpr BYTE kReadErrorCounter[] = {0xFF, 0xB1, 0x00, 0x00, 0x04};
+constexpr BYTE kPresentCodeHeader[] = {0xFF, 0x20, 0x00, 0x00, 0x03};
+constexpr BYTE kReadNumber[] = {0xFF, 0xB0, 0x00, 0x20, 0x0F};  // 15 bytes from address 32
+constexpr BYTE kAllTriesLeft = 0x07;                            // one bit per try left
+
+const QByteArray kSuccess("\x90\x00", kStatusWordLength);
 
 class ContextGuard {
 public:
@@ -24,18 +36,28 @@ private:
 
 class CardGuard {
 public:
-    explicit CardGuard(SCARDHANDLE card) : card_(card) {}
-    ~CardGuard() { SCardDisconnect(card_, SCARD_LEAVE_CARD); }
+    CardGuard(SCARDHANDLE card, DWORD disposition) : card_(card), disposition_(disposition) {}
+    ~CardGuard() { SCardDisconnect(card_, disposition_); }
     CardGuard(const CardGuard&) = delete;
     CardGuard& operator=(const CardGuard&) = delete;
 
 private:
     SCARDHANDLE card_;
+    DWORD disposition_;
 };
+
+// The three bytes of the six hex characters, or nothing when the setting holds no such code.
+std::optional<QByteArray> codeBytes(const QString& code) {
+    static const QRegularExpression sixHex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+    if (!sixHex.match(code.trimmed()).hasMatch())
+        return std::nullopt;
+    return QByteArray::fromHex(code.trimmed().toLatin1());
+}
 
 class PcscCardReader : public CardReader {
 public:
-    explicit PcscCardReader(ReaderSettings settings) : settings_(std::move(settings)) {}
+    PcscCardReader(ReaderSettings settings, QString securityCode)
+        : settings_(std::move(settings)), securityCode_(std::move(securityCode)) {}
 
     CardRead read() override {
         SCARDCONTEXT context = 0;
@@ -65,9 +87,6 @@ public:
             return failed(PcscStep::Presence, rv);
         if (const char present = PcscPresenceStatus(state.dwEventState); present != kReadOk)
             return {present, {}};
-        // A contact card's memory needs the commands of one reader make; none is built yet.
-        if (settings_.kind == CardKind::Contact)
-            return {kReadWrongChip, {}};
 
         SCARDHANDLE card = 0;
         DWORD protocol = 0;
@@ -75,21 +94,83 @@ public:
                           &protocol);
         if (rv != SCARD_S_SUCCESS)
             return failed(PcscStep::Connect, rv);
-        const CardGuard disconnect(card);
-        BYTE answer[258];
-        DWORD answerLength = sizeof answer;
-        rv = SCardTransmit(card, protocol == SCARD_PROTOCOL_T1 ? SCARD_PCI_T1 : SCARD_PCI_T0, kGetSerial, sizeof kGetSerial,
-                           nullptr, answer, &answerLength);
-        if (rv != SCARD_S_SUCCESS)
-            return failed(PcscStep::Transmit, rv);
-        return PcscSerialAnswer(settings_.kind,
-                                QByteArray(reinterpret_cast<const char*>(answer), static_cast<qsizetype>(answerLength)));
+        card_ = card;
+        pci_ = protocol == SCARD_PROTOCOL_T1 ? SCARD_PCI_T1 : SCARD_PCI_T0;
+        if (settings_.kind == CardKind::Contact) {
+            // Reset when done: a presented code leaves the card open for writing until then.
+            const CardGuard disconnect(card, SCARD_RESET_CARD);
+            if (rv = SCardBeginTransaction(card); rv != SCARD_S_SUCCESS)
+                return failed(PcscStep::Connect, rv);
+            const CardRead read = readMemoryCard();
+            SCardEndTransaction(card, SCARD_LEAVE_CARD);
+            return read;
+        }
+        const CardGuard disconnect(card, SCARD_LEAVE_CARD);
+        const auto answer = transmit(QByteArray(reinterpret_cast<const char*>(kGetSerial), sizeof kGetSerial));
+        if (!answer)
+            return failed(PcscStep::Transmit, lastError_);
+        return PcscSerialAnswer(settings_.kind, *answer);
     }
 
 private:
     static CardRead failed(PcscStep step, LONG code) { return {PcscFailureStatus(step, code), {}}; }
 
+    template <size_t N>
+    static QByteArray command(const BYTE (&bytes)[N]) {
+        return QByteArray(reinterpret_cast<const char*>(bytes), N);
+    }
+
+    // The card's answer; nothing when the exchange itself failed (lastError_ says why).
+    std::optional<QByteArray> transmit(const QByteArray& apdu) {
+        BYTE answer[258];
+        DWORD answerLength = sizeof answer;
+        lastError_ = SCardTransmit(card_, pci_, reinterpret_cast<const BYTE*>(apdu.constData()), static_cast<DWORD>(apdu.size()),
+                                   nullptr, answer, &answerLength);
+        // No status word: the card left the field while answering.
+        if (lastError_ == SCARD_S_SUCCESS && answerLength < kStatusWordLength)
+            lastError_ = SCARD_E_NOT_TRANSACTED;
+        if (lastError_ != SCARD_S_SUCCESS)
+            return std::nullopt;
+        return QByteArray(reinterpret_cast<const char*>(answer), static_cast<qsizetype>(answerLength));
+    }
+
+    // The steps of the contact reader: the chip, the error counter, the code, the number.
+    CardRead readMemoryCard() {
+        const auto selected = transmit(command(kSelectCardType));
+        if (!selected)
+            return {kReadFailed, {}};
+        if (*selected != kSuccess)
+            return {kReadWrongChip, {}};
+
+        const auto counter = transmit(command(kReadErrorCounter));
+        if (!counter)
+            return {kReadFailed, {}};
+        if (counter->size() <= kStatusWordLength || !counter->endsWith(kSuccess))
+            return {kReadWrongChip, {}};
+        const int triesLeft = std::popcount(static_cast<unsigned>(static_cast<quint8>(counter->at(0)) & kAllTriesLeft));
+        const auto code = codeBytes(securityCode_);
+        if (!MayPresentCode(triesLeft) || !code)
+            return {kReadCodeRefused, {}};
+
+        const auto verified = transmit(command(kPresentCodeHeader) + *code);
+        if (!verified)
+            return {kReadFailed, {}};
+        if (*verified != QByteArray("\x90", 1) + char(kAllTriesLeft))
+            return {kReadCodeRefused, {}};
+
+        const auto number = transmit(command(kReadNumber));
+        if (!number)
+            return {kReadFailed, {}};
+        if (number->size() <= kStatusWordLength || !number->endsWith(kSuccess))
+            return {kReadFailed, {}};
+        return CardNumberFromBytes(CardKind::Contact, number->chopped(kStatusWordLength));
+    }
+
     ReaderSettings settings_;
+    QString securityCode_;
+    SCARDHANDLE card_ = 0;
+    const SCARD_IO_REQUEST* pci_ = nullptr;
+    LONG lastError_ = SCARD_S_SUCCESS;
 };
 
 }  // namespace
@@ -135,7 +216,7 @@ char PcscPresenceStatus(unsigned long state) {
 }
 
 CardRead PcscSerialAnswer(CardKind kind, const QByteArray& answer) {
-    if (answer.size() <= kStatusWordLength || !answer.endsWith(QByteArray("\x90\x00", kStatusWordLength)))
+    if (answer.size() <= kStatusWordLength || !answer.endsWith(kSuccess))
         return {kReadWrongChip, {}};
     return CardNumberFromBytes(kind, answer.chopped(kStatusWordLength));
 }
@@ -156,6 +237,8 @@ std::optional<QString> ChoosePcscReader(const QStringList& readers, const QStrin
     return std::nullopt;
 }
 
-std::unique_ptr<CardReader> MakePcscCardReader(const ReaderSettings& settings) { return std::make_unique<PcscCardReader>(settings); }
+std::unique_ptr<CardReader> MakePcscCardReader(const ReaderSettings& settings, const QString& securityCode) {
+    return std::make_unique<PcscCardReader>(settings, securityCode);
+}
 
 }  // namespace qarvo

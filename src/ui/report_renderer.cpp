@@ -80,6 +80,9 @@ OpResult choosePrinter(QPrinter& printer, const QString& name, QWidget* parent) 
         const QPrinterInfo info = QPrinterInfo::printerInfo(name);
         if (info.isNull())
             return OpResult::failure(QStringLiteral("找不到打印机：") + name);
+        // A stopped queue would hold the receipt silently until someone starts it again.
+        if (info.state() == QPrinter::Error)
+            return OpResult::failure(QStringLiteral("打印机已停止：") + name);
         printer.setPrinterName(info.printerName());
         return OpResult::success();
     }

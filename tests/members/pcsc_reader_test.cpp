@@ -80,10 +80,11 @@ TEST(PcscReader, TheNamedReaderOrTheFirst) {
 
 // Without the daemon a read says that the reader cannot be opened.
 TEST(PcscReader, WithoutTheDaemonTheReaderCannotBeOpened) {
-    if (QFile::exists(QStringLiteral("/run/pcscd/pcscd.comm")))
+    const QString daemon = qEnvironmentVariable("PCSCLITE_CSOCK_NAME", QStringLiteral("/run/pcscd/pcscd.comm"));
+    if (QFile::exists(daemon))
         GTEST_SKIP() << "pcscd is running here";
     ReaderSettings settings;
     settings.kind = CardKind::SerialHex;
     settings.backend = ReaderBackend::Pcsc;
-    EXPECT_EQ(MakePcscCardReader(settings)->read().text(), QStringLiteral("0"));
+    EXPECT_EQ(MakePcscCardReader(settings, QString())->read().text(), QStringLiteral("0"));
 }

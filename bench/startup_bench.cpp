@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <map>
 
 using namespace qarvo;
@@ -42,25 +43,27 @@ namespace {
 const QDate kFirstDay(2024, 1, 1);
 const QDate kLastDay(2024, 12, 31);
 
-// A program folder made once per run; the year is a copy, so the cache stays as generated.
+// A program folder made once per run and removed at its end; the year is a copy, so the cache
+// stays as generated.
 QString programFolder(bool withYear) {
-    static std::map<bool, QTemporaryDir*> made;
+    static QTemporaryDir yearFolder, emptyFolder;
+    static std::map<bool, bool> made;
+    QTemporaryDir& dir = withYear ? yearFolder : emptyFolder;
     if (!made[withYear]) {
-        auto* dir = new QTemporaryDir;
         if (withYear) {
             QString file;
             {
                 const std::unique_ptr<Database> year = bench::OpenCachedYear(bench::YearShape{});
                 file = year->handle().databaseName();
             }
-            QDir(dir->path()).mkpath(QStringLiteral("database"));
-            QFile::copy(file, dir->filePath(QStringLiteral("database/Qar.dat")));
+            QDir(dir.path()).mkpath(QStringLiteral("database"));
+            QFile::copy(file, dir.filePath(QStringLiteral("database/Qar.dat")));
         }
         // Station messages stay on this machine.
-        ProgramFolder(dir->path()).system().setText(kNetworkSection, kBindAddressKey, QStringLiteral("127.0.0.1"));
-        made[withYear] = dir;
+        ProgramFolder(dir.path()).system().setText(kNetworkSection, kBindAddressKey, QStringLiteral("127.0.0.1"));
+        made[withYear] = true;
     }
-    return made[withYear]->path();
+    return dir.path();
 }
 
 double nowMs() {
@@ -179,13 +182,35 @@ struct ReportRun {
     std::string name;
     std::function<std::unique_ptr<QDialog>()> open;
     std::function<void(QDialog&)> search;
-    std::function<bool(QDialog&)> searching = [](QDialog&) { return false; };
+    std::function<bool(QDialog&)> searching;
 };
 
-template <typename Window>
-bool isSearching(QDialog& window) {
-    return static_cast<Window&>(window).searching();
+// |Window| made with |args|, the prompter and |parent|; |searching| is empty when its search
+// runs on the window's own thread.
+template <typename Window, typename... Args>
+ReportRun report(std::string name, std::function<void(Window&)> search, std::function<bool(const Window&)> searching,
+                 QWidget* parent, Prompter& prompter, Args&... args) {
+    return {std::move(name),
+            [parent, &prompter, &args...] { return std::unique_ptr<QDialog>(new Window(args..., prompter, parent)); },
+            [search](QDialog& w) { search(static_cast<Window&>(w)); },
+            [searching](QDialog& w) { return searching && searching(static_cast<const Window&>(w)); }};
 }
+
+// Every page of the commission statistics.
+void searchCommissions(TFygtctj& window) {
+    window.searchSummary();
+    window.searchDetail();
+    window.searchCards();
+    window.searchEmployees();
+    window.searchRatings();
+}
+
+// The shift history as the hub makes it, printing to the print dialog's choice.
+class ShiftHistory : public TFjblscx {
+public:
+    ShiftHistory(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
+        : TFjblscx(db, session, prompter, QString(), parent) {}
+};
 
 // Every window of the query hub, searched over the year as the operator would, and closed; the
 // counters: the process's memory before, at its peak and after, and what each window left behind.
@@ -211,34 +236,21 @@ void BM_ReportsOverTheYearClosed(benchmark::State& state) {
     main.startBoards(nullptr);
     QApplication::processEvents();
     const std::vector<ReportRun> reports = {
-        {"sales_detail", [&] { return std::make_unique<TFxfmxcx>(d, session, prompter, &main); }, [](QDialog& w) { static_cast<TFxfmxcx&>(w).search(); }},
-        {"payment_detail", [&] { return std::make_unique<TFfkfsmx>(d, session, prompter, &main); }, [](QDialog& w) { static_cast<TFfkfsmx&>(w).search(); }},
-        {"commissions", [&] { return std::make_unique<TFygtctj>(d, session, folder, prompter, &main); },
-         [](QDialog& w) {
-             auto& c = static_cast<TFygtctj&>(w);
-             c.searchSummary();
-             c.searchDetail();
-             c.searchCards();
-             c.searchEmployees();
-             c.searchRatings();
-         }},
-        {"settled_bills", [&] { return std::make_unique<TFjzdtj>(d, session, prompter, &main); }, [](QDialog& w) { static_cast<TFjzdtj&>(w).search(); },
-         isSearching<TFjzdtj>},
-        {"shift_history", [&] { return std::make_unique<TFjblscx>(d, session, prompter, QString(), &main); },
-         [](QDialog& w) { static_cast<TFjblscx&>(w).search(); }},
-        {"member_ranking", [&] { return std::make_unique<TFhyxfph>(d, session, prompter, &main); }, [](QDialog& w) { static_cast<TFhyxfph&>(w).search(); },
-         isSearching<TFhyxfph>},
-        {"item_ranking", [&] { return std::make_unique<TFspxfphtj>(d, session, folder, prompter, &main); },
-         [](QDialog& w) { static_cast<TFspxfphtj&>(w).search(); }, isSearching<TFspxfphtj>},
-        {"category_ranking", [&] { return std::make_unique<TFxmlxphtj>(d, session, folder, prompter, &main); },
-         [](QDialog& w) { static_cast<TFxmlxphtj&>(w).search(); }, isSearching<TFxmlxphtj>},
-        {"business_summary", [&] { return std::make_unique<TFyyzhtj>(d, session, folder, prompter, &main); }, [](QDialog& w) { static_cast<TFyyzhtj&>(w).query(); },
-         isSearching<TFyyzhtj>},
-        {"returns", [&] { return std::make_unique<TFxftdcx>(d, session, prompter, &main); }, [](QDialog& w) { static_cast<TFxftdcx&>(w).search(); }},
+        report<TFxfmxcx>("sales_detail", &TFxfmxcx::search, nullptr, &main, prompter, d, session),
+        report<TFfkfsmx>("payment_detail", &TFfkfsmx::search, nullptr, &main, prompter, d, session),
+        report<TFygtctj>("commissions", searchCommissions, nullptr, &main, prompter, d, session, folder),
+        report<TFjzdtj>("settled_bills", &TFjzdtj::search, &TFjzdtj::searching, &main, prompter, d, session),
+        report<ShiftHistory>("shift_history", &ShiftHistory::search, nullptr, &main, prompter, d, session),
+        report<TFhyxfph>("member_ranking", &TFhyxfph::search, &TFhyxfph::searching, &main, prompter, d, session),
+        report<TFspxfphtj>("item_ranking", &TFspxfphtj::search, &TFspxfphtj::searching, &main, prompter, d, session, folder),
+        report<TFxmlxphtj>("category_ranking", &TFxmlxphtj::search, &TFxmlxphtj::searching, &main, prompter, d, session, folder),
+        report<TFyyzhtj>("business_summary", &TFyyzhtj::query, &TFyyzhtj::searching, &main, prompter, d, session, folder),
+        report<TFxftdcx>("returns", &TFxftdcx::search, nullptr, &main, prompter, d, session),
     };
     const double before = bench::ResidentMb();
     double peak = before;
     double last = before;
+    double slowestRelease = 0;  // ms, the pause a closing window adds
     std::map<std::string, double> grown;  // what each window left behind, MB
     for (auto _ : state) {
         for (const ReportRun& report : reports) {
@@ -251,7 +263,9 @@ void BM_ReportsOverTheYearClosed(benchmark::State& state) {
             peak = std::max(peak, bench::ResidentMb());
             window->close();
             window.reset();
+            const double releasing = nowMs();
             ReleaseFreedMemory(d);  // as the program's openers do
+            slowestRelease = std::max(slowestRelease, nowMs() - releasing);
             const double after = bench::ResidentMb();
             grown.emplace(report.name, after - last);  // the first round's
             last = after;
@@ -262,6 +276,7 @@ void BM_ReportsOverTheYearClosed(benchmark::State& state) {
     state.counters["rss_before_mb"] = before;
     state.counters["rss_peak_mb"] = peak;
     state.counters["rss_after_mb"] = bench::ResidentMb();
+    state.counters["slowest_release_ms"] = slowestRelease;
     for (const auto& [name, mb] : grown)
         state.counters[name + "_left_mb"] = mb;
 }

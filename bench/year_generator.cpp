@@ -177,6 +177,15 @@ void writeRecharges(Database& db, const Pieces& p, const YearShape& s) {
 
 QString scaleTag(const YearShape& s) { return QString::number(std::lround(s.scale * 1000000)); }
 
+// Seed and scale; a year that starts elsewhere or lasts otherwise than the default is its own.
+QString cacheTag(const YearShape& s) {
+    QString tag = QStringLiteral("%1-%2").arg(s.seed).arg(scaleTag(s));
+    const YearShape standard;
+    if (s.firstDay != standard.firstDay || s.days != standard.days)
+        tag += QStringLiteral("-%1-%2").arg(s.firstDay.toString(QStringLiteral("yyyyMMdd"))).arg(s.days);
+    return tag;
+}
+
 }  // namespace
 
 void GenerateYear(Database& db, const YearShape& shape) {
@@ -202,7 +211,7 @@ void GenerateYear(Database& db, const YearShape& shape) {
 std::unique_ptr<Database> OpenCachedYear(const YearShape& shape) {
     const QString folder = QStringLiteral(QARVO_BENCH_CACHE);
     QDir().mkpath(folder);
-    const QString file = QStringLiteral("%1/year-%2-%3.dat").arg(folder).arg(shape.seed).arg(scaleTag(shape));
+    const QString file = QStringLiteral("%1/year-%2.dat").arg(folder, cacheTag(shape));
     ConnectionSettings settings;
     if (!QFile::exists(file)) {
         // Made aside and moved in whole, so a cut-off run leaves no half year behind.
@@ -235,7 +244,7 @@ std::unique_ptr<Database> OpenCachedYearOnServer(const YearShape& shape) {
     settings.port = parameters.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
     settings.databaseName = parameters.value(QStringLiteral("dbname"), QStringLiteral("qarvo_test"));
     settings.user = parameters.value(QStringLiteral("user"), QStringLiteral("postgres"));
-    const QString schema = QStringLiteral("bench_year_%1_%2").arg(shape.seed).arg(scaleTag(shape));
+    const QString schema = QStringLiteral("bench_year_") + cacheTag(shape).replace(QLatin1Char('-'), QLatin1Char('_'));
     {
         const std::unique_ptr<Database> server = Database::open(settings);
         // The year is written in one transaction, so a schema with a version row is complete.

@@ -5,7 +5,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
   libsodium-dev libpcsclite-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libpq-dev libfprint-2-dev
+  libsqlite3-dev libpq-dev libfprint-2-dev libcpp-httplib-dev libssl-dev
+  libxlsxwriter-dev unzip lintian dpkg-dev file
   fonts-noto-cjk qt6-translations-l10n postgresql postgresql-client xvfb xauth poppler-utils
   libcups2-dev cups-daemon cups-client printer-driver-cups-pdf pcscd vsmartcard-vpcd python3
 )

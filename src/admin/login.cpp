@@ -25,21 +25,15 @@ LoginOutcome Login(Database& db, Session& session, const QString& staffNo, const
     if (inUseElsewhere && inUseElsewhere(no))
         return refuse("此用户名正在使用,不能重复登陆！", LoginStep::StaffNo);
 
-    const auto users = db.query(QStringLiteral("SELECT user_ztmc, user_pass FROM users WHERE user_bh = ?"), {no});
-    if (users.size() != 1)
-        return refuse("当前用户不存在！", LoginStep::Password);
-    const Row& user = users.front();
-    if (user.text(QStringLiteral("user_ztmc")) != QStringLiteral("可用"))
-        return refuse("当前用户已被停用！", LoginStep::Password);
-    const QString stored = user.text(QStringLiteral("user_pass"));
-    if (!PasswordMatches(stored, password))
-        return refuse("用户密码错误！", LoginStep::Password);
+    QVariant storedValue;
+    if (LoginOutcome checked = CheckOperatorPassword(db, no, password, &storedValue); !checked.result)
+        return checked;
     // A password kept in clear from before hashing is replaced by its hash once it has matched;
     // the login does not depend on that write.
-    if (IsPlainPassword(stored)) {
+    if (IsPlainPassword(storedValue.toString())) {
         try {
             db.exec(QStringLiteral("UPDATE users SET user_pass = ? WHERE user_bh = ? AND user_pass = ?"),
-                    {HashPassword(password), no, user.value(QStringLiteral("user_pass"))});
+                    {HashPassword(password), no, storedValue});
         } catch (const std::exception& error) {
             LogFailure(QStringLiteral("Login"), error);
         }
@@ -51,6 +45,21 @@ LoginOutcome Login(Database& db, Session& session, const QString& staffNo, const
 
     WriteLog(db, no, QStringLiteral("操作员") + no + QStringLiteral("登录系统"), QStringLiteral("DL"));
     session.loggedIn = true;
+    return {OpResult::success(), LoginStep::Done};
+}
+
+LoginOutcome CheckOperatorPassword(Database& db, const QString& staffNo, const QString& password, QVariant* storedPassword) {
+    auto refuse = [](const char* text) { return LoginOutcome{OpResult::failure(QString::fromUtf8(text)), LoginStep::Password}; };
+    const auto users = db.query(QStringLiteral("SELECT user_ztmc, user_pass FROM users WHERE user_bh = ?"), {staffNo.trimmed()});
+    if (users.size() != 1)
+        return refuse("当前用户不存在！");
+    const Row& user = users.front();
+    if (user.text(QStringLiteral("user_ztmc")) != QStringLiteral("可用"))
+        return refuse("当前用户已被停用！");
+    if (!PasswordMatches(user.text(QStringLiteral("user_pass")), password))
+        return refuse("用户密码错误！");
+    if (storedPassword)
+        *storedPassword = user.value(QStringLiteral("user_pass"));
     return {OpResult::success(), LoginStep::Done};
 }
 

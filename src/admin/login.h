@@ -5,6 +5,7 @@
 #include "data/result.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct LoginOutcome {
     OpResult result;
     LoginStep step = LoginStep::Done;
 };
+
+// The operator's record and password, reading only: "当前用户不存在！", "当前用户已被停用！",
+// "用户密码错误！" (step Password). |storedPassword| receives the stored value on success.
+LoginOutcome CheckOperatorPassword(Database& db, const QString& staffNo, const QString& password,
+                                   QVariant* storedPassword = nullptr);
 
 // The whole login: checks, rights loader, log row "DL". Sets session.operatorNo first, whatever
 // the outcome; session.loggedIn only on success.

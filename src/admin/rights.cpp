@@ -17,7 +17,11 @@ void LoadLoginParameters(Database& db, CachedParameters& parameters) {
 
 OpResult LoadRights(Database& db, Session& session, const QString& staffNo) {
     LoadLoginParameters(db, session.parameters);
-    session.permissions.clear();
+    return LoadPermissions(db, session.permissions, staffNo);
+}
+
+OpResult LoadPermissions(Database& db, Permissions& permissions, const QString& staffNo) {
+    permissions.clear();
     const auto rows = db.query(QStringLiteral("SELECT * FROM UserQx WHERE Usercode = ?"), {staffNo});
     if (rows.size() != 1)
         return OpResult::failure(QStringLiteral("加载参数失败,请与系统管理员联系！"));
@@ -27,9 +31,9 @@ OpResult LoadRights(Database& db, Session& session, const QString& staffNo) {
         const QString name = QString::fromUtf8(column.name);
         if (column.type == ColumnType::Flag) {
             if (row.flag(name))
-                session.permissions.grant(name);
+                permissions.grant(name);
         } else if (column.type == ColumnType::Number) {
-            session.permissions.setNumber(name, row.number(name));
+            permissions.setNumber(name, row.number(name));
         }
     }
     return OpResult::success();

@@ -14,6 +14,9 @@ class Database;
 // as off / 0. The other cached parameters are left as they are.
 void LoadLoginParameters(Database& db, CachedParameters& parameters);
 
+// The operator's permission flags and limits alone (cleared first); the same refusal as below.
+OpResult LoadPermissions(Database& db, Permissions& permissions, const QString& staffNo);
+
 // Loads the parameters above and the operator's permission flags (cleared first). Without
 // exactly one UserQx row: failure "加载参数失败,请与系统管理员联系！"; the caller ends the program.
 OpResult LoadRights(Database& db, Session& session, const QString& staffNo);

@@ -50,6 +50,8 @@
 #include "staff/employee_window.h"
 #include "data/connection_config.h"
 #include "data/failure_log.h"
+#include "data/help_guide.h"
+#include "data/install_layout.h"
 #include "data/owner_only_files.h"
 #include "data/schema.h"
 #include "data/schema_version.h"
@@ -70,8 +72,10 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 #include <QScreen>
 #include <QUrl>
+#include <cstdio>
 
 namespace qarvo {
 
@@ -80,22 +84,28 @@ namespace {
 struct Options {
     QString folder;
     bool demo = false;
+    bool smoke = false;
 };
 
 Options parseOptions(QApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("足疗管理系统"));
     parser.addHelpOption();
-    QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Program folder: settings files and database/."),
+    QCommandLineOption folderOption(QStringLiteral("folder"),
+                                    QStringLiteral("Program folder: settings files and database/ (default: beside the program, "
+                                                   "or ~/.local/share/Qarvo when installed)."),
                                     QStringLiteral("DIR"));
     parser.addOption(folderOption);
     QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Fill an empty shop with demonstration data."));
     parser.addOption(demoOption);
+    QCommandLineOption smokeOption(QStringLiteral("smoke"),
+                                   QStringLiteral("Start up to the login window, then leave with 0 (an installation check)."));
+    parser.addOption(smokeOption);
     parser.process(app);
     Options options;
-    options.folder = parser.isSet(folderOption) ? QDir(parser.value(folderOption)).absolutePath()
-                                                : QCoreApplication::applicationDirPath();
+    options.folder = PrepareProgramFolder(parser.value(folderOption), QCoreApplication::applicationDirPath(), UserProgramFolder());
     options.demo = parser.isSet(demoOption);
+    options.smoke = parser.isSet(smokeOption);
     return options;
 }
 
@@ -113,7 +123,7 @@ public:
     }
 
     // Returns the process exit code.
-    int run(QApplication& app) {
+    int run(QApplication& app, bool smoke) {
         StationLinkConfig config = StationLinkConfigFor(folder_.system());
         if (config.ownAddress.isEmpty())
             config.ownAddress = LocalIPv4Address();
@@ -129,8 +139,19 @@ public:
         const std::unique_ptr<StartupProbe> probe = StartupProbe::FromEnvironment();
         if (probe)
             probe->watchLogin(&login);
+        bool loginShown = false;
+        if (smoke) {
+            // The installation check ends here: database made or opened, login window up.
+            QTimer::singleShot(0, &login, [this, &login, &loginShown] {
+                loginShown = login.isVisible();
+                if (loginShown)
+                    std::printf("Qarvo: login window shown; program folder %s, templates %s, guide %s\n",
+                                qPrintable(folder_.path()), qPrintable(ShippedReportFolder()), qPrintable(HelpFolder()));
+                login.reject();
+            });
+        }
         if (login.exec() != QDialog::Accepted)
-            return 0;
+            return smoke && !loginShown ? 1 : 0;
 
         session_.parameters.stockKeeping = ReadParameter(db_, QStringLiteral("QT_KFGL")).flag;
         session_.parameters.icCards = ReadParameter(db_, QStringLiteral("ICCARD")).flag;
@@ -413,8 +434,6 @@ int RunQarvo(QApplication& app) {
     // there (database, journal, backups, logs, templates) is its owner's only.
     RestrictNewFilesToOwner();
     const Options options = parseOptions(app);
-    if (!QFileInfo::exists(options.folder))
-        MakeOwnerOnlyFolder(options.folder);
     WidgetPrompter prompter(nullptr);
 
     QLockFile instance(QDir(options.folder).filePath(QStringLiteral("Qarvo.lock")));
@@ -471,7 +490,7 @@ int RunQarvo(QApplication& app) {
     int code = 0;
     {
         Workplace workplace(folder, *secrets, *db, demo);
-        code = workplace.run(app);
+        code = workplace.run(app, options.smoke);
     }
     InstallCashDrawerDevice(nullptr);
     InstallExportSettings(nullptr);

@@ -7,6 +7,7 @@
 #include "data/settings_file.h"
 
 #include <QFileInfo>
+#include <QMap>
 
 namespace qarvo {
 
@@ -106,6 +107,22 @@ OpResult ConnectAndStoreServer(ProgramFolder& folder, const SecretStore& secrets
     if (!SaveConnectionSettings(folder, secrets, entered))
         return OpResult::failure(QStringLiteral("保存失败！"));
     return OpResult::success();
+}
+
+ConnectionSettings ServerSettingsFromWords(const QString& words, const QString& schema) {
+    QMap<QString, QString> p;
+    for (const QString& pair : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (const int eq = pair.indexOf(QLatin1Char('=')); eq > 0)
+            p.insert(pair.left(eq), pair.mid(eq + 1));
+    ConnectionSettings s;
+    s.engine = Engine::PostgreSQL;
+    s.host = p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    s.port = p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
+    s.databaseName = p.value(QStringLiteral("dbname"), QStringLiteral("QAr"));
+    s.user = p.value(QStringLiteral("user"), QStringLiteral("sa"));
+    s.password = p.value(QStringLiteral("password"), QString::fromLocal8Bit(qgetenv("PGPASSWORD")));
+    s.searchPath = schema;
+    return s;
 }
 
 std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings) {

@@ -14,6 +14,10 @@ class SecretStore;
 ConnectionSettings LoadConnectionSettings(ProgramFolder& folder, const SecretStore& secrets);
 bool SaveConnectionSettings(ProgramFolder& folder, const SecretStore& secrets, const ConnectionSettings& settings);
 
+// A server named on a command line: libpq-style words "host=... port=... dbname=... user=...
+// password=..." (the password otherwise from PGPASSWORD) and the schema to work in.
+ConnectionSettings ServerSettingsFromWords(const QString& words, const QString& schema);
+
 // Opens a throwaway connection to check the settings; the running connection is not touched.
 OpResult TestConnection(const ConnectionSettings& settings);
 

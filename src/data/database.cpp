@@ -129,7 +129,8 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(settings.sqliteFile);
         // A second workstation on the same file waits for the writer instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_READONLY")
+                                               : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(settings.host);
@@ -149,16 +150,27 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
         throw DbError(error);
     }
     std::unique_ptr<Database> result(new Database(settings, db));
-    if (settings.engine == Engine::SQLite) {
-        // A sale must survive a power cut: WAL with a full sync at every commit.
-        result->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        result->exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        // 64 MB of pages instead of 2: a year of card history stays in memory between searches.
-        result->exec(QStringLiteral("PRAGMA cache_size=-65536"));
-    } else {
-        result->exec(QStringLiteral("SET client_min_messages TO WARNING"));
-    }
+    result->configureConnection();
     return result;
+}
+
+void Database::configureConnection() {
+    if (engine() == Engine::SQLite) {
+        if (settings_.readOnly) {
+            exec(QStringLiteral("PRAGMA query_only=ON"));
+        } else {
+            // A sale must survive a power cut: WAL with a full sync at every commit.
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        }
+        // 64 MB of pages instead of 2: a year of card history stays in memory between searches. A
+        // reader keeps 8 MB: a server holds one such connection per worker.
+        exec(settings_.readOnly ? QStringLiteral("PRAGMA cache_size=-8192") : QStringLiteral("PRAGMA cache_size=-65536"));
+    } else {
+        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        if (settings_.readOnly)
+            exec(QStringLiteral("SET default_transaction_read_only = on"));
+    }
 }
 
 void Database::close() {
@@ -173,13 +185,7 @@ void Database::reopen() {
         return;
     if (!db_.open())
         throw DbError(db_.lastError().text());
-    if (engine() == Engine::SQLite) {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA cache_size=-65536"));
-    } else {
-        exec(QStringLiteral("SET client_min_messages TO WARNING"));
-    }
+    configureConnection();
 }
 
 Database::~Database() {

@@ -36,6 +36,9 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString searchPath;         // PostgreSQL: schema to work in (empty = the server's default)
+    // Reads only: SQLite opens the file read-only and with query_only, PostgreSQL makes every
+    // transaction read-only; nothing is written on open either (no journal-mode change).
+    bool readOnly = false;
 };
 
 // Bound values: QDateTime, bool and text are converted for the engine; QVariant() binds NULL.
@@ -120,6 +123,8 @@ public:
 private:
     friend class Transaction;
     Database(const ConnectionSettings& settings, QSqlDatabase db);
+    // The per-connection pragmas and session settings, at open and at every reopen.
+    void configureConnection();
     QVariant bindable(const QVariant& value) const;
     // The statement for |sql|, prepared once per connection and bound anew on every use.
     QSqlQuery& prepared(const QString& sql, const Params& params);

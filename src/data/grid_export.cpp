@@ -1,20 +1,24 @@
 #include "data/grid_export.h"
 
+#include "data/export_documents.h"
+#include "data/export_table.h"
+#include "data/export_workbook.h"
+
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QStringList>
 
 namespace qarvo {
 
 namespace {
 
-QString cell(const QVariant& value) {
-    // Tabs and line breaks inside a cell would break the row apart.
-    QString text = value.toString();
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+std::optional<QByteArray> fileContent(const ExportTable& table, int kind, const QString& path) {
+    switch (kind) {
+    case 1: return TabSeparatedText(table);
+    case 2: return HtmlTable(table, QFileInfo(path).completeBaseName());
+    case 3: return RtfTable(table);
+    default: return Workbook(table);
+    }
 }
 
 }  // namespace
@@ -24,7 +28,7 @@ QString ExportExtension(int kind) {
     case 1: return QStringLiteral(".txt");
     case 2: return QStringLiteral(".htm");
     case 3: return QStringLiteral(".rtf");
-    default: return QStringLiteral(".xls");
+    default: return QStringLiteral(".xlsx");
     }
 }
 
@@ -33,29 +37,20 @@ QString ExportFilter(int kind) { return QLatin1Char('*') + ExportExtension(kind)
 QString ExportFileName(const QString& chosen, int kind) {
     const QString name = chosen.trimmed();
     const QString extension = ExportExtension(kind);
-    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        return name;
+    // The old workbook's extension, typed from habit: the file is a new-style workbook all the same.
+    if (kind == 0 && name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return name + QLatin1Char('x');
+    return name + extension;
 }
 
-OpResult ExportGrid(const QAbstractItemModel& model, const std::vector<int>& columns, const QString& path) {
+OpResult ExportGrid(const QAbstractItemModel& model, const std::vector<int>& columns, const QString& path, int kind) {
     if (model.rowCount() == 0)
         return OpResult::success();
-    QStringList lines;
-    QStringList titles;
-    for (int column : columns)
-        titles << cell(model.headerData(column, Qt::Horizontal));
-    lines << titles.join(QLatin1Char('\t'));
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QStringList cells;
-        for (int column : columns)
-            cells << cell(model.data(model.index(row, column)));
-        lines << cells.join(QLatin1Char('\t'));
-    }
+    const std::optional<QByteArray> content = fileContent(ReadExportTable(model, columns), kind, path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return OpResult::failure(QStringLiteral("导出失败！"));
-    file.write("\xEF\xBB\xBF");
-    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit())
+    if (!content || !file.open(QIODevice::WriteOnly) || file.write(*content) != content->size() || !file.commit())
         return OpResult::failure(QStringLiteral("导出失败！"));
     return OpResult::success(QStringLiteral("导出成功！"));
 }

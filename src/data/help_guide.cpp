@@ -1,6 +1,7 @@
 #include "data/help_guide.h"
 
-#include <QCoreApplication>
+#include "data/install_layout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,12 +37,7 @@ QString plainText(const QString& html) {
 
 }  // namespace
 
-QString HelpFolder() {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shipped/help"));
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStringLiteral(QARVO_SOURCE_DIR "/resources/help");
-}
+QString HelpFolder() { return ShippedFolder(QStringLiteral("help")); }
 
 std::vector<HelpPage> HelpPages(const QString& folder) {
     std::vector<HelpPage> pages;

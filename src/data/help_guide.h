@@ -1,6 +1,6 @@
 #pragma once
 // The user guide shipped with the program: its pages, the page that explains a window, and the
-// search over the pages' text. HTML files in shipped/help beside the program.
+// search over the pages' text. HTML files in the shipped help folder.
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@ struct HelpPage {
     QString title;  // its <title>
 };
 
-// shipped/help beside the executable, else the source tree's resources/help.
+// The guide's folder (ShippedFolder "help").
 QString HelpFolder();
 
 // The guide's pages in the order of the contents (index.html first).

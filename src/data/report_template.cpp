@@ -1,6 +1,7 @@
 #include "data/report_template.h"
 
-#include <QCoreApplication>
+#include "data/install_layout.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,11 +184,6 @@ ReportTemplateFile FindReportTemplate(const QStringList& folders, const QString&
     return out;
 }
 
-QString ShippedReportFolder() {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shipped/Report"));
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QStringLiteral(QARVO_SOURCE_DIR "/resources/Report");
-}
+QString ShippedReportFolder() { return ShippedFolder(QStringLiteral("Report")); }
 
 }  // namespace qarvo

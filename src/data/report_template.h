@@ -35,8 +35,7 @@ struct ReportTemplateFile {
 
 ReportTemplateFile FindReportTemplate(const QStringList& folders, const QString& templateName);
 
-// The shipped templates: shipped/Report beside the program, else the source tree it was built from
-// (test programs run from the build tree).
+// The shipped templates (ShippedFolder "Report").
 QString ShippedReportFolder();
 
 }  // namespace qarvo

@@ -101,6 +101,18 @@ RoomCounts LoadRoomCounts(Database& db, const QString& area) {
     return counts;
 }
 
+std::vector<RunningRoom> LoadOpenRooms(Database& db) {
+    std::vector<RunningRoom> rooms;
+    for (const Row& row : db.query(QStringLiteral(
+             "SELECT BF_bm, bf_mc, BFLB_mc, BF_Start, lines.running FROM BFH LEFT JOIN BFLB ON BFLb_id = Bf_lx "
+             "LEFT JOIN (SELECT fth, SUM(xfje) AS running FROM Tlbxf GROUP BY fth) lines ON lines.fth = BFH.BF_bm "
+             "WHERE BF_Status = ? ORDER BY BF_Start, BF_bm"),
+                                   {kRoomOccupied}))
+        rooms.push_back({row.text(QStringLiteral("BF_bm")), row.text(QStringLiteral("bf_mc")), row.text(QStringLiteral("BFLB_mc")),
+                         row.dateTime(QStringLiteral("BF_Start")), row.money(QStringLiteral("running"))});
+    return rooms;
+}
+
 QStringList FreeCleanedRooms(Database& db, int minutes) {
     if (minutes <= 0)
         return {};

@@ -3,6 +3,9 @@
 // the timed work (rooms left to clean, expired reservations, arrival reminders). Every read is
 // set-based: one query whatever the number of rooms.
 
+#include "data/money.h"
+
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -59,6 +62,15 @@ QStringList ExpireReservations(Database& db);
 // Timer3: rooms of |area| with a pending reservation whose arrival (less its reminder minutes)
 // has come: their tiles blink.
 QSet<QString> RoomsAwaitingArrival(Database& db, const QString& area);
+
+// Every occupied room of every area, with when it was opened and what its pending lines come to
+// so far (Σ xfje of its Tlbxf lines), in order of opening. One query whatever the number of rooms.
+struct RunningRoom {
+    QString code, name, typeName;
+    QDateTime openedAt;  // BF_Start
+    Money running;
+};
+std::vector<RunningRoom> LoadOpenRooms(Database& db);
 
 // Room lists "|101||102|": letters compared without regard to case.
 bool RoomListContains(const QString& list, const QString& code);

@@ -1,110 +1,318 @@
 #include "maintenance/demo_history.h"
 
+#include "consumption/technician_status.h"
 #include "data/database.h"
-#include "members/card_ledger.h"
+#include "data/server_time.h"
+#include "frontdesk/room_board.h"
+#include "maintenance/demo_desk.h"
+#include "members/recharge.h"
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace qarvo {
 
 namespace {
 
-struct DemoItem {
-    QString code, name, initials, unit, categoryCode, categoryName;
-    Money price;
-};
+constexpr int kDays = 21;
+const QTime kCardDesk(10, 0);  // cards are issued before the first guests
+const QTime kFirstArrival(10, 30);
+constexpr int kArrivalMinutes = 600;  // the last guest arrives by 20:30
+const QTime kHandover(23, 30);
+
+const QString kWeChat = QStringLiteral("微信支付");
+const QString kAlipay = QStringLiteral("支付宝");
 
 struct DemoMember {
-    QString id, name, initials;
-    double ratio = 1;  // the level's stored-value ratio, which cash and card lines carry
+    const char* card;
+    const char* name;
+    const char* phone;
+    const char* sex;
+    const char* level;
+    int issuedDaysAgo;
+    int firstCash;  // the recharge right after the issue
 };
 
-std::vector<DemoItem> loadItems(Database& db) {
-    std::vector<DemoItem> items;
-    for (const Row& row : db.query(QStringLiteral("SELECT x.Xmbm, x.xmmc, x.Xmjp, x.Xmdw, x.xmlb, x.xmxsj, l.kindname FROM xfxm x "
-                                                  "LEFT JOIN xmlb l ON l.kinid = x.xmlb WHERE x.xmxsj > 0 ORDER BY x.Xmbm")))
-        items.push_back({row.text(QStringLiteral("Xmbm")), row.text(QStringLiteral("xmmc")), row.text(QStringLiteral("Xmjp")),
-                         row.text(QStringLiteral("Xmdw")), row.text(QStringLiteral("xmlb")), row.text(QStringLiteral("kindname")),
-                         row.money(QStringLiteral("xmxsj"))});
-    return items;
-}
+const DemoMember kMembers[] = {
+    {"8001", "张伟", "13900001111", "男", "0001", 21, 500}, {"8002", "王芳", "13900002222", "女", "0002", 21, 2000},
+    {"8003", "刘强", "13900003333", "男", "0003", 20, 3000}, {"8004", "李静", "13900004444", "女", "0001", 16, 300},
+    {"8005", "陈明", "13900005555", "男", "0002", 12, 1000},
+};
+
+// Recharges the members come in for, apart from topping up at the checkout.
+struct PlannedRecharge {
+    const char* card;
+    int daysAgo;
+    int cash;
+    const char* method;
+};
+const PlannedRecharge kRecharges[] = {{"8001", 14, 500, "微信支付"}, {"8003", 9, 1000, "现金"}, {"8002", 3, 1000, "支付宝"}};
+
+const char* const kAttendants[] = {"801", "802", "803", "804"};
+
+struct ServiceItem {
+    QString code;
+    QString position;  // the technicians who do it: "足疗技师" or "按摩技师"
+    int minutes = 0;
+};
+
+// One guest's visit as the story plans it; the room and the technicians are chosen when it happens.
+struct Visit {
+    int persons = 1;
+    int member = -1;  // index into kMembers; -1 a walk-in guest
+    std::vector<const ServiceItem*> services;  // one per person
+    std::vector<TurnChoice> turns;
+    bool extraTurn = false;  // the first guest stays for another turn of the same service
+    std::vector<QString> goods;
+    bool rated = false;
+    int payment = 0;  // a roll of 100 deciding how the bill is paid
+    QString room;
+    std::vector<QString> technicians;  // who took each service
+};
+
+class DemoStory {
+public:
+    DemoStory(Database& db, const QDateTime& now) : db_(db), desk_(db), now_(now) {
+        for (const Row& row : db.query(QStringLiteral("SELECT x.Xmbm, x.Xmlong, l.kindname FROM xfxm x JOIN xmlb l ON l.kinid = x.xmlb "
+                                                      "WHERE x.xmxyfw = TRUE ORDER BY x.Xmbm")))
+            services_.push_back({row.text(QStringLiteral("Xmbm")),
+                                 row.text(QStringLiteral("kindname")) == QStringLiteral("足疗") ? QStringLiteral("足疗技师")
+                                                                                                : QStringLiteral("按摩技师"),
+                                 int(row.integer(QStringLiteral("Xmlong")))});
+        for (const Row& row : db.query(QStringLiteral("SELECT Xmbm FROM xfxm WHERE xmxyfw = FALSE ORDER BY Xmbm")))
+            goods_ << row.text(QStringLiteral("Xmbm"));
+        if (services_.empty() || goods_.isEmpty())
+            throw std::runtime_error("the demo items are missing");
+    }
+
+    void play() {
+        for (int daysAgo = kDays; daysAgo >= 1; --daysAgo)
+            playDay(now_.date().addDays(-daysAgo), daysAgo);
+    }
+
+private:
+    struct Event {
+        QDateTime at;
+        int order;
+        std::function<void()> run;
+    };
+
+    int next(int below) { return static_cast<int>(random_() % static_cast<unsigned>(below)); }
+
+    void playDay(const QDate& day, int daysAgo) {
+        events_.clear();
+        planCards(day, daysAgo);
+        const bool weekend = day.dayOfWeek() >= Qt::Friday;  // Friday to Sunday are busier
+        const int guests = 5 + next(3) + (weekend ? 2 : 0);
+        const int slot = kArrivalMinutes / guests;
+        visits_.assign(size_t(guests), Visit());
+        for (int i = 0; i < guests; ++i)
+            planVisit(visits_[size_t(i)], QDateTime(day, kFirstArrival).addSecs(60LL * (i * slot + next(slot * 2 / 3))), daysAgo);
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const Event& a, const Event& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
+        for (const Event& event : events_) {
+            desk_.at(event.at);
+            event.run();
+        }
+        desk_.at(QDateTime(day, kHandover));
+        desk_.handOver();
+    }
+
+    void later(const QDateTime& at, std::function<void()> run) {
+        events_.push_back({at, int(events_.size()), std::move(run)});
+    }
+
+    bool issued(int member, int daysAgo) const { return kMembers[member].issuedDaysAgo >= daysAgo; }
+
+    void planCards(const QDate& day, int daysAgo) {
+        QDateTime at(day, kCardDesk);
+        for (int m = 0; m < int(std::size(kMembers)); ++m) {
+            if (kMembers[m].issuedDaysAgo == daysAgo) {
+                const QString attendant = QString::fromLatin1(kAttendants[m % 4]);
+                later(at, [this, m, attendant] { issueCard(m, attendant); });
+                later(at.addSecs(120), [this, m, attendant] {
+                    desk_.recharge(memberIds_.at(m), Money::fromCents(100LL * kMembers[m].firstCash), kCashMethod, attendant);
+                });
+                at = at.addSecs(600);
+            }
+        }
+        for (const PlannedRecharge& r : kRecharges) {
+            if (r.daysAgo != daysAgo)
+                continue;
+            const int m = memberOfCard(r.card);
+            later(QDateTime(day, QTime(15, 5)), [this, m, r] {
+                desk_.recharge(memberIds_.at(m), Money::fromCents(100LL * r.cash), QString::fromUtf8(r.method), QString());
+            });
+        }
+    }
+
+    static int memberOfCard(const char* card) {
+        for (int m = 0; m < int(std::size(kMembers)); ++m)
+            if (qstrcmp(kMembers[m].card, card) == 0)
+                return m;
+        throw std::runtime_error(std::string("no demo member ") + card);
+    }
+
+    void issueCard(int m, const QString& salesperson) {
+        const DemoMember& member = kMembers[m];
+        MemberDraft draft;
+        draft.cardNo = QString::fromLatin1(member.card);
+        draft.cardSerial = draft.cardNo;
+        draft.name = QString::fromUtf8(member.name);
+        draft.phone = QString::fromLatin1(member.phone);
+        draft.sex = QString::fromUtf8(member.sex);
+        draft.levelCode = QString::fromLatin1(member.level);
+        draft.cardTypeCaption = kStoredValueCaption;
+        draft.stateCaption = QStringLiteral("可用");
+        draft.balanceText = QStringLiteral("0");
+        draft.pointsText = QStringLiteral("0");
+        draft.salesperson = salesperson;
+        draft.storedValueDiscount = true;
+        draft.earnsPoints = true;
+        memberIds_[m] = desk_.issueCard(draft);
+    }
+
+    void planVisit(Visit& visit, const QDateTime& arrival, int daysAgo) {
+        visit.persons = next(10) < 3 ? 2 : 1;
+        if (const int m = next(int(std::size(kMembers))); next(100) < 45 && issued(m, daysAgo))
+            visit.member = m;
+        int longest = 0;
+        for (int p = 0; p < visit.persons; ++p) {
+            visit.services.push_back(&services_[size_t(next(int(services_.size())))]);
+            visit.turns.push_back(next(10) < 3 ? TurnChoice::Requested : TurnChoice::Rotation);
+            longest = std::max(longest, visit.services.back()->minutes);
+        }
+        visit.extraTurn = next(100) < 12 && arrival.time() < QTime(19, 0);
+        if (visit.extraTurn)
+            longest = std::max(longest, 2 * visit.services.front()->minutes);
+        for (int g = next(3); g > 0; --g)
+            visit.goods.push_back(goods_[next(int(goods_.size()))]);
+        visit.rated = next(100) < 60;
+        visit.payment = next(100);
+
+        later(arrival, [this, &visit] { checkIn(visit); });
+        later(arrival.addSecs(120), [this, &visit] { bookServices(visit); });
+        if (!visit.goods.empty())
+            later(arrival.addSecs(600), [this, &visit] { bookGoods(visit); });
+        if (visit.extraTurn)
+            later(arrival.addSecs(120 + 60LL * visit.services.front()->minutes), [this, &visit] { bookExtraTurn(visit); });
+        later(arrival.addSecs(60LL * (longest + 5 + next(15))), [this, &visit] { settle(visit); });
+    }
+
+    void checkIn(Visit& visit) {
+        QStringList free;
+        for (const Row& row : db_.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_syd = '0000' AND BF_Status = ? ORDER BY BF_bm"),
+                                        {kRoomFree}))
+            free << row.text(QStringLiteral("BF_bm"));
+        if (free.isEmpty())
+            throw std::runtime_error("no free demo room");
+        visit.room = free[next(int(free.size()))];
+        desk_.checkIn(visit.room, visit.persons);
+    }
+
+    // An idle technician of |position| (any idle one when none of it is): the one waiting longest
+    // for a rotation turn, the guest's choice for a requested one.
+    QString idleTechnician(const QString& position, TurnChoice turn) {
+        const QString sql = QStringLiteral("SELECT t.yggh FROM ygzl t JOIN Zwjb p ON p.kinid = t.ygzw WHERE t.ygStatus = '闲' "
+                                           "AND t.ygzw LIKE '%JS%' AND p.kindname LIKE ? ORDER BY t.ygsj, t.yggh");
+        QStringList idle;
+        for (const QString& pattern : {position, QStringLiteral("%")}) {
+            for (const Row& row : db_.query(sql, {pattern}))
+                idle << row.text(QStringLiteral("yggh"));
+            if (!idle.isEmpty())
+                break;
+        }
+        if (idle.isEmpty())
+            return {};
+        return turn == TurnChoice::Rotation ? idle.front() : idle[next(int(idle.size()))];
+    }
+
+    void bookServices(Visit& visit) {
+        for (size_t i = 0; i < visit.services.size(); ++i) {
+            const QString technician = idleTechnician(visit.services[i]->position, visit.turns[i]);
+            if (technician.isEmpty()) {  // everyone is busy: the guest has a drink instead
+                visit.goods.push_back(goods_.front());
+                continue;
+            }
+            desk_.book(visit.room, {visit.services[i]->code, QStringLiteral("1"), technician, visit.turns[i], {}});
+            visit.technicians.push_back(technician);
+        }
+        if (visit.technicians.empty())
+            bookGoods(visit);
+    }
+
+    void bookGoods(Visit& visit) {
+        for (const QString& item : visit.goods)
+            desk_.book(visit.room, {item, QString::number(1 + next(2)), {}, TurnChoice::Rotation,
+                                    next(2) == 0 ? QString::fromLatin1(kAttendants[next(4)]) : QString()});
+        visit.goods.clear();
+    }
+
+    void bookExtraTurn(Visit& visit) {
+        if (visit.technicians.empty())
+            return;
+        desk_.book(visit.room, {visit.services.front()->code, QStringLiteral("1"), visit.technicians.front(), TurnChoice::Extra, {}});
+    }
+
+    Money balanceOf(int m) {
+        return db_.queryOne(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {memberIds_.at(m)})->money(QStringLiteral("czje"));
+    }
+
+    void settle(Visit& visit) {
+        if (visit.rated && !visit.technicians.empty()) {
+            std::map<QString, QString> ratings;
+            for (const QString& technician : visit.technicians) {
+                const int roll = next(100);
+                ratings[technician] = kRatings[roll < 80 ? 0 : roll < 95 ? 1 : 2];
+            }
+            desk_.rate(visit.room, ratings);
+        }
+        const QString card = visit.member >= 0 ? QString::fromLatin1(kMembers[visit.member].card) : QString();
+        DemoBill bill = desk_.openBill(visit.room, card);
+        const Money due = bill.due();
+        std::vector<PaymentAmount> payments;
+        if (visit.member >= 0 && visit.payment < 75) {
+            // Short of money on the card: the guest tops it up at the desk first.
+            if (const Money balance = balanceOf(visit.member); balance < due) {
+                Money cash = Money::fromCents(visit.payment < 40 ? 100000 : 50000);
+                while (balance + cash < due)
+                    cash += Money::fromCents(50000);
+                const QDateTime now = ServerTime(db_);
+                desk_.recharge(memberIds_.at(visit.member), cash, visit.payment % 2 == 0 ? kCashMethod : kWeChat,
+                               QString::fromLatin1(kAttendants[next(4)]));
+                desk_.at(now.addSecs(60));
+                bill = desk_.openBill(visit.room, card);
+            }
+            payments = {{kCardMethod, due}};
+        } else if (visit.payment < 35) {
+            payments = {{kCashMethod, due}};
+        } else if (visit.payment < 70) {
+            payments = {{kWeChat, due}};
+        } else if (visit.payment < 90) {
+            payments = {{kAlipay, due}};
+        } else {
+            const Money half = Money::fromCents(due.cents() / 200 * 100);
+            payments = {{kCashMethod, half}, {kWeChat, due - half}};
+        }
+        desk_.settle(bill, payments);
+    }
+
+    Database& db_;
+    DemoDesk desk_;
+    QDateTime now_;
+    std::mt19937 random_{7};  // the same story every time
+    std::vector<ServiceItem> services_;
+    QStringList goods_;
+    std::map<int, QString> memberIds_;
+    std::vector<Visit> visits_;
+    std::vector<Event> events_;
+};
 
 }  // namespace
 
-void AddDemoHistory(Database& db, const QDateTime& now) {
-    const std::vector<DemoItem> items = loadItems(db);
-    std::vector<DemoMember> members;
-    for (const Row& row : db.query(QStringLiteral("SELECT h.Id, h.hyxm, h.hyjp, z.zkbl FROM hy h LEFT JOIN zkfs z ON z.zkfsbm = h.hydj "
-                                                  "ORDER BY h.Id")))
-        members.push_back({row.text(QStringLiteral("Id")), row.text(QStringLiteral("hyxm")), row.text(QStringLiteral("hyjp")),
-                           row.isNull(QStringLiteral("zkbl")) ? 1.0 : row.number(QStringLiteral("zkbl"))});
-    if (items.empty() || members.empty())
-        return;
-    const QStringList rooms{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("105"), QStringLiteral("106")};
-    const QStringList methods{QStringLiteral("现金"), QStringLiteral("储值卡"), QStringLiteral("微信支付"), QStringLiteral("支付宝")};
-    std::mt19937 random(7);  // the same demo every time
-    const auto next = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
-    for (int daysAgo = 21; daysAgo >= 1; --daysAgo) {
-        const QDate day = now.date().addDays(-daysAgo);
-        // Each day's shift is handed over at 23:30 of that day.
-        const QDateTime handover(day, QTime(23, 30, 0));
-        const QString shift = QStringLiteral("JB") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("01");
-        const int bills = 3 + next(4);
-        for (int b = 0; b < bills; ++b) {
-            const QDateTime settled(day, QTime(12 + b, next(60), next(60)));
-            const QString bill = day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(b, 4, 10, QLatin1Char('0'));
-            const bool member = next(2) == 0;
-            const DemoMember& m = members[static_cast<size_t>(next(static_cast<int>(members.size())))];
-            const QString guestKey = member ? m.id : QStringLiteral("0000000000");
-            const QString room = rooms[next(static_cast<int>(rooms.size()))];
-            Money total;
-            const int lines = 1 + next(3);
-            for (int l = 0; l < lines; ++l) {
-                const DemoItem& item = items[static_cast<size_t>(next(static_cast<int>(items.size())))];
-                const int quantity = 1 + next(2);
-                const Money amount = item.price.times(quantity);
-                total += amount;
-                const QDateTime booked = settled.addSecs(-3600 + 300 * l);
-                db.exec(QStringLiteral("INSERT INTO lbxf (Pkid, fth, JZdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, dzbl, dqdj, xsdw, xssl, xfje, "
-                                       "Users, xfsj, khbh, khxm, xfhb, jbsj, jbbc, jzsj, xmjp, xfzs) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'Admin', ?, ?, ?, ?, ?, ?, ?, ?, '否')"),
-                        {bill + QStringLiteral("-%1").arg(l), room, bill, item.categoryCode, item.categoryName, item.code, item.name,
-                         item.initials, item.price.toDouble(), item.price.toDouble(), item.unit, quantity, amount.toDouble(), booked,
-                         guestKey, member ? m.name : QStringLiteral("普通宾客"), room, handover, shift, settled,
-                         member ? m.initials : QString()});
-            }
-            // Σ payments = 应收 = 消费总额: the demo gives no discounts.
-            QString method = methods[next(static_cast<int>(methods.size()))];
-            if (!member && method == QStringLiteral("储值卡"))
-                method = QStringLiteral("现金");
-            db.exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, ssje, syje, mdje, "
-                                   "jzsj, jzd, Users, ZKms, jbsj, jbbc, lhsp) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, 0, 0, ?, '0000', 'Admin', '', ?, ?, ?)"),
-                    {bill, guestKey, member ? m.name : QStringLiteral("无"), member ? m.initials : QString(), room, total.toDouble(),
-                     total.toDouble(), total.toDouble(), settled, handover, shift, room});
-            const bool stored = method == QStringLiteral("现金") || method == QStringLiteral("储值卡");
-            db.exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, syd, jbsj, jbbc, Fkzs) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 'Admin', '0000', ?, ?, ?)"),
-                    {bill, method, total.toDouble(), member ? m.id : QString(), member ? m.name : QString(),
-                     member ? m.initials : QString(), settled, handover, shift,
-                     stored ? QVariant(member ? m.ratio : 1.0) : QVariant()});
-        }
-        if (daysAgo % 7 == 0) {
-            const DemoMember& m = members[static_cast<size_t>(next(static_cast<int>(members.size())))];
-            db.exec(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzCreated, CzUser, CzRemark, CZsyd, Czjbsj, Czjbbc, CZfs) "
-                                   "VALUES (?, ?, 500, 600, ?, 'Admin', '', '0000', ?, ?, ?)"),
-                    {QStringLiteral("CZ") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"), m.id,
-                     QDateTime(day, QTime(11, 0)), handover, shift, daysAgo == 14 ? QStringLiteral("微信支付") : QStringLiteral("现金")});
-        }
-    }
-    // Today's balances stay as the demo shows them; the cards were opened with whatever their
-    // history then leaves, so a balance always equals its opening plus its history.
-    for (const DemoMember& m : members) {
-        const Row card = *db.queryOne(QStringLiteral("SELECT czje, Kcsje FROM hy WHERE Id = ?"), {m.id});
-        const Money history = RebuiltBalance(db, m.id) - card.money(QStringLiteral("Kcsje"));
-        db.exec(QStringLiteral("UPDATE hy SET Kcsje = ? WHERE Id = ?"), {(card.money(QStringLiteral("czje")) - history).toDouble(), m.id});
-    }
-}
+void AddDemoHistory(Database& db, const QDateTime& now) { DemoStory(db, now).play(); }
 
 }  // namespace qarvo

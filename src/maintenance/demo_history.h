@@ -1,6 +1,9 @@
 #pragma once
-// Three weeks of settled business for the demo shop, so every report has something to show: bills
-// with their lines and payments, recharges, and the earlier days handed over.
+// Three weeks of business for the demo shop, played through the desk's own operations at the
+// moments they happened: the members' cards issued and recharged, guests checked in, served by
+// technicians and settled in cash, by card or by phone, and every evening the shift handed over.
+// So every figure agrees with the rows behind it: bills with their payments, cards with their
+// history, shifts with their bills, technicians with their commissions.
 
 #include <QDateTime>
 
@@ -8,7 +11,8 @@ namespace qarvo {
 
 class Database;
 
-// Inside the caller's transaction; the items, rooms, members and methods must be there already.
+// Inside the caller's transaction; the rooms, items, staff, rules and payment methods must be
+// there already. The days end yesterday; |now| is today's time. Throws on a refused operation.
 void AddDemoHistory(Database& db, const QDateTime& now);
 
 }  // namespace qarvo

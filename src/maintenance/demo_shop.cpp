@@ -1,8 +1,8 @@
 #include "maintenance/demo_shop.h"
-#include "data/write_transaction.h"
+#include "maintenance/demo_desk.h"
 #include "maintenance/demo_history.h"
+#include "maintenance/demo_rules.h"
 
-#include "admin/operators.h"
 #include "admin/session.h"
 #include "billing/payment_methods.h"
 #include "consumption/consumption_booking.h"
@@ -10,11 +10,10 @@
 #include "consumption/items.h"
 #include "consumption/units.h"
 #include "data/database.h"
-#include "data/numbering.h"
 #include "data/pinyin.h"
-#include "data/prompter.h"
 #include "data/server_time.h"
-#include "frontdesk/check_in.h"
+#include "data/write_transaction.h"
+#include "frontdesk/room_board.h"
 #include "frontdesk/room_types.h"
 #include "frontdesk/rooms.h"
 #include "staff/areas.h"
@@ -36,7 +35,6 @@ struct DemoRoom {
     const char* code;
     const char* type;
     const char* area;
-    int state;
 };
 
 struct DemoEmployee {
@@ -45,6 +43,15 @@ struct DemoEmployee {
     const char* position;
     const char* gender;
     const char* state;
+};
+
+// Their states are this afternoon's, as the technician board shows them.
+const DemoEmployee kStaff[] = {
+    {"101", "王丽", "足疗技师", "女", "闲"}, {"102", "李娜", "足疗技师", "女", "忙"}, {"103", "张敏", "足疗技师", "女", "闲"},
+    {"104", "刘洋", "足疗技师", "男", "休"}, {"105", "陈静", "足疗技师", "女", "忙"}, {"106", "杨帆", "足疗技师", "男", "闲"},
+    {"201", "赵强", "按摩技师", "男", "忙"}, {"202", "黄磊", "按摩技师", "男", "闲"}, {"203", "周杰", "按摩技师", "男", "闲"},
+    {"204", "吴芳", "按摩技师", "女", "休"}, {"205", "徐鹏", "按摩技师", "男", "闲"}, {"801", "孙婷", "楼面服务员", "女", "闲"},
+    {"802", "马丽", "楼面服务员", "女", "闲"}, {"803", "朱琳", "楼面服务员", "女", "闲"}, {"804", "胡军", "楼面服务员", "男", "闲"},
 };
 
 struct DemoItem {
@@ -56,22 +63,8 @@ struct DemoItem {
     int minutes;        // service length; 0 for goods
 };
 
-// Demo rows go through the same save operations as the setup forms, so they carry exactly what a
-// real entry would; the operator is the super-user with the setup rights.
-Session demoOperator() {
-    Session session;
-    session.operatorNo = kSuperUser;
-    session.loggedIn = true;
-    for (const QString& right : {kAreaRight, kRoomSetupRight, kItemSetupRight, kEmployeeRight, kPaymentMethodRight})
-        session.permissions.grant(right);
-    return session;
-}
-
 // A refused save would leave the shop half made: stop, and the transaction rolls it all back.
-void require(const OpResult& result, const char* what) {
-    if (!result)
-        throw std::runtime_error(std::string(what) + ": " + result.message.toStdString());
-}
+void require(const OpResult& result, const char* what) { RequireDemoStep(result, what); }
 
 // Category code by its group ("XYLFWXM" services, "XYLKCXM" goods) and name.
 std::map<QString, QString> addCategories(Database& db, const Session& session) {
@@ -139,7 +132,7 @@ void addItems(Database& db, const Session& session, const std::map<QString, QStr
     }
 }
 
-void addStaff(Database& db, const Session& session, const QDateTime& now) {
+void addStaff(Database& db, const Session& session) {
     // Position code by its demo name, made as the position tree makes them.
     std::map<QString, QString> positions;
     for (const auto& [parent, name] : {std::pair{"JS", "足疗技师"}, std::pair{"JS", "按摩技师"}, std::pair{"FW", "楼面服务员"}}) {
@@ -148,28 +141,21 @@ void addStaff(Database& db, const Session& session, const QDateTime& now) {
         require(RenamePosition(db, session, added.position.code, QString::fromUtf8(name)), "position name");
         positions[QString::fromUtf8(name)] = added.position.code;
     }
-    const DemoEmployee staff[] = {
-        {"101", "王丽", "足疗技师", "女", "闲"}, {"102", "李娜", "足疗技师", "女", "忙"}, {"103", "张敏", "足疗技师", "女", "闲"},
-        {"104", "刘洋", "足疗技师", "男", "休"}, {"105", "陈静", "足疗技师", "女", "忙"}, {"106", "杨帆", "足疗技师", "男", "闲"},
-        {"201", "赵强", "按摩技师", "男", "忙"}, {"202", "黄磊", "按摩技师", "男", "闲"}, {"203", "周杰", "按摩技师", "男", "闲"},
-        {"204", "吴芳", "按摩技师", "女", "休"}, {"205", "徐鹏", "按摩技师", "男", "闲"}, {"801", "孙婷", "楼面服务员", "女", "闲"},
-        {"802", "马丽", "楼面服务员", "女", "闲"}, {"803", "朱琳", "楼面服务员", "女", "闲"}, {"804", "胡军", "楼面服务员", "男", "闲"},
-    };
-    int order = 0;
-    for (const DemoEmployee& e : staff) {
+    for (const DemoEmployee& e : kStaff) {
         Employee employee;
         employee.staffNo = QString::fromLatin1(e.no);
         employee.name = QString::fromUtf8(e.name);
         employee.position = positions.at(QString::fromUtf8(e.position));
         employee.sex = QString::fromUtf8(e.gender);
         require(SaveEmployee(db, session, EntryMode::Add, employee, {}).result, "employee");
-        // The afternoon's states and queue, as the technician board would have left them.
-        db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, ygsj = ? WHERE yggh = ?"),
-                {QString::fromUtf8(e.state), now.addSecs(-60 * ++order), employee.staffNo});
     }
 }
 
-void addRooms(Database& db, const Session& session, const QDateTime& now) {
+// The rooms' states this afternoon: cleaning, repair, reserved, ... (0 free).
+const std::pair<const char*, int> kAfternoonRooms[] = {{"103", kRoomCleaning}, {"106", kRoomRepair}, {"108", kRoomSpecial},
+                                                       {"112", kRoomReserved}, {"115", kRoomCleaning}};
+
+void addRooms(Database& db, const Session& session) {
     std::optional<Area> hall = FindArea(db, QStringLiteral("0000"));
     if (!hall)
         throw std::runtime_error("no built-in area");
@@ -186,12 +172,11 @@ void addRooms(Database& db, const Session& session, const QDateTime& now) {
     QList<DemoRoom> rooms;
     const char* firstFloor[] = {"101", "102", "103", "104", "105", "106", "107", "108", "109", "110",
                                 "111", "112", "113", "114", "115", "116", "117", "118", "119", "120"};
-    const int states[] = {0, 0, 5, 0, 0, 4, 0, 7, 0, 0, 0, 3, 0, 0, 5, 0, 0, 0, 0, 0};
     for (int i = 0; i < 20; ++i)
-        rooms.append({firstFloor[i], i < 12 ? "001" : "002", "0000", states[i]});
+        rooms.append({firstFloor[i], i < 12 ? "001" : "002", "0000"});
     const char* secondFloor[] = {"201", "202", "203", "205", "206", "207", "208", "209", "210", "211"};
     for (int i = 0; i < 10; ++i)
-        rooms.append({secondFloor[i], "003", "0001", 0});
+        rooms.append({secondFloor[i], "003", "0001"});
     for (const DemoRoom& r : rooms) {
         RoomRecord room;
         room.code = QString::fromLatin1(r.code);
@@ -200,61 +185,47 @@ void addRooms(Database& db, const Session& session, const QDateTime& now) {
         room.areaCode = QString::fromLatin1(r.area);
         room.beds = room.typeCode == QLatin1String("003") ? QStringLiteral("4") : QStringLiteral("2");
         require(SaveRoom(db, session, RoomSetupMode::Add, room).outcome, "room");
-        if (r.state != 0)  // what the board shows this afternoon: cleaning, repair, reserved, ...
-            db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ? WHERE BF_bm = ?"),
-                    {r.state, r.state == 5 ? QVariant(now.addSecs(-600)) : QVariant(), room.code});
     }
-    // A reservation that is due soon keeps room 112 reserved and makes its tile blink.
+}
+
+// What the board shows this afternoon, after the days of history: rooms being cleaned or
+// repaired, a reservation due soon that keeps room 112 reserved and makes its tile blink, the
+// technicians' states and queue.
+void setTheAfternoon(Database& db, const QDateTime& now) {
+    for (const auto& [room, state] : kAfternoonRooms)
+        db.exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ? WHERE BF_bm = ?"),
+                {state, state == kRoomCleaning ? QVariant(now.addSecs(-600)) : QVariant(), QString::fromLatin1(room)});
     db.exec(QStringLiteral("INSERT INTO BFYD (YDid, YDTel, Ydjp, YDname, YDPhone, YDRs, YDReach, YDUndo, YDwake, YDStatus, YDUser, YDsj, YDld, "
                            "YDFS) VALUES (?, '13800138000', 'ZXS', '张先生', '13800138000', 2, ?, 60, 30, 0, 'Admin', ?, FALSE, '电话预订')"),
             {now.toString(QStringLiteral("yyMMdd")), now.addSecs(20 * 60), now});
     db.exec(QStringLiteral("INSERT INTO BFYDRoom (BFYDRid, BFYDRbm) VALUES (?, '112')"), {now.toString(QStringLiteral("yyMMdd"))});
+    int order = 0;
+    for (const DemoEmployee& e : kStaff)
+        db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, ygsj = ? WHERE yggh = ?"),
+                {QString::fromUtf8(e.state), now.addSecs(-60 * ++order), QString::fromLatin1(e.no)});
 }
-
-// The desk says yes to every question while the demo afternoon is played.
-class AgreeingPrompter : public Prompter {
-public:
-    void info(const QString&) override {}
-    bool question(const QString&) override { return true; }
-    void tip(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-};
 
 // Three open rooms with technicians on the clock and a few drinks, checked in and booked through
 // the desk's own operations at the times the afternoon had them.
-void openRooms(Database& db, Session session) {
-    session.permissions.grant(kConsumptionRight);
-    AgreeingPrompter yes;
-    const std::optional<QDateTime> pinned = db.pinnedClock();
-    const QDateTime now = ServerTime(db);
-    struct Booking { const char* item; const char* quantity; const char* technicians; TurnChoice turn; };
-    struct Open { const char* room; int minutesAgo; std::vector<Booking> bookings; };
+void openRooms(Database& db, const QDateTime& now) {
+    DemoDesk desk(db);
+    struct Open { const char* room; int minutesAgo; std::vector<DemoBooking> bookings; };
+    const auto line = [](const char* item, const char* quantity, const char* technician, TurnChoice turn) {
+        return DemoBooking{QString::fromLatin1(item), QString::fromLatin1(quantity), QString::fromLatin1(technician), turn, {}};
+    };
     const Open open[] = {
-        {"101", 56, {{"0001", "1", "102", TurnChoice::Rotation}, {"0027", "2", "", TurnChoice::Rotation}}},
-        {"104", 55, {{"0003", "1", "105", TurnChoice::Requested}, {"0031", "1", "", TurnChoice::Rotation},
-                     {"0022", "1", "", TurnChoice::Rotation}}},
-        {"113", 20, {{"0009", "1", "201", TurnChoice::Rotation}, {"0014", "1", "", TurnChoice::Rotation}}},
+        {"101", 56, {line("0001", "1", "102", TurnChoice::Rotation), line("0027", "2", "", TurnChoice::Rotation)}},
+        {"104", 55, {line("0003", "1", "105", TurnChoice::Requested), line("0031", "1", "", TurnChoice::Rotation),
+                     line("0022", "1", "", TurnChoice::Rotation)}},
+        {"113", 20, {line("0009", "1", "201", TurnChoice::Rotation), line("0014", "1", "", TurnChoice::Rotation)}},
     };
     for (const Open& o : open) {
-        db.pinClock(now.addSecs(-60 * o.minutesAgo));
-        CheckInRequest checkIn;
-        checkIn.room = QString::fromLatin1(o.room);
-        require(CheckIn(db, session, yes, checkIn).result, "check-in");
-        for (const Booking& b : o.bookings) {
-            BookingRequest request;
-            request.room = checkIn.room;
-            request.itemCode = QString::fromLatin1(b.item);
-            request.price = QStringLiteral("0");
-            request.quantity = QString::fromLatin1(b.quantity);
-            request.technicians = QString::fromLatin1(b.technicians);
-            request.turn = b.turn;
-            require(BookConsumption(db, session, yes, request).result, "booking");
-        }
+        desk.at(now.addSecs(-60 * o.minutesAgo));
+        const QString room = QString::fromLatin1(o.room);
+        desk.checkIn(room, 1);
+        for (const DemoBooking& b : o.bookings)
+            desk.book(room, b);
     }
-    if (pinned)
-        db.pinClock(*pinned);
-    else
-        db.unpinClock();
 }
 
 // The shop's own methods, not built in: the checkout gives them its configurable places.
@@ -269,24 +240,7 @@ void addPaymentMethods(Database& db, const Session& session) {
     }
 }
 
-void addMembersAndStation(Database& db, const QDateTime& now) {
-    db.exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, Visible, ZkUse, jzxz, jzmr) VALUES "
-                           "('0001', '银卡会员', 0.9, 'VIP', 1, TRUE, FALSE, FALSE), ('0002', '金卡会员', 0.8, 'VIP', 1, TRUE, FALSE, FALSE), "
-                           "('0003', '钻石会员', 0.7, 'VIP', 1, TRUE, FALSE, FALSE)"));
-    struct Member { const char* card; const char* name; const char* phone; const char* level; double balance; };
-    const Member members[] = {{"8001", "张伟", "13900001111", "0001", 500}, {"8002", "王芳", "13900002222", "0002", 1200},
-                              {"8003", "刘强", "13900003333", "0003", 3000}, {"8004", "李静", "13900004444", "0001", 260},
-                              {"8005", "陈明", "13900005555", "0002", 880}};
-    int n = 0;
-    for (const Member& m : members) {
-        const QString name = QString::fromUtf8(m.name);
-        const QString id = now.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(n++, 4, 10, QLatin1Char('0'));
-        db.exec(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyjp, hydh, hydj, Status, Statusms, Created, czje, Kcsje, KcsjF, "
-                               "dqjf, xfze, xfcs, czy, hyfkbm, hyfkmc, hyfl, hyflms) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, 'KY', '可用', ?, ?, ?, 0, 0, 0, 0, 'Admin', '0000', '一楼大厅', 'CZ', '储值卡')"),
-                {id, QString::fromLatin1(m.card), QString::fromLatin1(m.card), name, PinyinSearchKey(name),
-                 QString::fromLatin1(m.phone), QString::fromLatin1(m.level), now, m.balance, m.balance});
-    }
+void addStation(Database& db) {
     db.exec(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr, sybm, syqy, sy_fp, sy_jb, sy_bf, sy_Paper, Sy_fs, KF_fs) "
                            "VALUES ('001', '二楼收银台', FALSE, '0001', '00', TRUE, TRUE, FALSE, '58', 1, 1)"));
 }
@@ -311,15 +265,18 @@ OpResult LoadDemoShop(Database& db) {
         return OpResult::failure(QStringLiteral("数据库中已有房间资料，不能载入演示数据！"));
     try {
         const QDateTime now = ServerTime(db);
-        const Session session = demoOperator();
+        const Session session = DemoSession();
         RunWriteTransaction(db, [&] {
-            addItems(db, session, addCategories(db, session));
-            addStaff(db, session, now);
-            addRooms(db, session, now);
-            openRooms(db, session);
-            addMembersAndStation(db, now);
+            const std::map<QString, QString> categories = addCategories(db, session);
+            addItems(db, session, categories);
+            addStaff(db, session);
+            addRooms(db, session);
+            addStation(db);
             addPaymentMethods(db, session);
+            AddDemoRules(db, categories);
             AddDemoHistory(db, now);
+            setTheAfternoon(db, now);
+            openRooms(db, now);
             db.exec(QStringLiteral("INSERT INTO xtcs (code, Zmvalue) VALUES (?, ?)"), {kDemoShopParameter, kDemoShopParameter});
         });
     } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // A small believable shop for a newcomer: areas, room types and rooms, technicians and
-// attendants, service items, VIP levels and members, payment methods, a second cashier station,
-// and a few rooms already open with technicians on the clock.
+// attendants, service items, VIP levels, commission plans, payment methods, a second cashier
+// station, three weeks of business with its members and daily handovers, and a few rooms already
+// open with technicians on the clock.
 
 #include "data/result.h"
 
@@ -10,9 +11,9 @@ namespace qarvo {
 class Database;
 struct Session;
 
-// Fills an empty shop in one transaction; refuses when rooms already exist. Areas, room types,
-// rooms, categories, units, items, positions and employees are written through the setup forms'
-// own save operations, as the super-user with the setup rights.
+// Fills an empty shop in one transaction; refuses when rooms already exist. The set-up is written
+// through the setup forms' own save operations and the history through the desk's operations, as
+// the super-user with their rights, each at the moment it happened.
 OpResult LoadDemoShop(Database& db);
 
 // Whether LoadDemoShop made this shop (a parameter row of its own marks it).

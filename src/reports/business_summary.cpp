@@ -46,8 +46,12 @@ const QStringList& SummaryTimeKinds() {
 
 OpResult OpenBusinessSummary(const Session& session) { return RequirePermission(session, kBusinessSummaryRight); }
 
-BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind,
-                                     const SearchControl* control, const SearchProgress& progress) {
+namespace {
+
+// |itemsRequired|: a period without sold items ends with "没有你所需要的信息！", as the printed
+// summary has nothing to show then.
+BusinessSummary querySummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind,
+                             const SearchControl* control, const SearchProgress& progress, bool itemsRequired) {
     BusinessSummary out;
     if (OpResult right = OpenBusinessSummary(session); !right)
         return failedWith(right);
@@ -93,7 +97,7 @@ BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const
             item.categoryName = row.text(QStringLiteral("lbmc"));
             out.items.push_back(std::move(item));
         }
-        if (out.items.empty()) {
+        if (out.items.empty() && itemsRequired) {
             out.result = OpResult::failure(kNothingFoundText);
             return out;
         }
@@ -151,6 +155,17 @@ BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const
         return failedWith(OpResult::failure(kOperationFailedText));
     }
     return out;
+}
+
+}  // namespace
+
+BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind,
+                                     const SearchControl* control, const SearchProgress& progress) {
+    return querySummary(db, session, period, kind, control, progress, true);
+}
+
+BusinessSummary QueryBusinessTakings(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind) {
+    return querySummary(db, session, period, kind, nullptr, {}, false);
 }
 
 ReportJob BusinessSummaryJob(const BusinessSummary& summary, const Session& session, const ReportPeriod& period) {

@@ -68,6 +68,10 @@ OpResult OpenBusinessSummary(const Session& session);
 BusinessSummary QueryBusinessSummary(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind,
                                      const SearchControl* control = nullptr, const SearchProgress& progress = {});
 
+// The same figures also for a period without sold items (payments, cards and recharges still
+// count): what has been taken so far today.
+BusinessSummary QueryBusinessTakings(Database& db, const Session& session, const ReportPeriod& period, SummaryTimeKind kind);
+
 // The same on a connection of its own, for the worker; "取消" interrupts it.
 BusinessSummary SearchBusinessSummary(const ConnectionSettings& settings, const Session& session, const ReportPeriod& period,
                                       SummaryTimeKind kind, SearchControl& control, const SearchProgress& progress = {});

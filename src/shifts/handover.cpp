@@ -14,6 +14,8 @@
 #include "data/write_transaction.h"
 #include "shifts/shift_lock.h"
 
+#include <functional>
+
 namespace qarvo {
 
 namespace {
@@ -206,8 +208,11 @@ OpResult ReprintLastHandover(Database& db, const Session& session, const Handove
     return PrintRecordedShift(db, session, shiftId, QStringLiteral("补打"), printer);
 }
 
-HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompter, const ShiftPeriod& period,
-                         const QString& cashCounted, const HandoverPrinter& printer) {
+namespace {
+
+// The checks and the one transaction both handovers share; |confirmed| asks between them.
+HandoverOutcome checkAndRecord(Database& db, const Session& session, const ShiftPeriod& period, const QString& cashCounted,
+                               const std::function<bool()>& confirmed) {
     HandoverOutcome outcome;
     if (outcome.result = RequireHandoverRight(session); !outcome.result)
         return outcome;
@@ -226,7 +231,7 @@ HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompte
         outcome.result = OpResult::failure(kOperationFailedText);
         return outcome;
     }
-    if (!prompter.question(kHandoverQuestion)) {
+    if (!confirmed()) {
         outcome.result = OpResult::failure(QString());
         return outcome;
     }
@@ -243,6 +248,18 @@ HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompte
         return outcome;
     }
     outcome.handedOver = true;
+    outcome.result = OpResult::success();
+    return outcome;
+}
+
+}  // namespace
+
+HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompter, const ShiftPeriod& period,
+                         const QString& cashCounted, const HandoverPrinter& printer) {
+    HandoverOutcome outcome =
+        checkAndRecord(db, session, period, cashCounted, [&prompter] { return prompter.question(kHandoverQuestion); });
+    if (!outcome.handedOver)
+        return outcome;
     try {
         const auto report = BuildHandoverReport(db, {outcome.shiftId, {}, std::nullopt, QStringLiteral("交班")});
         queueManagerNotice(db, period, *report);
@@ -252,6 +269,10 @@ HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompte
         outcome.result = OpResult::failure(kOperationFailedText);
     }
     return outcome;
+}
+
+HandoverOutcome RecordHandover(Database& db, const Session& session, const ShiftPeriod& period, const QString& cashCounted) {
+    return checkAndRecord(db, session, period, cashCounted, [] { return true; });
 }
 
 }  // namespace qarvo

@@ -72,6 +72,10 @@ struct HandoverOutcome {
 HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompter, const ShiftPeriod& period,
                          const QString& cashCounted, const HandoverPrinter& printer);
 
+// The same handover without asking, printing or texting the manager: the shift is recorded and its
+// rows stamped exactly as "确认交班" does. The demo shop hands its past days over this way.
+HandoverOutcome RecordHandover(Database& db, const Session& session, const ShiftPeriod& period, const QString& cashCounted);
+
 // The print job of a recorded shift with |status|; its callers (reprint, history) check the right.
 OpResult PrintRecordedShift(Database& db, const Session& session, const QString& shiftId, const QString& status,
                             const HandoverPrinter& printer);

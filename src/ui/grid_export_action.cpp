@@ -57,7 +57,7 @@ void ExportGridInteractive(QTableView* view, int kind, Prompter& prompter) {
         if (!view->isColumnHidden(logical))
             columns.push_back(logical);
     }
-    const OpResult result = ExportGrid(*model, columns, ExportFileName(chosen, kind));
+    const OpResult result = ExportGrid(*model, columns, ExportFileName(chosen, kind), kind);
     if (!result.message.isEmpty())
         prompter.info(result.message);
 }

@@ -2,6 +2,7 @@
 // database of its own folder, as Qarvo opens it.
 #include "data/connection_config.h"
 #include "data/failure_log.h"
+#include "data/install_layout.h"
 #include "data/secret_store.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
@@ -53,7 +54,9 @@ bool parse(QCoreApplication& app, Options& options) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (parser.isSet(pgSchema) && !identifier.match(parser.value(pgSchema)).hasMatch())
         return false;
-    options.folder = parser.isSet(folder) ? QDir(parser.value(folder)).absolutePath() : QCoreApplication::applicationDirPath();
+    // Qarvo's folder, found the same way; Update only reads it.
+    options.folder = parser.isSet(folder) ? QDir(parser.value(folder)).absolutePath()
+                                          : DefaultProgramFolder(QCoreApplication::applicationDirPath(), UserProgramFolder());
     options.sqliteFile = parser.value(sqlite);
     options.pgSchema = parser.value(pgSchema);
     options.quiet = parser.isSet(quiet);

@@ -538,6 +538,11 @@ const std::vector<Guarded>& GuardedOperations() {
                                                   QStringLiteral("100"), {});
              return out.handedOver ? OpResult::success() : out.result;
          }},
+        {"RecordHandover", QStringLiteral("czy_jb"),
+         [](Shop& s) {
+             s.session.workstation.mayHandOver = true;
+             return RecordHandover(s.db, s.session, OpenShiftPeriod(s.db, s.session.operatorNo), QStringLiteral("100")).result;
+         }},
         // Receipts and the drawer
         {"OpenCashDrawer", kCashDrawerRight, [](Shop& s) { return OpenCashDrawer(s.db, s.session); }, {},
          [](Shop& s) { return !s.drawer->sent.empty(); }},
@@ -738,6 +743,8 @@ std::vector<GuardedRead> GuardedReads() {
              const OpResult r = QueryBusinessSummary(db, s, aDay(), SummaryTimeKind::Settled).result;
              return r.message == kNothingFoundText ? OpResult::success() : r;
          }},
+        {"QueryBusinessTakings", kBusinessSummaryRight,
+         [](Database& db, const Session& s) { return QueryBusinessTakings(db, s, aDay(), SummaryTimeKind::Settled).result; }},
         {"QueryItemRanking", kItemRankingRight,
          [](Database& db, const Session& s) {
              RankingFilter f;
@@ -830,6 +837,11 @@ const std::vector<Unguarded>& UnguardedOperations() {
           "QueryEmployeeCommissions", "QueryPaymentLines", "QueryRatings", "QuerySalesDetail", "ReprintLastHandover",
           "ReprintLastRecharge", "SearchBusinessSummary", "SearchMemberRanking", "SearchProblemBills", "SearchRanking",
           "SearchSettledBills", "ShiftHistoryReport", "ShowBusinessSummary", "StartArrival"}},
+        {"the owner's phone view reads only, through the desk queries above that check their rights; its own "
+         "tests check every page's right",
+         {"LoadShiftLines", "LoadStaffPerformance", "LoadTodayOverview"}},
+        {"the owner's phone view: the page rights decided from the session, the rights read afresh per page",
+         {"FirstViewablePage", "LoadOwnerRights", "MayView"}},
         {"fill the merge and split windows from the open rooms; MergeRooms and SplitRooms write",
          {"AddToMergeTree", "ChooseSplitGroup", "GroupMembers", "MergeCandidates", "RebuildMergeTree"}},
         {"checks and helpers that decide a right themselves or compute",

@@ -58,6 +58,19 @@ TEST_P(DatabaseTest, LogRowsAreWrittenOnlyAfterCommit) {
     EXPECT_EQ(rows[0].dateTime(QStringLiteral("xtrz_sj")), QDateTime(QDate(2024, 3, 5), QTime(8, 0, 7)));
 }
 
+TEST_P(DatabaseTest, AReadOnlyConnectionReadsAndRefusesEveryWrite) {
+    db().exec(QStringLiteral("INSERT INTO users (user_bh, user_mc) VALUES ('R1', 'x')"));
+    ConnectionSettings settings = testDatabase().settings();
+    settings.readOnly = true;
+    const std::unique_ptr<Database> reader = Database::open(settings);
+    EXPECT_EQ(reader->scalar(QStringLiteral("SELECT user_mc FROM users WHERE user_bh = 'R1'")).toString(), QStringLiteral("x"));
+    EXPECT_THROW(reader->exec(QStringLiteral("INSERT INTO users (user_bh, user_mc) VALUES ('R2', 'x')")), DbError);
+    EXPECT_THROW(reader->exec(QStringLiteral("UPDATE users SET user_mc = 'y' WHERE user_bh = 'R1'")), DbError);
+    EXPECT_THROW(reader->exec(QStringLiteral("CREATE TABLE owner_scratch (a INTEGER)")), DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT user_mc FROM users WHERE user_bh = 'R1'")).toString(), QStringLiteral("x"));
+    EXPECT_FALSE(db().tableExists(QStringLiteral("owner_scratch")));
+}
+
 TEST_P(DatabaseTest, ValuesRoundTripAsTheirTypes) {
     const QDateTime at(QDate(2024, 3, 5), QTime(23, 59, 58));
     db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm, xfje, jzsj, Jzfp, djq) VALUES (?, ?, ?, ?, ?, ?)"),

@@ -12,6 +12,8 @@ class ManyStationsTest : public EngineTest {};
 TEST_P(ManyStationsTest, SeededDaysAtOnceLoseAndDoubleNothing) {
     const ConnectionSettings& settings = testDatabase().settings();
     ASSERT_EQ(PrepareShop(settings), QString());
+    const QString operatorsWithShifts = QStringLiteral("SELECT COUNT(DISTINCT jbgh) FROM hbgl");
+    const int before = db().scalar(operatorsWithShifts).toInt();  // the demo's own days
     const bool server = GetParam() == Engine::PostgreSQL;
     const int stations = server ? 8 : 4;
     const int operationsEach = server ? 250 : 600;  // some ten seconds of a busy shop each
@@ -23,7 +25,7 @@ TEST_P(ManyStationsTest, SeededDaysAtOnceLoseAndDoubleNothing) {
     EXPECT_TRUE(tally.violations.isEmpty()) << tally.violations.join(QLatin1Char('\n')).toStdString();
     // Every day ran to its handover, and each workstation's shift was recorded once.
     EXPECT_GE(tally.operations, stations * operationsEach * 9 / 10);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT jbgh) FROM hbgl")).toInt(), stations);
+    EXPECT_EQ(db().scalar(operatorsWithShifts).toInt(), before + stations);
 }
 
 INSTANTIATE_ENGINES(ManyStationsTest);

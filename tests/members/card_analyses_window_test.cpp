@@ -36,10 +36,10 @@ protected:
 
     QStringList exportedTitles(QTableView* grid) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("analysis.xls"));
+        const QString path = dir.filePath(QStringLiteral("analysis.txt"));
         std::vector<int> columns(size_t(grid->model()->columnCount()));
         std::iota(columns.begin(), columns.end(), 0);
-        EXPECT_TRUE(ExportGrid(*grid->model(), columns, path).ok);
+        EXPECT_TRUE(ExportGrid(*grid->model(), columns, path, 1).ok);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString::fromUtf8(file.readLine()).remove(QChar(0xFEFF)).trimmed().split(QLatin1Char('\t'));

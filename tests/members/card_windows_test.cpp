@@ -35,35 +35,37 @@ TEST_F(DemoShopWindows, RechargeFollowsTheLevelRatioAndCreditsTheCard) {
     folder.system().setFlag(QStringLiteral("Czclose"), QStringLiteral("Czclose1"), false);
     TFhycz window(database.db(), session, folder, prompter);
     window.show();
+    const Money before = balanceOf("8001");  // what the demo's weeks left on the card
     QTest::keyClicks(window.cardField(), QStringLiteral("8001"));
     QTest::keyClick(window.cardField(), Qt::Key_Return);
     EXPECT_EQ(window.shown(QStringLiteral("会员姓名")), QStringLiteral("张伟"));
-    EXPECT_EQ(window.shown(QStringLiteral("可用余额")), QStringLiteral("500.00"));
+    EXPECT_EQ(window.shown(QStringLiteral("可用余额")), before.toString());
     EXPECT_TRUE(window.creditField()->isReadOnly());  // the silver level fixes its ratio
     QTest::keyClicks(window.cashField(), QStringLiteral("1000"));
-    EXPECT_EQ(window.creditField()->text(), QStringLiteral("900.00"));
+    EXPECT_EQ(window.creditField()->text(), QStringLiteral("1100.00"));
     QApplication::processEvents();
     save(window.grab(), QStringLiteral("recharge-window.png"));
     expectButtonsShown(window);
     window.confirm();
     EXPECT_EQ(prompter.last(), QStringLiteral("储值成功！"));
-    EXPECT_EQ(balanceOf("8001"), Money::fromCents(140000));
+    EXPECT_EQ(balanceOf("8001"), before + Money::fromCents(110000));
     EXPECT_EQ(window.shown(QStringLiteral("会员姓名")), QString());
 }
 
 TEST_F(DemoShopWindows, WithdrawalPaysOutOfTheLoadedCard) {
     TFhyqx window(database.db(), session, folder, prompter);
     window.show();
+    const Money before = balanceOf("8004");
     QTest::keyClicks(window.cardField(), QStringLiteral("8004"));
     QTest::keyClick(window.cardField(), Qt::Key_Return);
-    EXPECT_EQ(window.shown(QStringLiteral("可用余额：")), QStringLiteral("260.00"));
-    window.amountField()->setText(QStringLiteral("260.01"));
+    EXPECT_EQ(window.shown(QStringLiteral("可用余额：")), before.toString());
+    window.amountField()->setText((before + Money::fromCents(1)).toString());
     QTest::keyClick(window.amountField(), Qt::Key_Return);
     EXPECT_EQ(prompter.last(), QStringLiteral("取现金额超过卡内余额！"));
     window.amountField()->setText(QStringLiteral("60"));
     QTest::keyClick(window.amountField(), Qt::Key_Return);
     EXPECT_EQ(prompter.last(), QStringLiteral("取现成功！"));
-    EXPECT_EQ(balanceOf("8004"), Money::fromCents(20000));
+    EXPECT_EQ(balanceOf("8004"), before - Money::fromCents(6000));
 }
 
 TEST_F(DemoShopWindows, TheSwipeHandsTheMemberAndTheCardAmountToTheCheckout) {
@@ -174,6 +176,7 @@ TEST_F(DemoShopWindows, TheReaderSettingsKeepOneKindAndSealTheCode) {
 }
 
 TEST_F(DemoShopWindows, ReplacementMovesTheMemberToANewCardAndPointsDefaultToAll) {
+    const Money before = balanceOf("8003");
     TFhykgh replace(database.db(), session, folder, prompter);
     replace.show();
     QLineEdit* old = replace.field(QStringLiteral("卡号/自编号/姓名："));
@@ -183,14 +186,16 @@ TEST_F(DemoShopWindows, ReplacementMovesTheMemberToANewCardAndPointsDefaultToAll
     EXPECT_EQ(replace.field(QStringLiteral("卡自编号："))->text(), QStringLiteral("9003"));
     replace.confirm();
     EXPECT_EQ(prompter.last(), QStringLiteral("会员卡更换成功！"));
-    EXPECT_EQ(balanceOf("9003"), Money::fromCents(300000));  // the balance stays with the member
+    EXPECT_EQ(balanceOf("9003"), before);  // the balance stays with the member
 
-    database.db().exec(QStringLiteral("UPDATE hy SET dqjf = 25 WHERE hybh = '8005'"));
+    // The points the demo's bills earned 8005, all of them offered for redemption.
+    const int earned = database.db().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE hybh = '8005'")).toInt();
+    ASSERT_GT(earned, 0);
     TFcjjf points(database.db(), session, folder, prompter);
     points.show();
     points.cardField()->setText(QStringLiteral("8005"));
     points.findMember();
-    EXPECT_EQ(points.amountField()->text(), QStringLiteral("-25"));
+    EXPECT_EQ(points.amountField()->text(), QStringLiteral("-%1").arg(earned));
     points.remarkField()->setPlainText(QStringLiteral("兑换"));
     points.save();
     EXPECT_EQ(prompter.last(), QStringLiteral("操作成功！"));

@@ -153,9 +153,10 @@ TEST_P(MemberWindowTest, MemberWindowSearchesOnEveryKeyAndDeletesWithTheDeleteKe
     QTest::keyClicks(window.searchField(), QStringLiteral("2"));
     ASSERT_EQ(window.rowCount(), 1);
 
-    // The demo's history may have this member's recharges and payments, which keep a member.
+    // The demo's history has this member's recharges, payments and points, which keep a member.
     for (const char* history : {"DELETE FROM hycz WHERE CzHyId IN (SELECT Id FROM hy WHERE hybh = '8002')",
-                                "DELETE FROM Fkmx WHERE Fkkhbh IN (SELECT Id FROM hy WHERE hybh = '8002')"})
+                                "DELETE FROM Fkmx WHERE Fkkhbh IN (SELECT Id FROM hy WHERE hybh = '8002')",
+                                "DELETE FROM JFmx WHERE Hyid IN (SELECT Id FROM hy WHERE hybh = '8002')"})
         db().exec(QString::fromUtf8(history));
     prompter.answer(true);
     QTest::keyClick(window.grid(), Qt::Key_Delete);

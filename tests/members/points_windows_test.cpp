@@ -103,5 +103,5 @@ TEST_F(DemoShopWindows, TheRangeFiltersFillTheMemberListWithTheirMembers) {
     points.fromBox()->setChecked(false);
     points.toValue()->setValue(-1);
     points.confirm();
-    EXPECT_TRUE(points.members().empty());  // the demo members start at 0 points
+    EXPECT_TRUE(points.members().empty());  // the demo members earned points, none is below zero
 }

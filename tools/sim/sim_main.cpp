@@ -13,7 +13,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QMap>
 #include <cstdio>
 
 namespace {
@@ -25,23 +24,6 @@ class NoPrinter : public ReportOutput {
 public:
     OpResult print(const ReportJob&) override { return OpResult::success(); }
 };
-
-// "host=... port=... dbname=... user=... password=...", as libpq writes it.
-ConnectionSettings serverSettings(const QString& words, const QString& schema) {
-    QMap<QString, QString> p;
-    for (const QString& pair : words.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (const int eq = pair.indexOf(QLatin1Char('=')); eq > 0)
-            p.insert(pair.left(eq), pair.mid(eq + 1));
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    s.host = p.value(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
-    s.port = p.value(QStringLiteral("port"), QStringLiteral("5432")).toInt();
-    s.databaseName = p.value(QStringLiteral("dbname"), QStringLiteral("QAr"));
-    s.user = p.value(QStringLiteral("user"), QStringLiteral("sa"));
-    s.password = p.value(QStringLiteral("password"), QString::fromLocal8Bit(qgetenv("PGPASSWORD")));
-    s.searchPath = schema;
-    return s;
-}
 
 }  // namespace
 
@@ -80,7 +62,7 @@ int main(int argc, char** argv) {
     try {
         ConnectionSettings settings;
         if (parser.isSet(pg)) {
-            settings = serverSettings(parser.value(pg), parser.value(schema));
+            settings = ServerSettingsFromWords(parser.value(pg), parser.value(schema));
         } else if (parser.isSet(sqlite)) {
             settings.sqliteFile = parser.value(sqlite);
         } else {

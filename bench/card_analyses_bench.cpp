@@ -3,6 +3,7 @@
 // through its window (query and model). Prints the query plans once per engine. PostgreSQL runs
 // beside SQLite when QARVO_TEST_PG names a server.
 #include "admin/session.h"
+#include "data/archive_sums.h"
 #include "members/card_analyses.h"
 #include "members/card_analyses_window.h"
 #include "support/scripted_prompter.h"
@@ -84,11 +85,13 @@ struct YearOfCards {
                                      voucher ? QVariant() : QVariant(i % 3 ? 1.2 : 1.5), spreadOverYear(i, kPayments),
                                      QStringLiteral("001")};
                    });
-        if (engine == Engine::PostgreSQL)  // the visibility map lets the plan read the index alone
-            for (const char* table : {"hy", "hycz", "Fkmx", "zkfs"})
-                db.exec(QStringLiteral("VACUUM ANALYZE %1").arg(QString::fromLatin1(table)));
-        printPlan(QStringLiteral("balance analysis"), BalanceAnalysisStatement(db.dialect(), kYear, {}));
-        printPlan(QStringLiteral("allocation"), AllocationStatement(db.dialect(), kYear, kYear, {}));
+        // The visibility map lets the plan read the index alone; the members' totals, rewritten by
+        // the triggers of every insert above, lose their dead rows as autovacuum takes them.
+        if (engine == Engine::PostgreSQL)
+            for (const QString& table : QStringList{"hy", "hycz", "Fkmx", "zkfs"} + ArchiveSumTableNames())
+                db.exec(QStringLiteral("VACUUM ANALYZE ") + table);
+        printPlan(QStringLiteral("balance analysis"), BalanceAnalysisStatement(db.dialect(), kYear, {}, HistoryRead{true}));
+        printPlan(QStringLiteral("allocation"), AllocationStatement(db.dialect(), kYear, kYear, {}, HistoryRead{true}));
     }
 
     void printPlan(const QString& what, const AnalysisStatement& statement) {
@@ -159,6 +162,51 @@ void BM_AllocationQueryOfAYear(benchmark::State& state) {
             benchmark::DoNotOptimize(AllocateCardMoney(y->database.db(), y->session, kYear, kYear, {}).rows.size());
 }
 BENCHMARK(BM_AllocationQueryOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every value of every row read by its place, as a hand-written client reads it: texts, the
+// issue time, amounts as numbers.
+size_t readOut(Database& db, const QString& sql, const Params& params) {
+    size_t values = 0;
+    db.forEachRow(sql, params, [&](const QSqlQuery& q) {
+        values += static_cast<size_t>(StoredDateTime(q.value(3)).isValid());
+        for (int i = 0; i < 8; ++i)
+            if (i < 3)
+                values += static_cast<size_t>(!q.value(i).toString().isEmpty());
+            else if (i > 3)
+                values += static_cast<size_t>(q.value(i).toDouble() != 0);
+    });
+    return values;
+}
+
+// The floors: the same rows written by hand over the same tables (members, levels and the
+// members' totals; nothing lies outside the year), without the statements' rounding to cents or
+// the filters.
+void BM_BalanceFloor(benchmark::State& state) {
+    if (YearOfCards* y = yearOf(state))
+        for (auto _ : state)
+            benchmark::DoNotOptimize(readOut(
+                y->database.db(),
+                QStringLiteral("SELECT h.Id, h.hybh, h.hyxm, h.Created, h.Kcsje, h.czje, c.cz, f.je FROM hy h "
+                               "LEFT JOIN hycz_member_total_sums c ON c.CzHyId = h.Id "
+                               "LEFT JOIN (SELECT Fkkhbh, SUM(je) AS je FROM fkmx_member_total_sums GROUP BY Fkkhbh) f ON f.Fkkhbh = h.Id "
+                               "WHERE h.Created >= ? AND h.Created <= ? ORDER BY h.Created, h.Id"),
+                {kYear.from, kYear.to}));
+}
+BENCHMARK(BM_BalanceFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_AllocationFloor(benchmark::State& state) {
+    if (YearOfCards* y = yearOf(state))
+        for (auto _ : state)
+            benchmark::DoNotOptimize(readOut(
+                y->database.db(),
+                QStringLiteral("SELECT h.Id, h.hybh, h.hyxm, h.Created, p.base, SUM(p.qc), SUM(p.kye), SUM(p.xfe) FROM ("
+                               "SELECT b.Id AS member, z.zkbl AS base, b.Kcsje AS qc, b.czje - b.Kcsje AS kye, 0 AS xfe FROM hy b "
+                               "JOIN zkfs z ON z.zkfsbm = b.hydj WHERE b.Created >= ? AND b.Created <= ? "
+                               "UNION ALL SELECT Fkkhbh, Fkzs, 0, 0, je FROM fkmx_member_total_sums) p JOIN hy h ON h.Id = p.member "
+                               "GROUP BY h.Id, h.hybh, h.hyxm, h.Created, p.base ORDER BY h.Created, h.Id, p.base"),
+                {kYear.from, kYear.to}));
+}
+BENCHMARK(BM_AllocationFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BalanceAnalysisOfAYear(benchmark::State& state) {
     runWindow<TFkjefx>(state, [](TFkjefx& w) { w.setPeriod(kYear); });

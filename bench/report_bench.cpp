@@ -159,6 +159,37 @@ void BM_ItemRanking(benchmark::State& state) { ranking(state, 0); }
 void BM_CategoryRanking(benchmark::State& state) { ranking(state, 1); }
 void BM_MemberRanking(benchmark::State& state) { ranking(state, 2); }
 
+// The member ranking's floor: the same rows written by hand over the same month sums of the bills
+// (both periods are whole months), each value read out as the ranking reads it.
+void BM_MemberRankingFloor(benchmark::State& state) {
+    Database* db = databaseOf(state);
+    if (!db)
+        return;
+    const ReportPeriod period = periodOf(state.range(0));
+    const Params months{QDateTime(QDate(period.from.date().year(), period.from.date().month(), 1), QTime(0, 0)),
+                        QDateTime(QDate(period.to.date().year(), period.to.date().month(), 1), QTime(0, 0))};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readOut(db->query(
+            QStringLiteral("SELECT zdkhbh, zdkhxm, SUM(xf) AS xf, SUM(yh) AS yh, SUM(ys) AS ys, SUM(zs) AS zs, SUM(md) AS md, "
+                           "SUM(ml) AS ml FROM jzzd_month_sums WHERE period_start >= ? AND period_start <= ? AND zdkhxm <> '无' "
+                           "GROUP BY zdkhbh, zdkhxm ORDER BY xf DESC, zdkhbh"),
+            months)));
+}
+
+// The plain aggregation over the bills, as the member ranking read them before the sums.
+void BM_MemberRankingPlainBills(benchmark::State& state) {
+    Database* db = databaseOf(state);
+    if (!db)
+        return;
+    const ReportPeriod period = periodOf(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readOut(db->query(
+            QStringLiteral("SELECT zdkhbh, zdkhxm, SUM(xfje) AS xf, SUM(yhje) AS yh, SUM(ysje) AS ys, SUM(zsje) AS zs, "
+                           "SUM(mdje) AS md, SUM(mlje) AS ml FROM Jzzd WHERE zdkhxm <> '无' AND jzsj >= ? AND jzsj <= ? "
+                           "GROUP BY zdkhbh, zdkhxm ORDER BY xf DESC, zdkhbh"),
+            {period.from, period.to})));
+}
+
 // The item ranking with a guest text: only the lines know the guest.
 void BM_ItemRankingByGuest(benchmark::State& state) {
     Database* db = databaseOf(state);
@@ -187,6 +218,8 @@ BENCHMARK(BM_SummaryBooked)->Apply(periods);
 BENCHMARK(BM_ItemRanking)->Apply(periods);
 BENCHMARK(BM_CategoryRanking)->Apply(periods);
 BENCHMARK(BM_MemberRanking)->Apply(periods);
+BENCHMARK(BM_MemberRankingFloor)->Apply(periods);
+BENCHMARK(BM_MemberRankingPlainBills)->Apply(periods);
 BENCHMARK(BM_ItemRankingByGuest)->Apply(periods);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/write_transaction.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <string>
 
 namespace qarvo {
@@ -29,8 +30,51 @@ const ArchiveSumSource& PaymentSums() {
     return source;
 }
 
+const ArchiveSumSource& BillSums() {
+    static const ArchiveSumSource source{
+        "Jzzd",
+        "jzsj",
+        "jzzd",
+        {{"zdkhbh"}, {"zdkhxm"}, {"zdxmjp"}},
+        {{"xf", "COALESCE(r.xfje, 0)"},
+         {"yh", "COALESCE(r.yhje, 0)"},
+         {"ys", "COALESCE(r.ysje, 0)"},
+         {"zs", "COALESCE(r.zsje, 0)"},
+         {"md", "COALESCE(r.mdje, 0)"},
+         {"ml", "COALESCE(r.mlje, 0)"}},
+        {"xfje", "yhje", "ysje", "zsje", "mdje", "mlje"},
+        {SumGrain::Day, SumGrain::Month},
+        "Zdh",
+    };
+    return source;
+}
+
+const ArchiveSumSource& MemberRechargeSums() {
+    static const ArchiveSumSource source{
+        "hycz", "CzCreated", "hycz_member", {{"CzHyId"}}, {{"cz", "COALESCE(r.Czczje, 0)"}}, {"Czczje"}, {SumGrain::Total}, "Czdh"};
+    return source;
+}
+
+const ArchiveSumSource& MemberPaymentSums() {
+    static const ArchiveSumSource source{
+        "Fkmx", "Created", "fkmx_member", {{"Fkkhbh"}, {"Fkzs", true}}, {{"je", "COALESCE(r.fkje, 0)"}}, {"fkje"}, {SumGrain::Total}};
+    return source;
+}
+
+const std::vector<const ArchiveSumSource*>& ArchiveSumSources() {
+    static const std::vector<const ArchiveSumSource*> sources{&LineSums(), &PaymentSums(), &BillSums(), &MemberRechargeSums(),
+                                                              &MemberPaymentSums()};
+    return sources;
+}
+
 QString SumTable(const ArchiveSumSource& source, SumGrain grain) {
-    return QString::fromLatin1(source.prefix) + (grain == SumGrain::Day ? QStringLiteral("_day_sums") : QStringLiteral("_month_sums"));
+    const QString prefix = QString::fromLatin1(source.prefix);
+    switch (grain) {
+    case SumGrain::Day: return prefix + QStringLiteral("_day_sums");
+    case SumGrain::Month: return prefix + QStringLiteral("_month_sums");
+    case SumGrain::Total: break;
+    }
+    return prefix + QStringLiteral("_total_sums");
 }
 
 QString SumKeyValueSql(const SumKey& key, const QString& alias) {
@@ -55,8 +99,6 @@ int NullKeyMask(const ArchiveSumSource& source, const QStringList& columns) {
 }
 
 namespace {
-
-const ArchiveSumSource* const kSources[] = {&LineSums(), &PaymentSums()};
 
 // Column lists of a sums table, in table order.
 QStringList keyColumns(const ArchiveSumSource& s) {
@@ -103,6 +145,8 @@ const TableDef& sumTableDef(const ArchiveSumSource& s, SumGrain grain) {
 
 // Start of the day or month of a time expression, as the sums table stores it.
 QString bucketSql(const Dialect& d, SumGrain grain, const QString& at) {
+    if (grain == SumGrain::Total)
+        return d.engine() == Engine::PostgreSQL ? QStringLiteral("TIMESTAMP '2000-01-01 00:00:00'") : QStringLiteral("'2000-01-01 00:00:00'");
     if (d.engine() == Engine::PostgreSQL)
         return QStringLiteral("date_trunc('%1', %2)").arg(grain == SumGrain::Day ? QStringLiteral("day") : QStringLiteral("month"), at);
     return grain == SumGrain::Day ? QStringLiteral("(substr(%1, 1, 10) || ' 00:00:00')").arg(at)
@@ -180,14 +224,15 @@ QString sqliteRemoveRow(const ArchiveSumSource& s, const Dialect& d, SumGrain gr
         .arg(table, sets.join(QStringLiteral(", ")), match.join(QStringLiteral(" AND ")), values.front());
 }
 
+// By the sums' prefix: one table may feed several sources (the first ones' prefix is their table).
 QString triggerName(const ArchiveSumSource& s, const char* suffix) {
-    return QString::fromLatin1(s.table).toLower() + QStringLiteral("_sums_") + QString::fromLatin1(suffix);
+    return QString::fromLatin1(s.prefix) + QStringLiteral("_sums_") + QString::fromLatin1(suffix);
 }
 
 QStringList sqliteTriggers(const ArchiveSumSource& s, const Dialect& d) {
     const QString table = QString::fromLatin1(s.table);
     QString adds, removes;
-    for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
+    for (SumGrain g : s.grains) {
         adds += sqliteAddRow(s, d, g);
         removes += sqliteRemoveRow(s, d, g);
     }
@@ -240,12 +285,15 @@ QStringList pgTriggers(const ArchiveSumSource& s, const Dialect& d) {
         oldSide << QStringLiteral("o.") + c;
         newSide << QStringLiteral("n.") + c;
     }
-    const QString changedJoin = QStringLiteral(" FROM old_rows o JOIN new_rows n ON n.row_key = o.row_key WHERE ROW(%1) IS DISTINCT FROM ROW(%2))")
-                                    .arg(oldSide.join(QStringLiteral(", ")), newSide.join(QStringLiteral(", ")));
-    const QString changedOld = QStringLiteral("(SELECT o.*") + changedJoin;
-    const QString changedNew = QStringLiteral("(SELECT n.*") + changedJoin;
+    // A row counts as changed unless the other side holds it, by its unique key, unchanged; so a
+    // changed key moves the row too.
+    const QString key = QString::fromLatin1(s.rowKey);
+    const QString unchanged = QStringLiteral("n.%1 = o.%1 AND ROW(%2) IS NOT DISTINCT FROM ROW(%3)")
+                                  .arg(key, oldSide.join(QStringLiteral(", ")), newSide.join(QStringLiteral(", ")));
+    const QString changedOld = QStringLiteral("(SELECT o.* FROM old_rows o WHERE NOT EXISTS (SELECT 1 FROM new_rows n WHERE %1))").arg(unchanged);
+    const QString changedNew = QStringLiteral("(SELECT n.* FROM new_rows n WHERE NOT EXISTS (SELECT 1 FROM old_rows o WHERE %1))").arg(unchanged);
     QString added, removed, changed;
-    for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
+    for (SumGrain g : s.grains) {
         added += pgAdd(s, d, g, QStringLiteral("new_rows"));
         removed += pgRemove(s, d, g, QStringLiteral("old_rows"));
         changed += pgRemove(s, d, g, changedOld) + pgAdd(s, d, g, changedNew);
@@ -284,15 +332,15 @@ int triggersPresent(Database& db, const ArchiveSumSource& s) {
 
 QStringList ArchiveSumTableNames() {
     QStringList names;
-    for (const ArchiveSumSource* s : kSources)
-        for (SumGrain g : {SumGrain::Day, SumGrain::Month})
+    for (const ArchiveSumSource* s : ArchiveSumSources())
+        for (SumGrain g : s->grains)
             names << SumTable(*s, g).toLower();
     return names;
 }
 
 QStringList ArchiveSumTriggerNames() {
     QStringList names;
-    for (const ArchiveSumSource* s : kSources)
+    for (const ArchiveSumSource* s : ArchiveSumSources())
         for (const char* suffix : {"ai", "ad", "au"})
             names << triggerName(*s, suffix);
     return names;
@@ -300,8 +348,8 @@ QStringList ArchiveSumTriggerNames() {
 
 void CreateArchiveSums(Database& db) {
     RunWriteTransaction(db, [&] {
-        for (const ArchiveSumSource* s : kSources) {
-            for (SumGrain g : {SumGrain::Day, SumGrain::Month}) {
+        for (const ArchiveSumSource* s : ArchiveSumSources()) {
+            for (SumGrain g : s->grains) {
                 const TableDef& def = sumTableDef(*s, g);
                 if (!db.tableExists(QString::fromLatin1(def.name)))
                     db.exec(Schema::createTableSql(db, def));
@@ -315,7 +363,7 @@ void CreateArchiveSums(Database& db) {
 }
 
 void DropArchiveSumTriggers(Database& db) {
-    for (const ArchiveSumSource* s : kSources)
+    for (const ArchiveSumSource* s : ArchiveSumSources())
         for (const char* suffix : {"ai", "ad", "au"})
             db.exec(db.engine() == Engine::SQLite
                         ? QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(*s, suffix)
@@ -324,13 +372,18 @@ void DropArchiveSumTriggers(Database& db) {
 
 void RebuildArchiveSums(Database& db) {
     RunWriteTransaction(db, [&] {
-        for (const ArchiveSumSource* s : kSources) {
-            const QString day = SumTable(*s, SumGrain::Day);
-            const QString month = SumTable(*s, SumGrain::Month);
-            db.exec(QStringLiteral("DELETE FROM ") + day);
-            db.exec(QStringLiteral("DELETE FROM ") + month);
-            db.exec(QStringLiteral("INSERT INTO %1 (%2) %3")
-                        .arg(day, allColumns(*s), groupedRowsSql(*s, db.dialect(), SumGrain::Day, QString::fromLatin1(s->table))));
+        for (const ArchiveSumSource* s : ArchiveSumSources()) {
+            const auto has = [&](SumGrain g) { return std::find(s->grains.begin(), s->grains.end(), g) != s->grains.end(); };
+            for (SumGrain g : s->grains) {
+                const QString table = SumTable(*s, g);
+                db.exec(QStringLiteral("DELETE FROM ") + table);
+                if (g == SumGrain::Month && has(SumGrain::Day))
+                    continue;  // added up from the days below
+                db.exec(QStringLiteral("INSERT INTO %1 (%2) %3")
+                            .arg(table, allColumns(*s), groupedRowsSql(*s, db.dialect(), g, QString::fromLatin1(s->table))));
+            }
+            if (!has(SumGrain::Day) || !has(SumGrain::Month))
+                continue;
             // Months add up their days.
             QStringList columns{bucketSql(db.dialect(), SumGrain::Month, QStringLiteral("period_start"))};
             const QStringList keys = keyColumns(*s);
@@ -338,14 +391,15 @@ void RebuildArchiveSums(Database& db) {
             for (const QString& c : measureColumns(*s))
                 columns << QStringLiteral("SUM(%1)").arg(c);
             db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 GROUP BY %5")
-                        .arg(month, allColumns(*s), columns.join(QStringLiteral(", ")), day, groupPositions(*s)));
+                        .arg(SumTable(*s, SumGrain::Month), allColumns(*s), columns.join(QStringLiteral(", ")),
+                             SumTable(*s, SumGrain::Day), groupPositions(*s)));
         }
     });
 }
 
 bool ArchiveSumsInPlace(Database& db) {
-    for (const ArchiveSumSource* s : kSources) {
-        for (SumGrain g : {SumGrain::Day, SumGrain::Month})
+    for (const ArchiveSumSource* s : ArchiveSumSources()) {
+        for (SumGrain g : s->grains)
             if (!db.tableExists(SumTable(*s, g)))
                 return false;
         if (triggersPresent(db, *s) != 3)

@@ -1,8 +1,10 @@
 #pragma once
-// Per-day and per-month sums of the archived lines (lbxf by jzsj) and payments (Fkmx by Created),
-// so a report reads a year as twelve month rows instead of a million lines. Triggers on the
-// archive keep them exact inside whatever transaction writes it (settlement, cancellation,
-// clearing), so no caller has to remember them.
+// Per-day and per-month sums of the archived lines (lbxf by jzsj), payments (Fkmx by Created) and
+// bills (Jzzd by jzsj), so a report reads a year as twelve month rows instead of a million lines;
+// and each member's all-time totals of recharges (hycz) and card payments (Fkmx), so a card
+// analysis reads one row per member and only the few lines after its period. Triggers on the
+// source tables keep them exact inside whatever transaction writes them (settlement,
+// cancellation, clearing, recharge), so no caller has to remember them.
 
 #include <QString>
 #include <vector>
@@ -15,6 +17,10 @@ struct SumKey {
     const char* column;
     bool number = false;  // stored as 0 instead of '' when the line has NULL
 };
+
+// Day and month rows keyed by the start of the period; Total rows hold all time in one
+// period_start of its own (kTotalPeriodStart).
+enum class SumGrain { Day, Month, Total };
 
 struct SumMeasure {
     const char* column;      // column of the sums table
@@ -30,12 +36,19 @@ struct ArchiveSumSource {
     std::vector<SumKey> keys;
     std::vector<SumMeasure> measures;
     std::vector<const char*> measuredColumns;  // archive columns the measures read
+    std::vector<SumGrain> grains = {SumGrain::Day, SumGrain::Month};
+    const char* rowKey = "row_key";  // unique per row: pairs a row's old and new side in an update
 };
 
 const ArchiveSumSource& LineSums();     // lbxf by jzsj
 const ArchiveSumSource& PaymentSums();  // Fkmx by Created
+const ArchiveSumSource& BillSums();     // Jzzd by jzsj, per member key and name
+// All-time totals per member of the rows that have a time (the analyses count no row without).
+const ArchiveSumSource& MemberRechargeSums();  // hycz per CzHyId
+const ArchiveSumSource& MemberPaymentSums();   // Fkmx per Fkkhbh and Fkzs
+// Every source, in the order the triggers and rebuilds go.
+const std::vector<const ArchiveSumSource*>& ArchiveSumSources();
 
-enum class SumGrain { Day, Month };
 QString SumTable(const ArchiveSumSource& source, SumGrain grain);
 
 // SQL over an archive row aliased |alias|: the stored key value and the null_keys mask.

@@ -2,7 +2,8 @@
 // The two read-only analyses of stored card money: the balance a card's history gives next to its
 // stored balance ("卡余额动态分析"), and the split of card balances and card spending into real
 // money and bonus by the stored-value ratio ("卡金额消费分摊表"). Each is one SELECT over hy and
-// aggregates of hycz and Fkmx; nothing is written, so two stations never share rows.
+// aggregates of hycz and Fkmx (or of their member totals); nothing is written, so two stations
+// never share rows.
 
 #include "data/money.h"
 #include "data/result.h"
@@ -32,9 +33,21 @@ struct AnalysisStatement {
     QString sql;
     Params params;
 };
-AnalysisStatement BalanceAnalysisStatement(const Dialect& dialect, const ReportPeriod& issued, const CardAnalysisFilter& filter);
+// How a statement reads the card history: the lines of the counted time, or each member's
+// all-time totals (kept by triggers) less the lines outside the counted time. Both give the same
+// rows; the totals read far less when the counted time holds most of the history.
+struct HistoryRead {
+    bool throughTotals = false;
+    bool linesBefore = false;  // through the totals: lines lie before the counted time
+    bool linesAfter = false;   // and after it
+};
+AnalysisStatement BalanceAnalysisStatement(const Dialect& dialect, const ReportPeriod& issued, const CardAnalysisFilter& filter,
+                                           const HistoryRead& read);
 AnalysisStatement AllocationStatement(const Dialect& dialect, const ReportPeriod& issued, const ReportPeriod& spending,
-                                      const CardAnalysisFilter& filter);
+                                      const CardAnalysisFilter& filter, const HistoryRead& read);
+// The read with fewer lines for history counted from |from| (none: from the first line) to |to|:
+// the month sums of the payment lines judge, and only the sides outside that hold lines are read.
+HistoryRead CheaperHistoryRead(Database& db, const std::optional<QDateTime>& from, const QDateTime& to);
 
 // The note shown above the balance analysis: only cards issued after the schema got its analysis
 // columns (ver.verDate) have a complete history.

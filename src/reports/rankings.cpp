@@ -87,16 +87,15 @@ RankingResult rank(Database& db, const RankingFilter& filter, const QStringList&
     return out;
 }
 
-MemberRanking memberFrom(const Row& row) {
+// Columns by their place in the member statement; a year of members read through Row would cost
+// more than the statement.
+MemberRanking memberAt(const QSqlQuery& q) {
     MemberRanking m;
-    m.memberKey = row.text(QStringLiteral("zdkhbh"));
-    m.name = row.text(QStringLiteral("zdkhxm"));
-    m.consumption = row.money(QStringLiteral("xf"));
-    m.discount = row.money(QStringLiteral("yh"));
-    m.due = row.money(QStringLiteral("ys"));
-    m.given = row.money(QStringLiteral("zs"));
-    m.free = row.money(QStringLiteral("md"));
-    m.rounding = row.money(QStringLiteral("ml"));
+    m.memberKey = q.value(0).toString().trimmed();
+    m.name = q.value(1).toString().trimmed();
+    Money* const amounts[] = {&m.consumption, &m.discount, &m.due, &m.given, &m.free, &m.rounding};
+    for (int i = 0; i < 6; ++i)
+        *amounts[i] = StoredMoney(q.value(2 + i), QStringLiteral("amount"));
     return m;
 }
 
@@ -105,6 +104,33 @@ QString memberBillWhere(const ReportPeriod& period, RankingTimeKind kind, Params
     QString where = QStringLiteral(" FROM Jzzd WHERE zdkhxm <> '无'");
     AddPeriod(billTimeColumn(kind), period, where, params);
     return where;
+}
+
+const QStringList& memberMeasures() {
+    static const QStringList measures{QStringLiteral("xf"), QStringLiteral("yh"), QStringLiteral("ys"),
+                                      QStringLiteral("zs"), QStringLiteral("md"), QStringLiteral("ml")};
+    return measures;
+}
+
+// The bills of the period by member: the bill sums answer the checkout time; another time column
+// reads the bills. Keys come back as stored, NULL as '' with its null_keys bit, so the conditions
+// stand outside the pieces and a NULL name stays out as it does in the bills.
+QString memberRankingSql(const Dialect& dialect, const ReportPeriod& period, RankingTimeKind kind, const QString& guest,
+                         Params& params) {
+    const QStringList member{QStringLiteral("zdkhbh"), QStringLiteral("zdkhxm")};
+    SumRequest request{&BillSums(), member + QStringList{QStringLiteral("zdxmjp")}, memberMeasures(), {}, {}, {}};
+    if (kind != RankingTimeKind::Settled)
+        request.lineTimeColumn = billTimeColumn(kind);
+    const QString pieces = SumRowsSql(request, period, params);
+    QString where = QStringLiteral(" WHERE zdkhxm <> '无' AND (null_keys & %1) = 0").arg(NullKeyMask(BillSums(), {QStringLiteral("zdkhxm")}));
+    AddContainsAny(dialect, guest, {QStringLiteral("zdkhbh"), QStringLiteral("zdkhxm"), QStringLiteral("zdxmjp")}, where, params,
+                   QStringLiteral("zdkhbh"));
+    QStringList sums;
+    for (const QString& m : memberMeasures())
+        sums << QStringLiteral("COALESCE(SUM(%1), 0) AS %1").arg(m);
+    return QStringLiteral("SELECT zdkhbh, zdkhxm, %1 FROM (%2) bills%3 GROUP BY zdkhbh, zdkhxm, (null_keys & %4) ORDER BY ROUND(COALESCE(SUM(xf), 0) * 100) DESC, zdkhbh")
+        .arg(sums.join(QStringLiteral(", ")), pieces, where)
+        .arg(NullKeyMask(BillSums(), member));
 }
 
 }  // namespace
@@ -155,19 +181,19 @@ MemberRankingResult QueryMemberRanking(Database& db, const Session& session, con
         return out;
     }
     Params params;
-    QString where = memberBillWhere(period, kind, params);
-    AddContainsAny(db.dialect(), guest, {QStringLiteral("zdkhbh"), QStringLiteral("zdkhxm"), QStringLiteral("zdxmjp")}, where,
-                   params, QStringLiteral("zdkhbh"));
-    const QString sums = QStringLiteral(
-        "COALESCE(SUM(xfje), 0) AS xf, COALESCE(SUM(yhje), 0) AS yh, COALESCE(SUM(ysje), 0) AS ys, "
-        "COALESCE(SUM(zsje), 0) AS zs, COALESCE(SUM(mdje), 0) AS md, COALESCE(SUM(mlje), 0) AS ml");
+    const QString sql = memberRankingSql(db.dialect(), period, kind, guest, params);
     try {
-        for (const Row& row : db.query(QStringLiteral("SELECT zdkhbh, zdkhxm, ") + sums + where +
-                                           QStringLiteral(" GROUP BY zdkhbh, zdkhxm ORDER BY xf DESC, zdkhbh"),
-                                       params))
-            out.rows.push_back(memberFrom(row));
-        if (const std::optional<Row> total = db.queryOne(QStringLiteral("SELECT '' AS zdkhbh, '' AS zdkhxm, ") + sums + where, params))
-            out.sums = memberFrom(*total);
+        db.forEachRow(sql, params, [&](const QSqlQuery& q) {
+            out.rows.push_back(memberAt(q));
+            MemberRanking& sums = out.sums;
+            const MemberRanking& m = out.rows.back();
+            sums.consumption += m.consumption;
+            sums.discount += m.discount;
+            sums.due += m.due;
+            sums.given += m.given;
+            sums.free += m.free;
+            sums.rounding += m.rounding;
+        });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("QueryMemberRanking"), e);
         MemberRankingResult failed;

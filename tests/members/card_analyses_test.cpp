@@ -1,3 +1,5 @@
+#include "data/archive_sums.h"
+#include "data/database.h"
 #include "data/messages.h"
 #include "members/card_analyses.h"
 #include "support/signed_in_test.h"
@@ -208,6 +210,95 @@ TEST_P(CardAnalysesTest, TheNoteNamesWhenTheHistoryBegins) {
     EXPECT_EQ(BalanceAnalysisNote(db()),
               QStringLiteral("尊敬的客户,该功能仅适合2023-06-01 08:30:00后发出的会员卡;以前的(这部分可能分析的有部分不正确)"
                              "会员分析的结果仅作参考,以卡内金额为准,请谅解!"));
+}
+
+namespace {
+
+// A statement's rows as text: amounts and bases to three places, times as ISO text.
+QStringList statementRows(Database& db, const AnalysisStatement& statement) {
+    QStringList rows;
+    for (const Row& row : db.query(statement.sql, statement.params)) {
+        QStringList texts;
+        for (int i = 0; i < row.record().count(); ++i) {
+            const QVariant v = row.record().value(i);
+            texts << (v.isNull() ? QStringLiteral("null")
+                      : i < 3    ? v.toString().trimmed()
+                      : i == 3   ? StoredDateTime(v).toString(Qt::ISODate)
+                                 : QString::number(v.toDouble(), 'f', 3));
+        }
+        rows << texts.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Every member total as text, in key order: what the triggers left.
+QStringList memberTotals(Database& db) {
+    QStringList rows;
+    for (const ArchiveSumSource* source : {&MemberRechargeSums(), &MemberPaymentSums()}) {
+        QStringList keys;
+        for (const SumKey& k : source->keys)
+            keys << QString::fromLatin1(k.column);
+        const QString measure = QString::fromLatin1(source->measures.front().column);
+        for (const Row& row : db.query(QStringLiteral("SELECT %1, null_keys, lines, %2 FROM %3 ORDER BY %1, null_keys")
+                                           .arg(keys.join(QStringLiteral(", ")), measure, SumTable(*source, SumGrain::Total)))) {
+            QStringList texts;
+            for (const QString& k : keys)
+                texts << row.text(k);
+            rows << (texts << row.text(QStringLiteral("null_keys")) << row.text(QStringLiteral("lines")) << row.money(measure).toString())
+                        .join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The members' totals, kept by the triggers through inserts, changes, moves and deletions, less
+// the lines outside the counted time, give the rows the lines themselves give, for any period.
+TEST_P(CardAnalysesTest, MemberTotalsGiveWhatTheLinesGive) {
+    addRecharge("M", 200, 240, "2024-02-10 09:00:00");
+    addRecharge("N", 80, 100, "2024-03-20 10:00:00");
+    addRecharge("N", 10, 10, "2024-04-02 10:00:00");
+    addPayment("M", "储值卡", 18.5, 1.2, "2024-02-11 12:00:00");
+    addPayment("M", "代金券", 20, std::nullopt, "2024-03-06 12:00:00");
+    addPayment("N", "储值卡", 40, 1.5, "2024-04-03 12:00:00");
+    addPayment("N", "储值卡", 7, 1.2, "2024-03-25 12:00:00");
+    db().exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Fkkhbh, Fkzs) VALUES ('U1', '储值卡', 99, 'M', 1.2)"));  // no time
+    db().exec(QStringLiteral("UPDATE hycz SET CzCreated = ? WHERE CzHyId = 'N' AND Czczje = 100"), {at("2024-02-28 10:00:00")});
+    db().exec(QStringLiteral("UPDATE hycz SET Czczje = Czczje + 5, CzHyId = 'M' WHERE CzHyId = 'N' AND Czczje = 10"));
+    db().exec(QStringLiteral("UPDATE Fkmx SET Fkkhbh = 'N', Fkzs = 1.5 WHERE fkje = 18.5"));
+    db().exec(QStringLiteral("UPDATE Fkmx SET Created = ? WHERE fkje = 7"), {at("2024-04-01 00:00:00")});
+    db().exec(QStringLiteral("DELETE FROM Fkmx WHERE fkje = 40"));
+    db().exec(QStringLiteral("UPDATE Fkmx SET fkmc = fkmc WHERE Fkkhbh = 'M'"));  // a change that moves nothing
+
+    const QStringList kept = memberTotals(db());
+    RebuildArchiveSums(db());
+    EXPECT_EQ(memberTotals(db()), kept);
+
+    const ReportPeriod kAll{at("2020-01-01 00:00:00"), at("2030-12-31 23:59:59")};
+    struct Case { const char* name; ReportPeriod issued, spending; };
+    const Case cases[] = {
+        {"the issue day", kIssueDay, kIssueDay},
+        {"March, lines on both sides", kMarch, kMarch},
+        {"all the history", kAll, kAll},
+        {"before any line", kAll, {at("2021-01-01 00:00:00"), at("2021-12-31 23:59:59")}},
+        {"the second after a line", kAll, {at("2024-03-05 20:00:01"), at("2024-04-01 00:00:00")}},
+    };
+    const HistoryRead lines;
+    const HistoryRead bothSides{true, true, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HistoryRead chosen = CheaperHistoryRead(db(), c.spending.from, c.spending.to);
+        const QStringList allocation = statementRows(db(), AllocationStatement(db().dialect(), c.issued, c.spending, {}, lines));
+        EXPECT_EQ(statementRows(db(), AllocationStatement(db().dialect(), c.issued, c.spending, {}, bothSides)), allocation);
+        EXPECT_EQ(statementRows(db(), AllocationStatement(db().dialect(), c.issued, c.spending, {}, chosen)), allocation);
+        const ReportPeriod balancePeriod{c.issued.from, c.spending.to};
+        const QStringList balance = statementRows(db(), BalanceAnalysisStatement(db().dialect(), balancePeriod, {}, lines));
+        EXPECT_EQ(statementRows(db(), BalanceAnalysisStatement(db().dialect(), balancePeriod, {}, bothSides)), balance);
+        EXPECT_EQ(statementRows(db(), BalanceAnalysisStatement(db().dialect(), balancePeriod, {},
+                                                                CheaperHistoryRead(db(), std::nullopt, balancePeriod.to))),
+                  balance);
+    }
 }
 
 INSTANTIATE_ENGINES(CardAnalysesTest);

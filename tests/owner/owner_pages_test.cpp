@@ -72,7 +72,7 @@ protected:
         return out;
     }
 
-    // Technician commission lines of the history's days (the demo has none of its own).
+    // Technician commission lines of the history's days, beside the demo's own.
     void addCommissions() {
         const QDate day = businessNow_.date();
         struct Line {
@@ -89,8 +89,8 @@ protected:
                        QString::fromLatin1(l.amount).toDouble(), l.turns, QDateTime(day.addDays(-l.daysAgo), QTime(15, 0))});
     }
 
-    // The demo stamps its days' rows with a shift of each day and records none: three of them
-    // recorded here, counted right, counted short and not counted.
+    // Three shifts recorded here beside the demo's daily handovers: counted right, counted short
+    // and not counted.
     void recordShifts() {
         const QDate yesterday = businessNow_.date();
         for (int daysAgo = 1; daysAgo <= 3; ++daysAgo) {
@@ -205,7 +205,7 @@ TEST_P(OwnerPagesTest, ReportPagesShowTheDeskReportsFigures) {
 
     const std::string shiftsPage = page("/shifts" + query(period));
     const ShiftList shifts = FindShifts(db(), desk_, period.from, period.to, kAllOperatorsText);
-    ASSERT_EQ(shifts.shifts.size(), 3u);
+    ASSERT_GE(shifts.shifts.size(), 3u);  // the demo's own handovers and the three recorded here
     for (const ShiftRecord& shift : shifts.shifts) {
         const HistoryReport report = ShiftHistoryReport(db(), desk_, shift.shiftId);
         ASSERT_TRUE(report.result);

@@ -40,8 +40,8 @@ Rows sorted(Rows rows) {
 // Every sums table as rows of text, amounts to the cent: what the triggers left.
 Rows sumsContent(Database& db) {
     Rows rows;
-    for (const ArchiveSumSource* source : {&LineSums(), &PaymentSums()})
-        for (SumGrain grain : {SumGrain::Day, SumGrain::Month})
+    for (const ArchiveSumSource* source : ArchiveSumSources())
+        for (SumGrain grain : source->grains)
             for (const Row& row : db.query(QStringLiteral("SELECT * FROM ") + SumTable(*source, grain))) {
                 QStringList texts{SumTable(*source, grain), row.dateTime(QStringLiteral("period_start")).toString(Qt::ISODate)};
                 for (const SumKey& key : source->keys)
@@ -109,7 +109,8 @@ INSTANTIATE_ENGINES(ArchiveSumsTest);
 // then moved, changed, stamped and deleted by single- and many-row statements.
 class ArchiveMixTest : public test::SignedInTest {
 protected:
-    ArchiveMixTest() : SignedInTest({QStringLiteral("yyzhtj"), QStringLiteral("spphtj"), QStringLiteral("xmfltj")}) {}
+    ArchiveMixTest()
+        : SignedInTest({QStringLiteral("yyzhtj"), QStringLiteral("spphtj"), QStringLiteral("xmfltj"), QStringLiteral("hyphtj")}) {}
 
     void SetUp() override {
         SignedInTest::SetUp();
@@ -135,6 +136,13 @@ protected:
                        QStringLiteral("0%1").arg(item % 3), QStringLiteral("类%1").arg(item % 3), price, count,
                        price.isNull() ? null : QVariant(count * price.toDouble()), when.isValid() ? QVariant(when) : null,
                        i % 7 == 0 ? QStringLiteral("M1") : QStringLiteral("0000000000"), i % 7 == 0 ? QStringLiteral("张伟") : QStringLiteral("普通宾客")});
+            if (i % 3 == 0)  // bills of members, of walk-ins ("无") and with NULL beside '' in key and name
+                db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, xfje, yhje, ysje, zsje, mdje, mlje, jzsj) "
+                                         "VALUES (?, ?, ?, ?, ?, 1.5, ?, 0, 0.25, ?, ?)"),
+                          {QStringLiteral("B%1").arg(i / 3), i % 7 == 0 ? QVariant(QStringLiteral("M%1").arg(i % 2)) : i % 11 == 0 ? null : QVariant(QString()),
+                           i % 7 == 0 ? QVariant(QStringLiteral("张伟")) : i % 5 == 0 ? null : i % 13 == 0 ? QVariant(QString()) : QVariant(QStringLiteral("无")),
+                           i % 7 == 0 ? QVariant(QStringLiteral("ZW")) : null, 0.01 * (1 + pick(20000)), 0.01 * pick(900),
+                           i % 4 == 0 ? null : QVariant(0.01 * pick(99)), when.isValid() ? QVariant(when) : null});
             if (i % 3 == 0)
                 db().exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Created) VALUES (?, ?, ?, ?)"),
                           {QStringLiteral("B%1").arg(i / 3), i % 9 == 0 ? null : QVariant(pick(2) ? QStringLiteral("现金") : QStringLiteral("银行卡")),
@@ -153,6 +161,11 @@ protected:
         db().exec(QStringLiteral("UPDATE Fkmx SET Created = ? WHERE fkZdh IN ('B10', 'B11')"), {at(3, 1, 0, 0, 0)});
         db().exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ('B20', 'B21', 'B22')"));
         db().exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh = 'B30'"));
+        db().exec(QStringLiteral("UPDATE Jzzd SET jzsj = ? WHERE Zdh IN ('B10', 'B11', 'B14')"), {at(3, 1, 0, 0, 0)});
+        db().exec(QStringLiteral("UPDATE Jzzd SET Zdh = 'B13x', xfje = xfje + 1 WHERE Zdh = 'B13'"));
+        db().exec(QStringLiteral("UPDATE Jzzd SET zdkhxm = NULL WHERE Zdh = 'B21'"));
+        db().exec(QStringLiteral("UPDATE Jzzd SET jbsj = ? WHERE jzsj < ?"), {at(3, 2), at(3, 1)});
+        db().exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ('B30', 'B35')"));
         // A write rolled back takes its sums with it.
         {
             Transaction undone(db());
@@ -226,6 +239,38 @@ protected:
         return sorted(rows);
     }
 
+    // The member ranking as plain SQL over the bills gives it, footer last.
+    Rows plainMembers(const ReportPeriod& p, const QString& extra = {}) {
+        Rows rows;
+        const QString where = QStringLiteral(" FROM Jzzd WHERE zdkhxm <> '无' AND jzsj >= ? AND jzsj <= ?") + extra;
+        const QString sums = QStringLiteral("SUM(xfje) AS xf, SUM(yhje) AS yh, SUM(ysje) AS ys, SUM(zsje) AS zs, SUM(mdje) AS md, SUM(mlje) AS ml");
+        const auto text = [](const Row& r) {
+            QStringList texts{r.text("zdkhbh"), r.text("zdkhxm")};
+            for (const char* m : {"xf", "yh", "ys", "zs", "md", "ml"})
+                texts << cents(r.value(QString::fromLatin1(m)));
+            return line(texts);
+        };
+        for (const Row& r : db().query(QStringLiteral("SELECT zdkhbh, zdkhxm, ") + sums + where + QStringLiteral(" GROUP BY zdkhbh, zdkhxm"),
+                                       {p.from, p.to}))
+            rows.push_back(text(r));
+        rows = sorted(rows);
+        rows.push_back(text(*db().queryOne(QStringLiteral("SELECT '' AS zdkhbh, '' AS zdkhxm, ") + sums + where, {p.from, p.to})));
+        return rows;
+    }
+
+    static Rows members(const MemberRankingResult& r) {
+        Rows rows;
+        const auto text = [](const MemberRanking& m) {
+            return line({m.memberKey, m.name, m.consumption.toString(), m.discount.toString(), m.due.toString(), m.given.toString(),
+                         m.free.toString(), m.rounding.toString()});
+        };
+        for (const MemberRanking& m : r.rows)
+            rows.push_back(text(m));
+        rows = sorted(rows);
+        rows.push_back(text(r.sums));
+        return rows;
+    }
+
     void expectReportsMatchTheLines(const char* when) {
         struct Case {
             const char* name;
@@ -253,6 +298,10 @@ protected:
             }
             ASSERT_TRUE(summary.result.ok);
             EXPECT_EQ(payments(summary), plainPayments(c.period));
+
+            EXPECT_EQ(members(QueryMemberRanking(db(), session, c.period, RankingTimeKind::Settled, {})), plainMembers(c.period));
+            EXPECT_EQ(members(QueryMemberRanking(db(), session, c.period, RankingTimeKind::Settled, QStringLiteral("zw"))),
+                      plainMembers(c.period, QStringLiteral(" AND UPPER(zdxmjp) LIKE '%ZW%'")));
 
             RankingFilter filter;
             filter.period = c.period;

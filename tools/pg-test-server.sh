@@ -18,7 +18,7 @@ start)
     as_postgres "$bin/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
   fi
   as_postgres "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-c listen_addresses='' -p $port -k $dir -c unix_socket_permissions=0700 -c fsync=off -c max_connections=100" start >/dev/null
+    -o "-c listen_addresses='' -p $port -k $dir -c unix_socket_permissions=0700 -c fsync=off -c max_connections=100 -c max_prepared_transactions=20" start >/dev/null
   as_postgres "$bin/psql" -h "$dir" -p "$port" -U postgres -d postgres -qtAc \
     "SELECT 1 FROM pg_database WHERE datname = 'qarvo_test'" | grep -q 1 ||
     as_postgres "$bin/createdb" -h "$dir" -p "$port" -U postgres qarvo_test

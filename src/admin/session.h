@@ -72,8 +72,15 @@ struct Session {
     bool loggedIn = false;
     QString currentRoom;            // room handed to check-in, consumption and checkout
     QString consumptionNumber;      // the number reserved by the last check-in or booking
+    // The open connection to the station's remote member database (Server_link); null keeps the
+    // members in the main database. A connection belongs to the thread that opened it: searches
+    // run in the background open their own and never use this one.
+    Database* memberDb = nullptr;
     // The bill being checked out lives with its checkout window (CheckoutState), never in a table
     // shared by workstations logged in with the same operator.
 };
+
+// Where |session|'s members are kept: the linked member database, else |shop|.
+inline Database& MemberDatabase(Database& shop, const Session& session) { return session.memberDb ? *session.memberDb : shop; }
 
 }  // namespace qarvo

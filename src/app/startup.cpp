@@ -57,6 +57,7 @@
 #include "data/schema_version.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
+#include "data/two_phase_commit.h"
 #include "ui/grid_export_action.h"
 #include "ui/help_window.h"
 #include "ui/prompt_windows.h"
@@ -65,6 +66,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDesktopServices>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -177,6 +179,12 @@ public:
                                          login.password, login.user);
             if (!memberLink_.result)
                 prompter_.info(memberLink_.result.message);
+            session_.memberDb = memberLink_.db.get();
+            if (session_.memberDb)
+                resolveMemberCommits();
+            // A write left undecided by a crash or a lost connection is finished within minutes.
+            QObject::connect(&memberResolver_, &QTimer::timeout, [this] { resolveMemberCommits(); });
+            memberResolver_.start(kMemberResolverMs);
         }
         if (session_.parameters.fingerprint)
             startFingerprints();
@@ -253,8 +261,8 @@ private:
         });
         window_.setAction(MainAction::Members, [this] {
             // A station linked to a remote member database keeps its members there.
-            Database& members = memberLink_.db ? *memberLink_.db : db_;
-            TFhygl window(members, session_, folder_, prompter_, memberLink_.db != nullptr, &window_);
+            // Logic gets the shop's database; member rows go to the session's member database.
+            TFhygl window(db_, session_, folder_, prompter_, memberLink_.db != nullptr, &window_);
             window.setAgreementOpener([this, &window] {
                 TFxykhgl agreements(db_, session_, folder_, prompter_, &window);
                 agreements.exec();
@@ -289,13 +297,25 @@ private:
         });
     }
 
+    static constexpr int kMemberResolverMs = 3 * 60 * 1000;
+
+    void resolveMemberCommits() {
+        if (!session_.memberDb)
+            return;
+        try {
+            ResolveMemberCommits(db_, *session_.memberDb);
+            ForgetOldMemberDecisions(db_);
+        } catch (const std::exception& e) {
+            LogFailure(QStringLiteral("会员数据库两阶段提交"), e);
+        }
+    }
+
     // The engine lives until the program ends; a failed start turns fingerprints off until then.
     // The templates are read where the members are kept.
     void startFingerprints() {
         const bool simulated = ReadFingerprintBackend(folder_.system()) == FingerprintBackend::Simulated ||
                                (demo_ && !folder_.system().contains(kFingerprintSection, QStringLiteral("Backend")));
-        Database& members = memberLink_.db ? *memberLink_.db : db_;
-        fingerprints_ = StartFingerprints(members, folder_,
+        fingerprints_ = StartFingerprints(MemberDatabase(db_, session_), folder_,
                                           MakeFingerprintMatcher(simulated ? FingerprintBackend::Simulated : FingerprintBackend::LibFprint));
         if (fingerprints_.code != FingerprintStartCode::Ready) {
             session_.parameters.fingerprint = false;
@@ -315,7 +335,7 @@ private:
 
     void openFingerprintHelp(QWidget* parent) {
         WidgetPrompter prompter(parent);
-        TFZwyjjfa dialog(memberLink_.db ? *memberLink_.db : db_, folder_, prompter, parent);
+        TFZwyjjfa dialog(MemberDatabase(db_, session_), folder_, prompter, parent);
         dialog.exec();
     }
 
@@ -420,6 +440,7 @@ private:
     WidgetPrompter prompter_{&window_};
     std::unique_ptr<StationLink> link_;
     MemberLink memberLink_;
+    QTimer memberResolver_;
     SerialDisplayPort displayPort_;
     CustomerDisplay display_;
     bool restart_ = false;

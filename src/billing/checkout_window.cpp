@@ -176,6 +176,10 @@ void TFsfjz::settle() {
         return;
     }
     report(outcome.result.message);
+    if (outcome.outcomeUnknown) {
+        reject();  // the group may be settled already; the next checkout of it resolves that first
+        return;
+    }
     if (outcome.billChanged)
         recompute(choice_);  // another workstation changed the group: show the bill as it is now
     focusPlace(outcome.focus == SettlementFocus::Account ? PaymentPlace::Account : PaymentPlace::Tendered);
@@ -243,7 +247,7 @@ void TFsfjz::swipeMember() {
                                   showPayments();
                               },
                               [this] { resetMember(); }};
-    TFhysk swipe(db_, session_, folder_, prompter_, std::move(checkout), this);
+    TFhysk swipe(MemberDatabase(db_, session_), session_, folder_, prompter_, std::move(checkout), this);
     swipe.exec();
 }
 

@@ -191,7 +191,7 @@ OpResult printCheckout(Database& db, const Session& session, const CheckoutRecei
         d.datasets[kLinesSet] = lineDataset(receipt.lines);
         d.datasets[kPaymentsSet] = preBill ? ReportDataset{{QStringLiteral("je"), QStringLiteral("fkmc")}, {}}
                                            : paymentDataset(db, receipt.billNumber);
-        d.datasets[kMemberSet] = memberDataset(memberDb ? *memberDb : db, receipt.memberKey);
+        d.datasets[kMemberSet] = memberDataset(memberDb ? *memberDb : MemberDatabase(db, session), receipt.memberKey);
         d.variables = {
             {QStringLiteral("收银员"), session.operatorNo},
             {QStringLiteral("时间"), receipt.timeText},
@@ -290,7 +290,7 @@ OpResult PrintRechargeReceipt(Database& db, const Session& session, const Rechar
         job = receiptJob(QStringLiteral("会员充值单"), QStringLiteral("sy_Paper"), *station);
         job.copies = copiesOf(*station, QStringLiteral("Sy_fs"));
         job.printerName = session.workstation.receiptPrinter;
-        job.data.datasets[kMemberSet] = memberDataset(db, receipt.memberKey);
+        job.data.datasets[kMemberSet] = memberDataset(MemberDatabase(db, session), receipt.memberKey);
         job.data.variables = {
             {QStringLiteral("收银员"), session.operatorNo},
             {QStringLiteral("时间"), receipt.timeText},
@@ -320,8 +320,11 @@ OpResult ReprintSettledBill(Database& db, const Session& session, const QString&
         // The stored remark is the discount note, ";", then what the cashier typed.
         const QString remark = bill->text(QStringLiteral("jzbz"));
         r.remark = remark.contains(QLatin1Char(';')) ? remark.section(QLatin1Char(';'), 1) : remark;
-        r.points = static_cast<int>(db.scalar(QStringLiteral("SELECT COALESCE(SUM(zdjf), 0) FROM JFmx WHERE jfzdh = ?"),
-                                              {r.billNumber}).toDouble());
+        Database& members = memberDb ? *memberDb : MemberDatabase(db, session);
+        r.points = static_cast<int>(members.scalar(QStringLiteral("SELECT COALESCE(SUM(zdjf), 0) FROM JFmx WHERE jfzdh = ? "
+                                                                  "AND Hyid = ? AND jfsyd = ?"),
+                                                   {r.billNumber, bill->text(QStringLiteral("zdkhbh")), bill->text(QStringLiteral("jzd"))})
+                                        .toDouble());
         r.discount = bill->money(QStringLiteral("yhje"));
         r.complimentary = bill->money(QStringLiteral("zsje"));
         r.schemeCaption = bill->text(QStringLiteral("ZKms"));

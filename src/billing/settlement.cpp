@@ -13,6 +13,7 @@
 #include "data/schema_tables.h"
 #include "data/server_time.h"
 #include "data/text_cut.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "members/card_ledger.h"
 #include "members/member_notice.h"
@@ -47,6 +48,13 @@ SettlementOutcome refused(const QString& message, SettlementFocus focus = Settle
     SettlementOutcome outcome;
     outcome.result = OpResult::failure(message);
     outcome.focus = focus;
+    return outcome;
+}
+
+// The member side of a settlement may or may not have landed; the resolver decides it.
+SettlementOutcome unknownOutcome() {
+    SettlementOutcome outcome = refused(kOutcomeUnknownText);
+    outcome.outcomeUnknown = true;
     return outcome;
 }
 
@@ -169,7 +177,7 @@ void debitMember(Context& c, Money card, const ParameterRow& points) {
     case BalanceOutcome::Insufficient: throw Refused(QStringLiteral("会员卡金额不足！"));
     }
     if (card != Money())
-        QueueMemberNotice(c.memberDb, c.session.workstation, c.member->id, -card, 0);
+        QueueMemberNotice(c.db, c.session.workstation, c.member->id, -card, 0, &c.memberDb);
     if (!points.flag || !c.member->earnsPoints)
         return;
     c.points = static_cast<int>(c.bill.totals.due.cents() / (100LL * points.intValue));
@@ -180,7 +188,7 @@ void debitMember(Context& c, Money card, const ParameterRow& points) {
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*')"),
                     {c.billNumber, c.member->id, c.points, c.session.operatorNo, c.at, c.session.workstation.stationCode,
                      QStringLiteral("结账积分"), c.at, c.at});
-    QueueMemberNotice(c.memberDb, c.session.workstation, c.member->id, Money(), c.points);
+    QueueMemberNotice(c.db, c.session.workstation, c.member->id, Money(), c.points, &c.memberDb);
 }
 
 void writeBill(Context& c) {
@@ -373,7 +381,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
         return refused(kNonCashAboveDueText, SettlementFocus::Tendered);
     if (paid > bill.totals.due + Money::fromCents(kMostChangeCents))
         return refused(kTenderedTooHighText, SettlementFocus::Tendered);
-    Database& memberDb = request.memberDb ? *request.memberDb : db;
+    Database& memberDb = request.memberDb ? *request.memberDb : MemberDatabase(db, session);
     std::optional<Member> member;
     const Money card = amountOf(request, kCardMethod);
     if (!request.memberId.trimmed().isEmpty()) {
@@ -404,11 +412,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
 
     SettlementOutcome outcome;
     try {
-        std::optional<Transaction> memberTransaction;
-        RunWriteTransaction(db, [&] {
-            memberTransaction.reset();  // a transaction run again starts the member side afresh too
-            if (&memberDb != &db)
-                memberTransaction.emplace(memberDb);
+        RunTwoDatabaseWrite(db, memberDb, {session.workstation.stationCode, QStringLiteral("bill")}, [&] {
             TakeShiftLockShared(db);
             verifyGroup(db, session, bill);
             PauseAfterLock("Settle");
@@ -433,9 +437,11 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
             outcome.settledAt = c.at;
             outcome.points = c.points;
             outcome.change = paid - bill.totals.due;
+            return c.billNumber;
         });
-        if (memberTransaction)
-            memberTransaction->commit();
+    } catch (const OutcomeUnknown& error) {
+        LogFailure(QStringLiteral("Settle"), error);
+        return unknownOutcome();
     } catch (const BillChanged& error) {
         LogFailure(QStringLiteral("Settle"), error);
         SettlementOutcome changed = refused(kSettlementFailedText);

@@ -30,7 +30,7 @@ struct SettlementRequest {
     QString customerName;
     QString remark;                       // the remark box
     bool invoice = false;
-    Database* memberDb = nullptr;         // the station's member database; null = the main one
+    Database* memberDb = nullptr;         // the member database; null = the session's (MemberDatabase)
 };
 
 enum class SettlementFocus { None, Tendered, Account };
@@ -39,6 +39,9 @@ struct SettlementOutcome {
     OpResult result;
     SettlementFocus focus = SettlementFocus::None;
     bool billChanged = false;  // another workstation changed the group: recompute and look again
+    // The member database's side of this or an earlier write is not known yet; the resolver
+    // settles it before the group can be settled again.
+    bool outcomeUnknown = false;
     QString billNumber;
     QDateTime settledAt;
     int points = 0;

@@ -12,6 +12,7 @@
 #include "data/operation_log.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
 #include "members/card_ledger.h"
@@ -117,11 +118,17 @@ void restoreRooms(Database& db, const QString& bill, int rooms) {
 }
 
 void creditMembers(Database& db, Database& memberDb, const QString& bill) {
-    for (const Row& points : memberDb.query(QStringLiteral("SELECT Hyid, zdjf FROM JFmx WHERE jfzdh = ?"), {bill}))
+    // A member database shared by several shops holds other shops' bills of the same number: the
+    // bill's points line is also the bill's member's, written at the bill's station.
+    const auto header = db.queryOne(QStringLiteral("SELECT zdkhbh, jzd FROM Jzzd WHERE Zdh = ?"), {bill});
+    const Params pointsOfBill{bill, header ? header->text(QStringLiteral("zdkhbh")) : QString(),
+                              header ? header->text(QStringLiteral("jzd")) : QString()};
+    const QString ofBill = QStringLiteral(" FROM JFmx WHERE jfzdh = ? AND Hyid = ? AND jfsyd = ?");
+    for (const Row& points : memberDb.query(QStringLiteral("SELECT Hyid, zdjf") + ofBill, pointsOfBill))
         expectOne(memberDb.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) - ? WHERE Id = ?"),
                                 {points.number(QStringLiteral("zdjf")), points.text(QStringLiteral("Hyid"))}),
                   "the member who earned the points");
-    memberDb.exec(QStringLiteral("DELETE FROM JFmx WHERE jfzdh = ?"), {bill});
+    memberDb.exec(QStringLiteral("DELETE") + ofBill, pointsOfBill);
     // Through the card ledger, as the debit was: a recharge made meanwhile stays, and the negated
     // payment line written below is the refund's history row.
     for (const Row& card : db.query(QStringLiteral("SELECT Fkkhbh, fkje FROM Fkmx WHERE fkZdh = ? AND fkmc = ?"), {bill, kCardMethod})) {
@@ -183,13 +190,9 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
     const QString bill = billNumber.trimmed();
     if (bill.isEmpty())
         return OpResult::failure(kNoBillToCancelText);
-    Database& members = memberDb ? *memberDb : db;
+    Database& members = memberDb ? *memberDb : MemberDatabase(db, session);
     try {
-        std::optional<Transaction> memberTransaction;
-        RunWriteTransaction(db, [&] {
-            memberTransaction.reset();  // a transaction run again starts the member side afresh too
-            if (&members != &db)
-                memberTransaction.emplace(members);
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("cancel")}, [&] {
             TakeShiftLockShared(db);
             const int rooms = claimBill(db, bill);
             PauseAfterLock("CancelSettlement");
@@ -205,9 +208,11 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
             zeroHeader(db, bill, note);
             restorePendingRecords(db, bill);
             WriteLog(db, session.operatorNo, note, QStringLiteral("SC"));
+            return bill;
         });
-        if (memberTransaction)
-            memberTransaction->commit();
+    } catch (const OutcomeUnknown& error) {
+        LogFailure(QStringLiteral("CancelSettlement"), error);
+        return OpResult::failure(kOutcomeUnknownText);
     } catch (const Refused& error) {
         LogFailure(QStringLiteral("CancelSettlement"), error);
         return OpResult::failure(error.text);

@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
+#include "data/two_phase_commit.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -126,8 +127,14 @@ ConnectionSettings ServerSettingsFromWords(const QString& words, const QString& 
 }
 
 std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings) {
-    if (settings.engine == Engine::SQLite)
-        MakeOwnerOnlyFolder(QFileInfo(settings.sqliteFile).absolutePath());
+    if (settings.engine == Engine::SQLite) {
+        // The program folder's own database/ is kept private, and so is a folder made here; a
+        // folder that exists already and is not ours (a file named with --sqlite in /tmp, say)
+        // keeps its mode, or every other user of it would be locked out.
+        const QFileInfo folder(QFileInfo(settings.sqliteFile).absolutePath());
+        if (!folder.exists() || folder.fileName() == QLatin1String("database"))
+            MakeOwnerOnlyFolder(folder.absoluteFilePath());
+    }
     auto db = Database::open(settings);
     Schema::createIfEmpty(*db);
     if (settings.engine == Engine::SQLite) {
@@ -150,6 +157,18 @@ MemberLink OpenMemberLink(const QString& server, const QString& database, const 
     MemberLink link;
     try {
         link.db = Database::open(s);
+        // Writes shared with the shop are prepared here first: without prepared transactions the
+        // server cannot take them, and the station keeps its members off rather than risk them.
+        if (const QString problem = MemberServerProblem(*link.db); !problem.isEmpty()) {
+            link.db.reset();
+            LogFailure(QStringLiteral("远程会员数据库连接"), problem);
+            link.result = OpResult::failure(problem);
+            return link;
+        }
+        Schema::createIfEmpty(*link.db);
+        // A member row held by another shop's unfinished write fails the operation (nothing done)
+        // instead of freezing the desk.
+        link.db->exec(QStringLiteral("SET lock_timeout = '15s'"));
         link.result = OpResult::success();
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("远程会员数据库连接"), e);

@@ -39,8 +39,9 @@ OpResult ConnectAndStoreServer(ProgramFolder& folder, const SecretStore& secrets
 // database. Throws DbError when it cannot.
 std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings);
 
-// The remote member database of a linked station: a second PostgreSQL connection.
-// Failure: "远程会员数据库连接失败！".
+// The remote member database of a linked station: a second PostgreSQL connection, its tables
+// made on first connection. Failure: "远程会员数据库连接失败！", or the server set-up's problem
+// when it has no prepared transactions (MemberServerProblem).
 struct MemberLink {
     std::unique_ptr<Database> db;
     OpResult result;

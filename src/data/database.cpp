@@ -399,6 +399,42 @@ void Database::commit() {
     }
 }
 
+namespace {
+
+QString checkedGlobalId(const QString& globalId) {
+    if (globalId.isEmpty() || globalId.size() > 200)
+        throw DbError(QStringLiteral("bad global transaction id"));
+    for (const QChar c : globalId)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && !QStringLiteral(".:_-").contains(c))
+            throw DbError(QStringLiteral("bad global transaction id"));
+    return QLatin1Char('\'') + globalId + QLatin1Char('\'');
+}
+
+}  // namespace
+
+void Database::prepare(const QString& globalId) {
+    if (engine() != Engine::PostgreSQL || transactionDepth_ != 1)
+        throw DbError(QStringLiteral("prepare needs one open PostgreSQL transaction"));
+    const QString literal = checkedGlobalId(globalId);
+    if (rollbackOnly_) {
+        rollback();
+        throw DbError(QStringLiteral("an inner step failed; the transaction was rolled back"));
+    }
+    try {
+        exec(QStringLiteral("PREPARE TRANSACTION ") + literal);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    // Steps meant for after the commit wait for no one: the outcome is decided elsewhere.
+    transactionDepth_ = 0;
+    afterCommit_.clear();
+}
+
+void Database::commitPrepared(const QString& globalId) { exec(QStringLiteral("COMMIT PREPARED ") + checkedGlobalId(globalId)); }
+
+void Database::rollbackPrepared(const QString& globalId) { exec(QStringLiteral("ROLLBACK PREPARED ") + checkedGlobalId(globalId)); }
+
 void Database::rollback() {
     if (transactionDepth_ > 1) {
         --transactionDepth_;
@@ -424,6 +460,13 @@ void Transaction::commit() {
         return;
     done_ = true;
     db_.commit();
+}
+
+void Transaction::prepare(const QString& globalId) {
+    if (done_)
+        throw DbError(QStringLiteral("transaction already ended"));
+    done_ = true;
+    db_.prepare(globalId);
 }
 
 }  // namespace qarvo

@@ -120,6 +120,12 @@ public:
     void reopen();
     bool isOpen() const { return db_.isOpen(); }
 
+    // PostgreSQL two-phase commit of this connection's transaction (see two_phase_commit.h).
+    // |globalId| is our own text of letters, digits and ".:_-" only: the server takes it as a
+    // literal, never as a bound value.
+    void commitPrepared(const QString& globalId);
+    void rollbackPrepared(const QString& globalId);
+
 private:
     friend class Transaction;
     Database(const ConnectionSettings& settings, QSqlDatabase db);
@@ -131,6 +137,7 @@ private:
     void begin();
     void commit();
     void rollback();
+    void prepare(const QString& globalId);
 
     ConnectionSettings settings_;
     Dialect dialect_;
@@ -154,6 +161,9 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // PREPARE TRANSACTION: the changes stay pending on the server, under |globalId|, until
+    // Database::commitPrepared or rollbackPrepared; the connection is free at once.
+    void prepare(const QString& globalId);
 
 private:
     Database& db_;

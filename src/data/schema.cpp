@@ -115,7 +115,7 @@ QString duplicateCardNumbersText(const QStringList& numbers) {
 }
 
 QString createMissingOwnParts(Database& db) {
-    static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed"};
+    static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed", "QT_MemberCommit", "QT_Shop"};
     // Indexes the handover needs so that it never reads the archive of handed-over shifts, and
     // the shift-time columns the reports search, and the covering indexes that let the card analyses
     // sum a year of history from the index alone.

@@ -161,6 +161,27 @@ void appendSetupTables(std::vector<TableDef>& out)
         {"ResetUser,ResetDate"},
     });
 
+    // Our own: the shop's decision on each write it shares with a remote member database, named by
+    // the member side's prepared-transaction id ('C' commit, 'A' roll back), and the shop's own
+    // name in those ids.
+    out.push_back(TableDef{
+        "QT_MemberCommit",
+        {
+            {"Gid", T::Text, 200},
+            {"Decision", T::Text, 1},
+            {"Created", T::DateTime},
+        },
+        {"Gid"},
+    });
+    out.push_back(TableDef{
+        "QT_Shop",
+        {
+            {"ShopKey", T::Integer},
+            {"ShopId", T::Text, 32},
+        },
+        {"ShopKey"},
+    });
+
     out.push_back(userQxTable());
 
 

@@ -11,6 +11,7 @@
 #include "data/password_hash.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "maintenance/backup.h"
 #include "members/card_ledger.h"
@@ -41,7 +42,8 @@ std::optional<QString> memberOfCard(Database& db, const QString& card) {
 bool resetPassword(Database& db, const Session& session, const QString& typed, Prompter& prompter,
                    MemberMaintenanceOutcome& out) {
     const QString card = typed.trimmed();
-    const auto member = memberOfCard(db, card);
+    Database& members = MemberDatabase(db, session);
+    const auto member = memberOfCard(members, card);
     if (!member) {
         out.messages << kCardMissing;
         out.clearField = 1;
@@ -49,16 +51,20 @@ bool resetPassword(Database& db, const Session& session, const QString& typed, P
     }
     if (!prompter.question(QStringLiteral("确认要初始化会员卡号为") + typed + QStringLiteral("的密码吗？")))
         return false;
-    db.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(DefaultCardPassword(db)), *member});
+    RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
+        members.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(DefaultCardPassword(db)), *member});
+        WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的密码被初始化！"), QStringLiteral("XGSC"));
+        return *member;
+    });
     out.messages << QStringLiteral("密码初始化成功！");
-    WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的密码被初始化！"), QStringLiteral("XGSC"));
     return true;
 }
 
 void deleteMember(Database& db, const Session& session, const QString& typed, Prompter& prompter,
                   MemberMaintenanceOutcome& out) {
     const QString card = typed.trimmed();
-    const auto member = memberOfCard(db, card);
+    Database& members = MemberDatabase(db, session);
+    const auto member = memberOfCard(members, card);
     if (!member) {
         out.messages << kCardMissing;
         out.clearField = 2;
@@ -68,23 +74,30 @@ void deleteMember(Database& db, const Session& session, const QString& typed, Pr
                            QStringLiteral("的所有信息,这样可能导致往来账务及库存的错误,是否继续吗？")))
         return;
     try {
-        RunWriteTransaction(db, [&] {
+        // The shop's bills paid by the card and the member's own rows, in both databases at once.
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
             // Other cards that paid on the member's bills lose those payments: they are carried forward.
-            const CardStandings cards = ReadCardStandings(db);
+            // A member database shared with other shops holds their history apart from these bills,
+            // so there they are not.
+            const CardStandings cards = &members == &db ? ReadCardStandings(db) : CardStandings{};
             const QString paidBills = QStringLiteral("(SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?)");
             db.exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ") + paidBills, {*member});
             db.exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ") + paidBills, {*member});
             db.exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh IN (SELECT fkZdh FROM Fkmx WHERE Fkkhbh = ?) OR Fkkhbh = ?"),
                     {*member, *member});
-            db.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
-            db.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
-            db.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
-            db.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
+            members.exec(QStringLiteral("DELETE FROM hy WHERE Id = ?"), {*member});
+            members.exec(QStringLiteral("DELETE FROM hycz WHERE CzHyId = ?"), {*member});
+            members.exec(QStringLiteral("DELETE FROM JFmx WHERE Hyid = ?"), {*member});
+            members.exec(QStringLiteral("DELETE FROM HyFinger WHERE Fingerid = ?"), {*member});
             WriteCarriedForward(db, cards, {session.operatorNo, session.workstation.stationCode});
             WriteLog(db, session.operatorNo, QStringLiteral("会员卡") + card + QStringLiteral("的所有信息记录被清除！"),
                      QStringLiteral("XGSC"));
+            return *member;
         });
         out.messages << QStringLiteral("清除成功！");
+    } catch (const OutcomeUnknown& e) {
+        LogFailure(QStringLiteral("MaintainMembers"), e);
+        out.messages << kOutcomeUnknownText;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("MaintainMembers"), e);
         out.messages << QStringLiteral("清除失败！");

@@ -11,6 +11,8 @@
 #include "data/password_hash.h"
 #include "data/pinyin.h"
 #include "data/server_time.h"
+#include "admin/session.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "members/card_sale_commission.h"
 #include "members/member_notice.h"
@@ -89,10 +91,11 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
     const QString right = mode == MemberEntryMode::Add ? kCardIssueRight : kMemberModifyRight;
     if (const OpResult allowed = RequirePermission(session, right); !allowed)
         return refused(allowed.message, MemberEntryFocus::None);
+    Database& members = MemberDatabase(db, session);
     const QString cardNo = d.cardNo.trimmed();
     if (cardNo.isEmpty())
         return refused(QStringLiteral("会员卡号不能为空！"), MemberEntryFocus::CardNo);
-    if (mode == MemberEntryMode::Add && cardTaken(db, cardNo))
+    if (mode == MemberEntryMode::Add && cardTaken(members, cardNo))
         return refused(kCardExistsText, MemberEntryFocus::CardNo);
     if (d.name.trimmed().isEmpty())
         return refused(QStringLiteral("会员姓名不能为空！"), MemberEntryFocus::Name);
@@ -108,28 +111,28 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
         const QDateTime at = ServerTime(db);
         const Derived v = derive(d, at.date());
         const QString name = d.name.trimmed();
-        RunWriteTransaction(db, [&] {
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
             if (mode == MemberEntryMode::Add) {
                 TakeShiftLockShared(db);
                 PauseAfterLock("IssueCard");
-                LockNumbering(db, QStringLiteral("hy"));
-                outcome.memberId = NextCode(db, QStringLiteral("Id"), QStringLiteral("hy"), at.toString(QStringLiteral("yyMMdd")),
+                LockNumbering(members, QStringLiteral("hy"));
+                outcome.memberId = NextCode(members, QStringLiteral("Id"), QStringLiteral("hy"), at.toString(QStringLiteral("yyMMdd")),
                                             QStringLiteral("0000"));
-                db.exec(QStringLiteral("INSERT INTO hy (CardNum, Id, KindCard, hybh, hyxm, hydh, hyxb, hydz, hysr, hydj, sfzh, Status, "
-                                       "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, xfze, "
-                                       "czje, xfcs, jbbc, Ktz, Kcsje, cxry, KcsjF, hyfkbm, hyfkmc, czy) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, 0, ?, 0, '*', ?, ?, ?, ?, "
-                                       "?, ?, ?)"),
-                        {d.cardSerial.trimmed(), outcome.memberId, d.idKind, cardNo, name, d.phone.trimmed(), d.sex, d.address.trimmed(),
-                         v.birth, d.levelCode, d.idNumber.trimmed(), v.state, d.stateCaption, at, v.expiry, v.type, v.typeCaption,
-                         v.password, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, v.birthday, v.balance.toDouble(),
-                         v.mayOverdraw, v.balance.toDouble(), d.salesperson.trimmed(), v.points, session.workstation.areaCode,
-                         session.workstation.areaName, session.operatorNo});
+                members.exec(QStringLiteral("INSERT INTO hy (CardNum, Id, KindCard, hybh, hyxm, hydh, hyxb, hydz, hysr, hydj, sfzh, Status, "
+                                            "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, xfze, "
+                                            "czje, xfcs, jbbc, Ktz, Kcsje, cxry, KcsjF, hyfkbm, hyfkmc, czy) VALUES "
+                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 0, 0, ?, 0, '*', ?, ?, ?, ?, "
+                                            "?, ?, ?)"),
+                             {d.cardSerial.trimmed(), outcome.memberId, d.idKind, cardNo, name, d.phone.trimmed(), d.sex, d.address.trimmed(),
+                              v.birth, d.levelCode, d.idNumber.trimmed(), v.state, d.stateCaption, at, v.expiry, v.type, v.typeCaption,
+                              v.password, PinyinSearchKey(name), v.storedValueDiscount, d.earnsPoints, v.birthday, v.balance.toDouble(),
+                              v.mayOverdraw, v.balance.toDouble(), d.salesperson.trimmed(), v.points, session.workstation.areaCode,
+                              session.workstation.areaName, session.operatorNo});
                 WriteCardSaleCommissions(db, {d.salesperson.trimmed(), kIssueOccasion, v.typeCaption, d.levelCode, v.balance, QStringLiteral("*"),
                                               outcome.memberId, session.operatorNo, at});
             } else {
                 // Card type, password, balance, points and the issue data stay as issued.
-                const int changed = db.exec(
+                const int changed = members.exec(
                     QStringLiteral("UPDATE hy SET hyxm = ?, hydh = ?, hyxb = ?, hydz = ?, hysr = ?, hydj = ?, sfzh = ?, Status = ?, "
                                    "Statusms = ?, hyjp = ?, czkyh = ?, kjf = ?, CardNum = ?, KindCard = ?, endCreated = ?, Brith = ?, "
                                    "Currdate = NULL, Ktz = ?, cxry = ? WHERE Id = ?"),
@@ -141,17 +144,18 @@ MemberEntryOutcome SaveMemberCard(Database& db, const Session& session, MemberEn
                 WriteLog(db, session.operatorNo, QStringLiteral("更改会员卡") + name + QStringLiteral("信息,卡号") + cardNo + QStringLiteral("！"),
                          QStringLiteral("XGSC"));
             }
+            return mode == MemberEntryMode::Add ? outcome.memberId : d.memberId;
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SaveMemberCard"), error);
         // Another workstation issued the same number meanwhile: the unique key refused ours.
         if (mode == MemberEntryMode::Add &&
-            db.existsAfterFailure(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?)"), {cardNo}))
+            members.existsAfterFailure(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?)"), {cardNo}))
             return refused(kCardExistsText, MemberEntryFocus::CardNo);
         return refused(kOperationFailedText, MemberEntryFocus::None);
     }
     if (mode == MemberEntryMode::Add)
-        QueueMemberNotice(db, session.workstation, outcome.memberId, Money(), 0);
+        QueueMemberNotice(db, session.workstation, outcome.memberId, Money(), 0, &members);
     outcome.result = OpResult::success(QStringLiteral("操作成功！"));
     return outcome;
 }

@@ -1,6 +1,8 @@
 // 会员发卡
 #include "members/card_issue_window.h"
 
+#include "admin/session.h"
+
 #include "admin/parameters.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
@@ -54,7 +56,7 @@ TFhyfk::TFhyfk(Database& db, const Session& session, ProgramFolder& folder, Prom
     sex_ = new QComboBox(this);
     sex_->addItems({QStringLiteral("男"), QStringLiteral("女")});
     level_ = new QComboBox(this);
-    for (const DiscountHeader& level : LoadDiscountHeaders(db_, DiscountKind::Vip))
+    for (const DiscountHeader& level : LoadDiscountHeaders(MemberDatabase(db_, session_), DiscountKind::Vip))
         level_->addItem(level.name, level.code);
     level_->setCurrentIndex(-1);
     cardType_ = new QComboBox(this);
@@ -252,7 +254,7 @@ void TFhyfk::enrolFinger(const QString& memberKey) {
     FingerprintRouter* router = InstalledFingerprintRouter();
     if (!session_.parameters.fingerprint || !router)
         return;
-    TFFingerIn enrol(db_, *router, prompter_, memberKey, fields_[QStringLiteral("会员卡号")]->text().trimmed(),
+    TFFingerIn enrol(MemberDatabase(db_, session_), *router, prompter_, memberKey, fields_[QStringLiteral("会员卡号")]->text().trimmed(),
                      fields_[QStringLiteral("会员姓名")]->text().trimmed(), this);
     enrol.exec();
 }

@@ -49,8 +49,9 @@ BalanceOutcome ChangeCardBalance(Database& db, const BalanceChange& change) {
 
 void WriteCardMoneyRecord(Database& db, const CardMoneyRecord& r) {
     if (!r.recharge) {
-        db.exec(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, CzCreated, CzUser, Czssje, Czczje, CzRemark) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {r.number, r.memberId, r.at, r.operatorNo, r.cash.toDouble(), r.credit.toDouble(), r.remark});
+        db.exec(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, CzCreated, CzUser, Czssje, Czczje, CzRemark, CZsyd) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.number, r.memberId, r.at, r.operatorNo, r.cash.toDouble(), r.credit.toDouble(), r.remark, r.station});
         return;
     }
     db.exec(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzCreated, CzUser, CzRemark, Czbm, CZsyd, Czrjsj, "

@@ -55,10 +55,10 @@ struct CardMoneyRecord {
     QDateTime at;        // CzCreated
     QString operatorNo;  // CzUser
     QString remark;      // CzRemark
+    QString station;     // CZsyd
     // Recharge only; a withdrawal leaves these at their defaults.
     bool recharge = false;
     QString introducer;  // Czbm
-    QString station;     // CZsyd
     QString areaCode, areaName;  // CzDd, CzDdmc
     QString method;      // CZfs
 };

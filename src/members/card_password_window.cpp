@@ -1,6 +1,8 @@
 // 会员卡密码修改
 #include "members/card_password_window.h"
 
+#include "admin/session.h"
+
 #include "data/prompter.h"
 #include "members/card_read_window.h"
 #include "members/points.h"
@@ -66,7 +68,7 @@ QString TFhykmm::name() const { return name_->text(); }
 
 bool TFhykmm::findMember() {
     lookedUp_ = card_->text().trimmed();
-    const PasswordCard card = FindPasswordCard(db_, lookedUp_);
+    const PasswordCard card = FindPasswordCard(MemberDatabase(db_, session_), lookedUp_);
     memberId_ = card.memberId;
     name_->setText(card.name);
     if (!card.result)

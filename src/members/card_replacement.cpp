@@ -6,6 +6,8 @@
 #include "data/operation_log.h"
 #include "data/password_hash.h"
 #include "data/server_time.h"
+#include "data/two_phase_commit.h"
+#include "admin/session.h"
 #include "data/write_transaction.h"
 #include "members/members.h"
 
@@ -40,20 +42,21 @@ ReplacementOutcome ReplaceCard(Database& db, const Session& session, const CardR
         return refused(right.message, ReplacementFault::None);
     if (request.shownSerial.trimmed().isEmpty() || request.memberId.isEmpty())
         return refused(QStringLiteral("请输入要更换的会员卡号！"), ReplacementFault::Card);
+    Database& members = MemberDatabase(db, session);
     const QString newCard = request.newCardNo.trimmed();
     if (newCard.isEmpty())
         return refused(QStringLiteral("请输入新卡卡号！"), ReplacementFault::NewCard);
-    if (cardTaken(db, newCard))
+    if (cardTaken(members, newCard))
         return refused(kCardExistsText, ReplacementFault::NewCard);
     if (request.newPassword != request.confirmation)
         return refused(QStringLiteral("两次密码不一致！"), ReplacementFault::Passwords);
-    const auto row = db.queryOne(QStringLiteral("SELECT hyxm, CardNum, hymm FROM hy WHERE Id = ?"), {request.memberId});
+    const auto row = members.queryOne(QStringLiteral("SELECT hyxm, CardNum, hymm FROM hy WHERE Id = ?"), {request.memberId});
     if (!row || !PasswordMatches(row->text(QStringLiteral("hymm")), request.oldPassword))
         return refused(QStringLiteral("旧卡密码错误！"), ReplacementFault::OldPassword);
     try {
-        RunWriteTransaction(db, [&] {
-            const int changed = db.exec(QStringLiteral("UPDATE hy SET hymm = ?, CardNum = ?, hybh = ? WHERE Id = ?"),
-                                        {HashPassword(request.newPassword), request.newSerial.trimmed(), newCard, request.memberId});
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
+            const int changed = members.exec(QStringLiteral("UPDATE hy SET hymm = ?, CardNum = ?, hybh = ? WHERE Id = ?"),
+                                             {HashPassword(request.newPassword), request.newSerial.trimmed(), newCard, request.memberId});
             if (changed != 1)
                 throw DbError(QStringLiteral("member %1 is gone").arg(request.memberId));
             const QString name = row->text(QStringLiteral("hyxm"));
@@ -63,11 +66,13 @@ ReplacementOutcome ReplaceCard(Database& db, const Session& session, const CardR
                          row->text(QStringLiteral("CardNum")) + QStringLiteral(";姓名:") + name + QStringLiteral("]更改会员卡为[卡自编号:") +
                          request.newSerial.trimmed() + QStringLiteral(";姓名:") + name + QStringLiteral("]"),
                      QStringLiteral("XG"));
+            return request.memberId;
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ReplaceCard"), error);
         // Another workstation gave the number to a card meanwhile: the unique key refused ours.
-        if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?) AND Id <> ?"), {newCard, request.memberId}))
+        if (members.existsAfterFailure(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?) AND Id <> ?"),
+                                       {newCard, request.memberId}))
             return refused(kCardExistsText, ReplacementFault::NewCard);
         return refused(QStringLiteral("会员卡更换失败！"), ReplacementFault::None);
     }

@@ -1,6 +1,8 @@
 // 会员卡更换
 #include "members/card_replacement_window.h"
 
+#include "admin/session.h"
+
 #include "data/prompter.h"
 #include "members/card_read_window.h"
 #include "members/card_replacement.h"
@@ -81,7 +83,7 @@ TFhykgh::TFhykgh(Database& db, const Session& session, ProgramFolder& folder, Pr
 
 void TFhykgh::findOldCard(const QString& text) {
     QLineEdit* old = fields_[QStringLiteral("卡号/自编号/姓名：")];
-    const CardToReplace card = FindCardToReplace(db_, text);
+    const CardToReplace card = FindCardToReplace(MemberDatabase(db_, session_), text);
     old->clear();
     if (!card.result) {
         prompter_.info(card.result.message);

@@ -39,11 +39,13 @@ QString MemberNoticeText(const NoticeMember& member, const QDateTime& at, Money 
     return text + QLatin1Char(';') + signature;
 }
 
-void QueueMemberNotice(Database& db, const Workstation& station, const QString& memberId, Money money, int points) {
+void QueueMemberNotice(Database& db, const Workstation& station, const QString& memberId, Money money, int points,
+                       Database* memberDb) {
     if (!station.memberNotices)
         return;
+    Database& members = memberDb ? *memberDb : db;
     const auto queue = [&] {
-        const auto row = db.queryOne(QStringLiteral("SELECT hydh, kjf, dqjf, czje, hyfl, hyxm, hybh FROM hy WHERE Id = ?"), {memberId});
+        const auto row = members.queryOne(QStringLiteral("SELECT hydh, kjf, dqjf, czje, hyfl, hyxm, hybh FROM hy WHERE Id = ?"), {memberId});
         if (!row || row->text(QStringLiteral("hydh")).isEmpty())
             return;
         NoticeMember member{row->text(QStringLiteral("hyxm")), row->text(QStringLiteral("hybh")), row->text(QStringLiteral("hyfl")),

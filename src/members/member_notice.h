@@ -22,8 +22,10 @@ struct NoticeMember {
 // The notice text for a money change (negative: a card payment) and a points change.
 QString MemberNoticeText(const NoticeMember& member, const QDateTime& at, Money money, int points, const QString& signature);
 
-// Queues the notice when this workstation sends notices and the member has a telephone. Inside a
-// transaction a failed insert undoes only itself: a notice never fails the operation.
-void QueueMemberNotice(Database& db, const Workstation& station, const QString& memberId, Money money, int points);
+// Queues the notice in |db|'s outbox when this workstation sends notices and the member (read from
+// |memberDb|, null = |db|) has a telephone. Inside a transaction a failed insert undoes only
+// itself: a notice never fails the operation.
+void QueueMemberNotice(Database& db, const Workstation& station, const QString& memberId, Money money, int points,
+                       Database* memberDb = nullptr);
 
 }  // namespace qarvo

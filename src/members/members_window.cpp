@@ -1,6 +1,8 @@
 // 会员/客户管理
 #include "members/members_window.h"
 
+#include "admin/session.h"
+
 #include "members/card_analyses_window.h"
 #include "members/card_issue_window.h"
 #include "members/card_password_window.h"
@@ -291,7 +293,7 @@ void TFhygl::fillLevels() {
     level_->addItem(kAllLevels);
     levelCodes_ << QString();
     try {
-        for (const DiscountHeader& h : LoadDiscountHeaders(db_, DiscountKind::Vip)) {
+        for (const DiscountHeader& h : LoadDiscountHeaders(MemberDatabase(db_, session_), DiscountKind::Vip)) {
             level_->addItem(h.name);
             levelCodes_ << h.code;
         }
@@ -312,7 +314,7 @@ void TFhygl::search() {
     filter.cardType = cardType_->currentData().toString();
     filter.usableOnly = usableOnly_->isChecked();
     try {
-        fill(SearchMembers(db_, filter));
+        fill(SearchMembers(MemberDatabase(db_, session_), filter));
     } catch (const DbError&) {
         fill({});
         say(kOperationFailedText);
@@ -321,7 +323,7 @@ void TFhygl::search() {
 
 void TFhygl::showAll() {
     try {
-        fill(SearchMembers(db_, MemberFilter{}));
+        fill(SearchMembers(MemberDatabase(db_, session_), MemberFilter{}));
     } catch (const DbError&) {
         fill({});
         say(kOperationFailedText);
@@ -362,7 +364,7 @@ std::optional<Member> TFhygl::current() const {
 }
 
 void TFhygl::deleteMember() {
-    const OpResult result = DeleteMember(db_, session_, prompter_, current());
+    const OpResult result = DeleteMember(MemberDatabase(db_, session_), session_, prompter_, current());
     say(result.message);
     search();
 }
@@ -403,12 +405,12 @@ void TFhygl::openWithdrawal() {
 }
 
 void TFhygl::openRechargeQuery() {
-    TFczdcx window(db_, session_, prompter_, this);
+    TFczdcx window(MemberDatabase(db_, session_), session_, prompter_, this);
     window.exec();
 }
 
 void TFhygl::openPointsList() {
-    TFjfmxtj window(db_, session_, prompter_, this);
+    TFjfmxtj window(MemberDatabase(db_, session_), session_, prompter_, this);
     window.exec();
 }
 

@@ -2,6 +2,7 @@
 // TFhygl: 会员/客户管理 — member search and list, deletion, export, and the doors to the other
 // member operations.
 
+#include "admin/session.h"
 #include "members/members.h"
 
 #include <QDialog>
@@ -57,7 +58,8 @@ private:
     void notInstalled(const QString& function);
     void openRecharge();
     void openCardIssue();
-    // A member-card window on this window's connection; the list is refreshed after it.
+    // A member-card window; it finds members in the session's member database and hands the shop's
+    // database to the operations. The list is refreshed after it.
     template <typename Window>
     void openModal() {
         Window window(db_, session_, folder_, prompter_, this);
@@ -70,14 +72,14 @@ private:
     // 按照积分过滤 / 按照余额过滤: the list shows what the filter found.
     template <typename Filter>
     void openRangeFilter() {
-        Filter window(db_, session_, prompter_, this);
+        Filter window(MemberDatabase(db_, session_), session_, prompter_, this);
         if (window.exec() == QDialog::Accepted)
             fill(window.members());
     }
     // The read-only card analyses; nothing to refresh afterwards.
     template <typename Window>
     void openAnalysis() {
-        Window window(db_, session_, prompter_, this);
+        Window window(MemberDatabase(db_, session_), session_, prompter_, this);
         window.exec();
     }
     std::optional<Member> current() const;

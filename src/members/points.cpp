@@ -9,6 +9,8 @@
 #include "data/password_hash.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/two_phase_commit.h"
+#include "admin/session.h"
 #include "data/write_transaction.h"
 #include "members/member_notice.h"
 #include "members/members.h"
@@ -55,24 +57,26 @@ OpResult AdjustPoints(Database& db, const Session& session, Prompter& prompter, 
         return OpResult::failure(noCard);
     if (!prompter.question(QStringLiteral("确认要进行此次操作吗？")))
         return OpResult::failure(QString());
+    Database& members = MemberDatabase(db, session);
     try {
-        RunWriteTransaction(db, [&] {
-            LockNumbering(db, QStringLiteral("JFmx"));
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("points")}, [&] {
+            LockNumbering(members, QStringLiteral("JFmx"));
             const QDateTime at = ServerTime(db);
-            const QString number = NextCode(db, QStringLiteral("jfzdh"), QStringLiteral("JFmx"),
+            const QString number = NextCode(members, QStringLiteral("jfzdh"), QStringLiteral("JFmx"),
                                             QStringLiteral("CJ") + at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
-            if (db.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) + ? WHERE Id = ?"), {amount, change.memberId}) != 1)
+            if (members.exec(QStringLiteral("UPDATE hy SET dqjf = COALESCE(dqjf, 0) + ? WHERE Id = ?"), {amount, change.memberId}) != 1)
                 throw DbError(QStringLiteral("member %1 is gone").arg(change.memberId));
-            db.exec(QStringLiteral("INSERT INTO JFmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, jfjbbc, jfbz) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?)"),
-                    {number, change.memberId, amount, session.operatorNo, at, session.workstation.stationCode, QStringLiteral("冲减积分"), at,
-                     at, change.remark});
+            members.exec(QStringLiteral("INSERT INTO JFmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, jfjbbc, jfbz) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '*', ?)"),
+                         {number, change.memberId, amount, session.operatorNo, at, session.workstation.stationCode,
+                          QStringLiteral("冲减积分"), at, at, change.remark});
+            return number;
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("AdjustPoints"), error);
         return OpResult::failure(kOperationFailedText);
     }
-    QueueMemberNotice(db, session.workstation, change.memberId, Money(), static_cast<int>(std::lround(amount)));
+    QueueMemberNotice(db, session.workstation, change.memberId, Money(), static_cast<int>(std::lround(amount)), &members);
     return OpResult::success(QStringLiteral("操作成功！"));
 }
 
@@ -126,8 +130,9 @@ PasswordCard FindPasswordCard(Database& db, const QString& cardNo) {
 
 CardPasswordOutcome ChangeCardPassword(Database& db, const Session& session, const QString& memberId, const QString& oldPassword,
                                        const QString& newPassword, const QString& confirmation) {
+    Database& members = MemberDatabase(db, session);
     const auto row = memberId.isEmpty() ? std::nullopt
-                                        : db.queryOne(QStringLiteral("SELECT hyxm, hymm FROM hy WHERE Id = ?"), {memberId});
+                                        : members.queryOne(QStringLiteral("SELECT hyxm, hymm FROM hy WHERE Id = ?"), {memberId});
     if (!row)
         return {OpResult::failure(QStringLiteral("没有可操作的会员信息！")), CardPasswordFault::None};
     if (!PasswordMatches(row->text(QStringLiteral("hymm")), oldPassword))
@@ -135,13 +140,14 @@ CardPasswordOutcome ChangeCardPassword(Database& db, const Session& session, con
     if (newPassword.trimmed() != confirmation.trimmed())
         return {OpResult::failure(QStringLiteral("两次密码输入不一致,请重新输入！")), CardPasswordFault::NewPassword};
     try {
-        RunWriteTransaction(db, [&] {
-            db.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(newPassword), memberId});
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
+            members.exec(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"), {HashPassword(newPassword), memberId});
             WriteLog(db, session.operatorNo,
                      session.operatorNo + QStringLiteral("于") + ServerTime(db).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                          QStringLiteral("收银点:") + session.workstation.stationCode + QStringLiteral("[id:") + memberId +
                          QStringLiteral(";姓名:") + row->text(QStringLiteral("hyxm")) + QStringLiteral("]的密码"),
                      QStringLiteral("XG"));
+            return memberId;
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ChangeCardPassword"), error);

@@ -1,6 +1,8 @@
 // 积分冲减
 #include "members/points_window.h"
 
+#include "admin/session.h"
+
 #include "data/prompter.h"
 #include "members/card_read_window.h"
 #include "members/card_replacement.h"
@@ -81,13 +83,13 @@ TFcjjf::TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prom
     card_->setFocus();
 }
 
-void TFcjjf::findMember() { showMember(FindPointsMember(db_, card_->text())); }
+void TFcjjf::findMember() { showMember(FindPointsMember(MemberDatabase(db_, session_), card_->text())); }
 
 QString TFcjjf::fingerprintStatus() const { return finger_->text(); }
 
 // The card field takes the matched member's number, so saving sees a member as after a card.
 bool TFcjjf::takeFingerprint(const QString& memberKey) {
-    const PointsLookup lookup = FindPointsMemberByKey(db_, memberKey);
+    const PointsLookup lookup = FindPointsMemberByKey(MemberDatabase(db_, session_), memberKey);
     if (lookup.result)
         card_->setText(lookup.member->cardNo);
     return showMember(lookup);

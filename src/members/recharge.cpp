@@ -10,7 +10,9 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
+#include "admin/session.h"
 #include "members/card_ledger.h"
 #include "members/card_sale_commission.h"
 #include "members/card_swipe.h"
@@ -80,7 +82,8 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
         return refused(right.message, RechargeFocus::None);
     if (request.memberId.isEmpty())
         return refused(QStringLiteral("充值的会员信息不存在！"), RechargeFocus::Card);
-    const auto member = FindMemberById(db, request.memberId);
+    Database& members = MemberDatabase(db, session);
+    const auto member = FindMemberById(members, request.memberId);
     if (member && member->cardType != kStoredValueCard)
         return refused(QStringLiteral("该卡非储值卡,不能充值！"), RechargeFocus::Card);
     if (!member)
@@ -108,14 +111,14 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
 
     RechargeOutcome outcome;
     try {
-        RunWriteTransaction(db, [&] {
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("recharge")}, [&] {
             TakeShiftLockShared(db);
             PauseAfterLock("Recharge");
-            LockNumbering(db, QStringLiteral("hycz"));
+            LockNumbering(members, QStringLiteral("hycz"));
             outcome.at = ServerTime(db);
-            outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"),
+            outcome.number = NextCode(members, QStringLiteral("Czdh"), QStringLiteral("hycz"),
                                       QStringLiteral("CZ") + outcome.at.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
-            switch (ChangeCardBalance(db, {member->id, *credit, OverdraftRule::CardDecides, {}, {}})) {
+            switch (ChangeCardBalance(members, {member->id, *credit, OverdraftRule::CardDecides, {}, {}})) {
             case BalanceOutcome::Applied: break;
             case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("会员信息不存在,充值失败！")};
             default: throw Refusal{kBadCreditText};  // a negative credit would overdraw the card
@@ -134,10 +137,14 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
             record.areaCode = session.workstation.areaCode;
             record.areaName = session.workstation.areaName;
             record.method = request.method;
-            WriteCardMoneyRecord(db, record);
+            WriteCardMoneyRecord(members, record);
             WriteCardSaleCommissions(db, {record.introducer, kRechargeOccasion, kStoredValueCaption, member->levelCode, *cash,
                                           outcome.number, member->id, session.operatorNo, outcome.at});
+            return outcome.number;
         });
+    } catch (const OutcomeUnknown& error) {
+        LogFailure(QStringLiteral("Recharge"), error);
+        return refused(kOutcomeUnknownText, RechargeFocus::None);
     } catch (const Refusal& refusal) {
         LogFailure(QStringLiteral("Recharge"), refusal.text);
         return refused(refusal.text, RechargeFocus::Credit);
@@ -147,7 +154,7 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
     }
     outcome.cash = *cash;
     outcome.credit = *credit;
-    QueueMemberNotice(db, session.workstation, member->id, *credit, 0);
+    QueueMemberNotice(db, session.workstation, member->id, *credit, 0, &members);
     QString message = QStringLiteral("储值成功！");
     if (request.printReceipt) {
         const OpResult printed = PrintRechargeReceipt(db, session, {outcome.number, outcome.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
@@ -162,9 +169,10 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
 OpResult ReprintLastRecharge(Database& db, const Session& session, const QString& memberId) {
     if (memberId.isEmpty())
         return OpResult::failure(QStringLiteral("请刷卡后再执行此操作！"));
-    const auto row = db.queryOne(QStringLiteral("SELECT Czdh, CzCreated, Czssje, Czczje FROM hycz WHERE CzHyId = ? AND CzUser = ? AND ") +
-                                     kRechargeRows + QStringLiteral(" ORDER BY CzCreated DESC, Czdh DESC") + db.dialect().limit(1),
-                                 {memberId, session.operatorNo});
+    Database& members = MemberDatabase(db, session);
+    const auto row = members.queryOne(QStringLiteral("SELECT Czdh, CzCreated, Czssje, Czczje FROM hycz WHERE CzHyId = ? AND CzUser = ? AND ") +
+                                          kRechargeRows + QStringLiteral(" ORDER BY CzCreated DESC, Czdh DESC") + members.dialect().limit(1),
+                                      {memberId, session.operatorNo});
     if (!row)
         return OpResult::success();
     const Money cash = row->money(QStringLiteral("Czssje"));

@@ -1,6 +1,8 @@
 // 储值卡充值
 #include "members/recharge_window.h"
 
+#include "admin/session.h"
+
 #include "billing/cash_drawer.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
@@ -124,7 +126,7 @@ QString TFhycz::shown(const QString& caption) const {
 }
 
 void TFhycz::loadCard(const QString& cardNo, CardEntry entry) {
-    const MemberLookup lookup = LoadRechargeMember(db_, cardNo, entry);
+    const MemberLookup lookup = LoadRechargeMember(MemberDatabase(db_, session_), cardNo, entry);
     if (!lookup.result) {
         prompter_.info(lookup.result.message);
         card_->clear();
@@ -138,7 +140,7 @@ QString TFhycz::fingerprintStatus() const { return finger_->text(); }
 
 // A matched finger loads the member as the card does, without the state check.
 bool TFhycz::takeFingerprint(const QString& memberKey) {
-    const MemberLookup lookup = LoadRechargeMemberByKey(db_, memberKey);
+    const MemberLookup lookup = LoadRechargeMemberByKey(MemberDatabase(db_, session_), memberKey);
     if (!lookup.result) {
         prompter_.info(lookup.result.message);
         return false;

@@ -7,6 +7,8 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "admin/session.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "members/card_ledger.h"
 #include "shifts/shift_lock.h"
@@ -52,7 +54,8 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
                            const QString& amountText) {
     if (const OpResult right = RequirePermission(session, kWithdrawalRight); !right)
         return refused(right.message, WithdrawalFocus::None);
-    const auto member = memberId.isEmpty() ? std::nullopt : FindMemberById(db, memberId);
+    Database& members = MemberDatabase(db, session);
+    const auto member = memberId.isEmpty() ? std::nullopt : FindMemberById(members, memberId);
     if (!member)
         return refused(QStringLiteral("取现的会员信息不存在！"), WithdrawalFocus::Card);
     const auto amount = Money::parse(amountText);
@@ -68,16 +71,16 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
 
     WithdrawalOutcome outcome;
     try {
-        RunWriteTransaction(db, [&] {
+        RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("withdraw")}, [&] {
             TakeShiftLockShared(db);
             PauseAfterLock("Withdraw");
-            LockNumbering(db, QStringLiteral("hycz"));
+            LockNumbering(members, QStringLiteral("hycz"));
             const QDateTime at = ServerTime(db);
-            outcome.number = NextCode(db, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
+            outcome.number = NextCode(members, QStringLiteral("Czdh"), QStringLiteral("hycz"), at.toString(QStringLiteral("yyMMdd")),
                                       QStringLiteral("0000"));
             BalanceChange change{member->id, -*amount, OverdraftRule::Never, {}, {}};
             change.usableCardOnly = true;  // reported lost since the window read it: nothing is paid out
-            switch (ChangeCardBalance(db, change)) {
+            switch (ChangeCardBalance(members, change)) {
             case BalanceOutcome::Applied: break;
             case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！"), WithdrawalFocus::Card};
             case BalanceOutcome::CardStopped: throw Refusal{kCardStoppedText, WithdrawalFocus::Card};
@@ -91,8 +94,14 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
             record.at = at;
             record.operatorNo = session.operatorNo;
             record.remark = QStringLiteral("*");
-            WriteCardMoneyRecord(db, record);
+            // The station names the shop's rows in a member database shared by several shops.
+            record.station = session.workstation.stationCode;
+            WriteCardMoneyRecord(members, record);
+            return outcome.number;
         });
+    } catch (const OutcomeUnknown& error) {
+        LogFailure(QStringLiteral("Withdraw"), error);
+        return refused(kOutcomeUnknownText, WithdrawalFocus::None);
     } catch (const Refusal& refusal) {
         LogFailure(QStringLiteral("Withdraw"), refusal.text);
         return refused(refusal.text, refusal.focus);

@@ -1,6 +1,8 @@
 // 会员取现
 #include "members/withdrawal_window.h"
 
+#include "admin/session.h"
+
 #include "data/prompter.h"
 #include "members/card_read_window.h"
 #include "members/fingerprint_router.h"
@@ -67,7 +69,7 @@ QString TFhyqx::shown(const QString& caption) const {
 }
 
 void TFhyqx::loadCard(const QString& cardNo) {
-    const MemberLookup lookup = LoadWithdrawalMember(db_, cardNo);
+    const MemberLookup lookup = LoadWithdrawalMember(MemberDatabase(db_, session_), cardNo);
     if (!lookup.result) {
         prompter_.info(lookup.result.message);
         card_->clear();
@@ -81,7 +83,7 @@ QString TFhyqx::fingerprintStatus() const { return finger_->text(); }
 
 // A refused member is simply not loaded.
 bool TFhyqx::takeFingerprint(const QString& memberKey) {
-    const MemberLookup lookup = LoadWithdrawalMemberByKey(db_, memberKey);
+    const MemberLookup lookup = LoadWithdrawalMemberByKey(MemberDatabase(db_, session_), memberKey);
     if (lookup.result)
         showMember(*lookup.member);
     return lookup.result.ok;

@@ -1,6 +1,7 @@
 #include "reports/detail_queries.h"
 
 #include "admin/permission_check.h"
+#include "admin/session.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
 
@@ -79,7 +80,8 @@ QStringList IntroducerChoices(Database& db) {
 
 OpResult OpenRechargeQuery(const Session& session) { return RequirePermission(session, kRechargeQueryRight); }
 
-RechargesResult QueryRecharges(Database& db, const Session& session, const RechargesFilter& filter) {
+RechargesResult QueryRecharges(Database& shop, const Session& session, const RechargesFilter& filter) {
+    Database& db = MemberDatabase(shop, session);  // the recharges live with the members
     if (OpResult right = OpenRechargeQuery(session); !right) {
         RechargesResult refused;
         refused.result = right;

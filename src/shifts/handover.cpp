@@ -11,6 +11,7 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "data/text_cut.h"
+#include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "shifts/shift_lock.h"
 
@@ -73,14 +74,15 @@ struct RecordedShift {
 };
 
 // The one handover transaction. Rows reached through a bill follow the bill, whoever wrote them.
-RecordedShift recordShift(Database& db, const ShiftPeriod& period, std::optional<Money> counted) {
+RecordedShift recordShift(Database& db, Database& members, const QString& station, const ShiftPeriod& period,
+                          std::optional<Money> counted) {
     RecordedShift recorded;
-    RunWriteTransaction(db, [&] {
+    RunTwoDatabaseWrite(db, members, {station, QStringLiteral("handover")}, [&] {
         TakeShiftLockExclusive(db);
         PauseAfterLock("HandOver");
         if (handedOverAlready(db, period)) {
             recorded = {true, {}};
-            return;
+            return QString();
         }
         LockNumbering(db, QStringLiteral("hbgl"));
         const QString id = NextCode(db, QStringLiteral("Hbid"), QStringLiteral("hbgl"),
@@ -95,15 +97,17 @@ RecordedShift recordShift(Database& db, const ShiftPeriod& period, std::optional
         db.exec(QStringLiteral("UPDATE lbxf SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND JZdh ") + billsOfShift, {id, at, id});
         db.exec(QStringLiteral("UPDATE Fkmx SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND fkZdh ") + billsOfShift, {id, at, id});
         db.exec(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc = ?, tcjbsj = ? WHERE Tcjbbc = '*' AND tczdh ") + billsOfShift, {id, at, id});
-        db.exec(QStringLiteral("UPDATE hy SET jbbc = ?, jbsj = ? WHERE jbbc = '*' AND czy = ? AND Created <= ?"),
-                {id, at, period.operatorNo, period.end});
-        db.exec(QStringLiteral("UPDATE hycz SET Czjbbc = ?, Czjbsj = ? WHERE Czjbbc = '*' AND CzUser = ? AND CzCreated <= ?"),
-                {id, at, period.operatorNo, period.end});
-        const Money due = ShiftCashDue(db, ShiftScope::recorded(id));
+        const ShiftScope open = ShiftScope::open(period).forMembers(db, members);
+        const Condition cards = open.members();
+        members.exec(QStringLiteral("UPDATE hy SET jbbc = ?, jbsj = ? WHERE ") + cards.sql, Params{id, at} + cards.params);
+        const Condition recharges = open.recharges();
+        members.exec(QStringLiteral("UPDATE hycz SET Czjbbc = ?, Czjbsj = ? WHERE ") + recharges.sql, Params{id, at} + recharges.params);
+        const Money due = ShiftCashDue(db, ShiftScope::recorded(id), &members);
         db.exec(QStringLiteral("INSERT INTO Hbxj (Hbid, yjxj, sjxj, xjce) VALUES (?, ?, ?, ?)"),
                 {id, due.toDouble(), counted ? QVariant(counted->toDouble()) : QVariant(),
                  counted ? QVariant((*counted - due).toDouble()) : QVariant()});
         recorded = {false, id};
+        return id;
     });
     return recorded;
 }
@@ -161,7 +165,8 @@ PreviewOutcome PreviewHandover(Database& db, const Session& session, const Shift
         return outcome;
     }
     try {
-        outcome.report = *BuildHandoverReport(db, {QString(), period, count.counted, QStringLiteral("预打")});
+        outcome.report = *BuildHandoverReport(db, {QString(), period, count.counted, QStringLiteral("预打"),
+                                                   &MemberDatabase(db, session)});
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("交班预览"), error);
         outcome.result = OpResult::failure(kOperationFailedText);
@@ -180,7 +185,7 @@ OpResult PrintHandoverPreview(Database& db, const Session& session, const ShiftP
 OpResult PrintRecordedShift(Database& db, const Session& session, const QString& shiftId, const QString& status,
                             const HandoverPrinter& printer) {
     try {
-        const auto report = BuildHandoverReport(db, {shiftId, {}, std::nullopt, status});
+        const auto report = BuildHandoverReport(db, {shiftId, {}, std::nullopt, status, &MemberDatabase(db, session)});
         if (!report)
             return OpResult::failure(kNoHandoverToPrintText);
         return printReport(db, session, *report, printer);
@@ -236,7 +241,8 @@ HandoverOutcome checkAndRecord(Database& db, const Session& session, const Shift
         return outcome;
     }
     try {
-        const RecordedShift shift = recordShift(db, period, count.counted);
+        const RecordedShift shift =
+            recordShift(db, MemberDatabase(db, session), session.workstation.stationCode, period, count.counted);
         if (shift.repeated) {
             outcome.result = OpResult::failure(kRepeatedHandoverText);
             return outcome;
@@ -244,7 +250,7 @@ HandoverOutcome checkAndRecord(Database& db, const Session& session, const Shift
         outcome.shiftId = shift.shiftId;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("交班"), error);
-        outcome.result = OpResult::failure(kOperationFailedText);
+        outcome.result = OpResult::failure(dynamic_cast<const OutcomeUnknown*>(&error) ? kOutcomeUnknownText : kOperationFailedText);
         return outcome;
     }
     outcome.handedOver = true;
@@ -261,7 +267,8 @@ HandoverOutcome HandOver(Database& db, const Session& session, Prompter& prompte
     if (!outcome.handedOver)
         return outcome;
     try {
-        const auto report = BuildHandoverReport(db, {outcome.shiftId, {}, std::nullopt, QStringLiteral("交班")});
+        const auto report =
+            BuildHandoverReport(db, {outcome.shiftId, {}, std::nullopt, QStringLiteral("交班"), &MemberDatabase(db, session)});
         queueManagerNotice(db, period, *report);
         outcome.result = printReport(db, session, *report, printer);
     } catch (const std::exception& error) {

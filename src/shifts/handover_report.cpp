@@ -128,7 +128,9 @@ void addMoneyIn(Database& db, const ShiftScope& scope, HandoverReport& report) {
 
 }  // namespace
 
-Money ShiftCashDue(Database& db, const ShiftScope& scope) {
+Money ShiftCashDue(Database& db, const ShiftScope& shopScope, Database* memberDb) {
+    Database& members = memberDb ? *memberDb : db;
+    const ShiftScope scope = shopScope.forMembers(db, members);
     const Condition payments = scope.payments();
     Params params = payments.params;
     params << kCash;
@@ -138,7 +140,7 @@ Money ShiftCashDue(Database& db, const ShiftScope& scope) {
     params = recharges.params;
     params << kCash;
     // A withdrawal is a recharge row without a method, its cash negative.
-    const Money recharged = db.queryOne(QStringLiteral("SELECT SUM(Czssje) AS ss FROM hycz WHERE %1 AND "
+    const Money recharged = members.queryOne(QStringLiteral("SELECT SUM(Czssje) AS ss FROM hycz WHERE %1 AND "
                                                        "(CZfs = ? OR CZfs IS NULL OR CZfs = '')")
                                             .arg(recharges.sql),
                                         params)
@@ -185,9 +187,11 @@ std::optional<HandoverReport> BuildHandoverReport(Database& db, const HandoverRe
     addPayments(db, scope, report);
     const Money concessions = addConcessions(db, scope, report);
     addCategories(db, scope, report);
-    addCards(db, scope, report);
-    addRecharges(db, scope, report);
-    addMoneyIn(db, scope, report);
+    Database& members = request.memberDb ? *request.memberDb : db;
+    const ShiftScope memberScope = scope.forMembers(db, members);
+    addCards(members, memberScope, report);
+    addRecharges(members, memberScope, report);
+    addMoneyIn(members, memberScope, report);
 
     const Condition rooms = scope.rooms();
     const qint64 guests = db.scalar(QStringLiteral("SELECT COUNT(*) FROM JzBFH WHERE %1").arg(rooms.sql), rooms.params).toLongLong();
@@ -200,7 +204,7 @@ std::optional<HandoverReport> BuildHandoverReport(Database& db, const HandoverRe
     totals.rows.push_back({total.toString(), share(total, guests).toString()});
     report.data.datasets[QStringLiteral("totals")] = std::move(totals);
 
-    report.cashDue = storedDue ? *storedDue : ShiftCashDue(db, scope);
+    report.cashDue = storedDue ? *storedDue : ShiftCashDue(db, scope, &members);
     const std::optional<Money> difference =
         storedDue ? storedDifference : (counted ? std::optional<Money>(*counted - report.cashDue) : std::nullopt);
     vars[QStringLiteral("应交现金")] = report.cashDue.toString();

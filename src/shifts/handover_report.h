@@ -20,6 +20,7 @@ struct HandoverReportRequest {
     ShiftPeriod period;                // open shift only
     std::optional<Money> cashCounted;  // open shift only (a recorded one reads its own count)
     QString status;                    // "预打", "交班", "补打", "历史" + operator
+    Database* memberDb = nullptr;      // where cards and recharges are kept; null = |db|
 };
 
 struct HandoverReport {
@@ -32,6 +33,7 @@ struct HandoverReport {
 std::optional<HandoverReport> BuildHandoverReport(Database& db, const HandoverReportRequest& request);
 
 // 应交现金 of a shift: its 现金 payments and 现金 recharges less its withdrawals.
-Money ShiftCashDue(Database& db, const ShiftScope& scope);
+// |memberDb| holds the recharges (null = |db|).
+Money ShiftCashDue(Database& db, const ShiftScope& scope, Database* memberDb = nullptr);
 
 }  // namespace qarvo

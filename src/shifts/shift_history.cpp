@@ -1,6 +1,7 @@
 #include "shifts/shift_history.h"
 
 #include "admin/permission_check.h"
+#include "admin/session.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
@@ -64,7 +65,7 @@ HistoryReport ShiftHistoryReport(Database& db, const Session& session, const QSt
     if (history.result = RequirePermission(session, kHistoryRight); !history.result)
         return history;
     try {
-        const auto report = BuildHandoverReport(db, {shiftId, {}, std::nullopt, historyStatus(db, shiftId)});
+        const auto report = BuildHandoverReport(db, {shiftId, {}, std::nullopt, historyStatus(db, shiftId), &MemberDatabase(db, session)});
         if (!report)
             history.result = OpResult::failure(kNoRowText);
         else

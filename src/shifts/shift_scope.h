@@ -38,6 +38,11 @@ public:
     Condition members() const;      // hy
     Condition recharges() const;    // hycz
 
+    // The scope for the member rows in |members|: with a member database shared by several shops
+    // (not |shop| itself) a shop's rows are those of its own areas (hy.hyfkbm) and stations
+    // (hycz.CZsyd); station and area codes name one shop in the chain.
+    ShiftScope forMembers(Database& shop, Database& members) const;
+
 private:
     ShiftScope(QString shiftId, QString operatorNo, QDateTime end)
         : shiftId_(std::move(shiftId)), operatorNo_(std::move(operatorNo)), end_(std::move(end)) {}
@@ -48,6 +53,8 @@ private:
     QString shiftId_;
     QString operatorNo_;
     QDateTime end_;
+    bool sharedMembers_ = false;
+    QStringList areas_, stations_;
 };
 
 }  // namespace qarvo

@@ -43,6 +43,22 @@ TEST(OwnerOnlyFiles, TheEmbeddedDatabaseAndItsJournalAreTheOwnersOnly) {
     });
 }
 
+// A file named in a folder that is not the program's own (qarvo-sim --sqlite /tmp/x.dat): the
+// file is private, the shared folder keeps its mode.
+TEST(OwnerOnlyFiles, AnExistingFolderOfSomeoneElseKeepsItsMode) {
+    QTemporaryDir dir;
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), shared));
+    withUmask(022, [&] {
+        ConnectionSettings settings;
+        settings.sqliteFile = dir.filePath(QStringLiteral("shop.dat"));
+        auto db = OpenWorkstationDatabase(settings);
+        EXPECT_EQ(QFile(dir.path()).permissions() & kOthers, shared & kOthers);
+        EXPECT_EQ(QFile(settings.sqliteFile).permissions() & kOthers, QFileDevice::Permissions());
+    });
+}
+
 TEST(OwnerOnlyFiles, TheProcessMaskCoversEveryLaterFile) {
     QTemporaryDir dir;
     withUmask(022, [&] {

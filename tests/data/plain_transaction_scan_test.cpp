@@ -24,10 +24,9 @@ const std::map<QString, int> kAllowed = {
     // The restore's schema swap: it checks no other connection is on the schema and reports its
     // phases as it goes; run again it would swap twice.
     {QStringLiteral("maintenance/restore_server.cpp"), 1},
-    // The member database's side of a settlement or cancellation: opened inside the runner's work
-    // and dropped at each new attempt, committed right after the shop's side.
-    {QStringLiteral("billing/settlement.cpp"), 1},
-    {QStringLiteral("billing/settlement_cancellation.cpp"), 1},
+    // The runner of writes to a shop and its member database: the shop's and the member side's
+    // transaction, run again by its own loop as RunWriteTransaction does.
+    {QStringLiteral("data/two_phase_commit.cpp"), 2},
 };
 
 // The class's own files and the runner's: its definition and the one place that opens it for all.

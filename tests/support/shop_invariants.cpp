@@ -5,6 +5,10 @@
 #include "members/card_ledger.h"
 #include "shifts/handover_report.h"
 #include "shifts/shift_scope.h"
+#include "billing/payment_split.h"
+#include "data/two_phase_commit.h"
+
+#include <cmath>
 
 namespace qarvo {
 
@@ -21,7 +25,7 @@ struct Statement {
 
 }  // namespace
 
-QStringList ShopInvariantViolations(Database& db) {
+QStringList ShopInvariantViolations(Database& db, Database* memberDb) {
     const int open = kRoomOccupied;
     const QString active = QStringLiteral("NOT ") + kCancelled;
     const Statement statements[] = {
@@ -83,7 +87,8 @@ QStringList ShopInvariantViolations(Database& db) {
     }
 
     QStringList cards, points;
-    for (const auto& [id, card] : ReadCardStandings(db)) {
+    // A member database shared by several shops holds the cards: SharedMemberViolations checks them.
+    for (const auto& [id, card] : memberDb ? decltype(ReadCardStandings(db))() : ReadCardStandings(db)) {
         if (card.balanceCents != card.historyCents)
             cards << QStringLiteral("%1 (%2, history %3)")
                          .arg(id, Money::fromCents(card.balanceCents).toString(), Money::fromCents(card.historyCents).toString());
@@ -96,10 +101,41 @@ QStringList ShopInvariantViolations(Database& db) {
     QStringList shifts;
     for (const Row& row : db.query(QStringLiteral("SELECT h.Hbid, x.yjxj FROM hbgl h LEFT JOIN Hbxj x ON x.Hbid = h.Hbid ORDER BY h.Hbid"))) {
         const QString id = row.text(QStringLiteral("Hbid"));
-        if (row.isNull(QStringLiteral("yjxj")) || row.money(QStringLiteral("yjxj")) != ShiftCashDue(db, ShiftScope::recorded(id)))
+        if (row.isNull(QStringLiteral("yjxj")) ||
+            row.money(QStringLiteral("yjxj")) != ShiftCashDue(db, ShiftScope::recorded(id), memberDb))
             shifts << id;
     }
     add("a shift's cash due equals the sum of its bills and recharges", shifts);
+    return violations;
+}
+
+QStringList SharedMemberViolations(Database& members, const std::vector<Database*>& shops) {
+    QStringList violations;
+    const auto cents = [](Database& db, const QString& sql, const Params& params) {
+        return Money::fromCents(std::llround(db.scalar(sql, params).toDouble()));
+    };
+    QStringList cards;
+    for (const Row& row : members.query(QStringLiteral("SELECT Id, czje FROM hy ORDER BY Id"))) {
+        const QString id = row.text(QStringLiteral("Id"));
+        Money rebuilt = cents(members, QStringLiteral("SELECT ROUND(COALESCE(Kcsje, 0) * 100) FROM hy WHERE Id = ?"), {id}) +
+                        cents(members, QStringLiteral("SELECT COALESCE(SUM(ROUND(Czczje * 100)), 0) FROM hycz WHERE CzHyId = ?"), {id});
+        for (Database* shop : shops)
+            rebuilt -= cents(*shop, QStringLiteral("SELECT COALESCE(SUM(ROUND(fkje * 100)), 0) FROM Fkmx WHERE Fkkhbh = ? AND fkmc = ?"),
+                             {id, kCardMethod});
+        if (rebuilt != row.money(QStringLiteral("czje")))
+            cards << QStringLiteral("%1 (%2, history %3)").arg(id, row.money(QStringLiteral("czje")).toString(), rebuilt.toString());
+    }
+    if (!cards.isEmpty())
+        violations << QStringLiteral("a card balance equals its opening balance plus its history at every shop: ") +
+                          cards.join(QLatin1Char(','));
+    for (Database* shop : shops) {
+        const QString prefix = QStringLiteral("qarvo:") + ShopIdentity(*shop) + QLatin1Char(':');
+        const qint64 left = members.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_xacts WHERE substr(gid, 1, ?) = ?"),
+                                           {static_cast<int>(prefix.size()), prefix})
+                                .toLongLong();
+        if (left > 0)
+            violations << QStringLiteral("member transactions left prepared: %1").arg(left);
+    }
     return violations;
 }
 

@@ -5,12 +5,20 @@
 // Used by the crash and many-workstation tests and by their benchmarks.
 
 #include <QStringList>
+#include <vector>
 
 namespace qarvo {
 
 class Database;
 
-// One text per broken statement, naming what breaks it; empty when the shop is sound.
-QStringList ShopInvariantViolations(Database& db);
+// One text per broken statement, naming what breaks it; empty when the shop is sound. With
+// |memberDb| (a member database shared with other shops) the shifts' recharges are read there,
+// and card balances are left to SharedMemberViolations.
+QStringList ShopInvariantViolations(Database& db, Database* memberDb = nullptr);
+
+// Shops sharing |members|: every card balance equals its opening balance plus its recharges and
+// withdrawals less its card payments at all |shops|, and no member transaction of theirs is left
+// prepared.
+QStringList SharedMemberViolations(Database& members, const std::vector<Database*>& shops);
 
 }  // namespace qarvo

@@ -1,5 +1,6 @@
 #include "support/sim_harness.h"
 
+#include "data/two_phase_commit.h"
 #include "support/shop_invariants.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,12 @@ QStringList databaseArguments(const ConnectionSettings& s) {
     return {QStringLiteral("--pg"),
             QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host).arg(s.port).arg(s.databaseName, s.user),
             QStringLiteral("--schema"), s.searchPath};
+}
+
+QStringList memberArguments(const ConnectionSettings& s) {
+    return {QStringLiteral("--member-db"),
+            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host).arg(s.port).arg(s.databaseName, s.user),
+            QStringLiteral("--member-schema"), s.searchPath};
 }
 
 // Offenders of the statements about bills: each one a bill left half-written.
@@ -116,6 +123,11 @@ bool SimProcess::finish(int milliseconds) {
     return process_->state() == QProcess::NotRunning && process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
 }
 
+bool SimProcess::crashes(int milliseconds) {
+    process_->waitForFinished(milliseconds);
+    return process_->state() == QProcess::NotRunning && process_->exitStatus() == QProcess::CrashExit;
+}
+
 QByteArray SimProcess::output() {
     output_ += process_->readAllStandardOutput();
     return output_;
@@ -156,6 +168,48 @@ void KillAndCheck(const ConnectionSettings& settings, quint32 seed, std::mt19937
         tally.violations << round + QStringLiteral("bills reported settled are gone: ") + lostBills.join(QLatin1Char(','));
     for (const QString& error : report.errors)
         tally.violations << round + error;
+}
+
+QString PrepareLinkedShop(const ConnectionSettings& shop, const ConnectionSettings& members) {
+    SimProcess sim(shop, memberArguments(members) + QStringList{QStringLiteral("--prepare")});
+    if (sim.finish(180000))
+        return {};
+    return QString::fromUtf8(sim.output() + sim.errors());
+}
+
+void KillLinkedAndCheck(const ConnectionSettings& shop, const ConnectionSettings& members, quint32 seed, std::mt19937& random,
+                        MemberCrashTally& tally) {
+    static const QStringList steps{QStringLiteral("before-prepare"), QStringLiteral("prepared"), QStringLiteral("shop-committed")};
+    bool selfKilled = false;
+    {
+        SimProcess sim(shop, memberArguments(members) +
+                                 QStringList{QStringLiteral("--loop"), QStringLiteral("--seed"), QString::number(seed),
+                                             QStringLiteral("--kill-step"), steps.at(static_cast<int>(random() % 3)),
+                                             QStringLiteral("--kill-after"), QString::number(1 + random() % 4)});
+        // It dies at its chosen step within a few writes; a loop that never gets there is killed.
+        selfKilled = sim.crashes(20000);
+        if (!selfKilled)
+            sim.kill();
+        const QByteArray errors = sim.errors();
+        if (!errors.isEmpty())
+            tally.violations << QStringLiteral("kill %1: %2").arg(tally.kills + 1).arg(QString::fromUtf8(errors).trimmed());
+        const SimReport report = ParseSimReport(sim.output());
+        for (const QString& error : report.errors)
+            tally.violations << QStringLiteral("kill %1: %2").arg(tally.kills + 1).arg(error);
+    }
+    ++tally.kills;
+    if (selfKilled)
+        ++tally.twoPhaseKills;
+    const std::unique_ptr<Database> shopDb = Database::open(shop);
+    const std::unique_ptr<Database> memberDb = Database::open(members);
+    const ResolverReport resolved = ResolveMemberCommits(*shopDb, *memberDb);
+    const QString round = QStringLiteral("kill %1: ").arg(tally.kills);
+    if (resolved.undecided > 0)
+        tally.violations << round + QStringLiteral("undecided after the resolver: %1").arg(resolved.undecided);
+    for (const QString& v : SharedMemberViolations(*memberDb, {shopDb.get()}))
+        tally.violations << round + v;
+    for (const QString& v : ShopInvariantViolations(*shopDb, memberDb.get()))
+        tally.violations << round + v;
 }
 
 StationsTally RunStations(const ConnectionSettings& settings, int stations, int operationsEach, quint32 seed, int seconds) {

@@ -36,6 +36,7 @@ public:
     bool waitForFirstLine(int milliseconds);
     void kill();  // SIGKILL: no clean-up of any kind
     bool finish(int milliseconds);  // true when it ended by itself with exit code 0
+    bool crashes(int milliseconds);  // true when it died by a signal within |milliseconds|
     QByteArray output();
     QByteArray errors();
 
@@ -57,6 +58,19 @@ struct CrashTally {
 // One round: starts the loop with |seed|, kills it after a random moment, reopens the database on
 // a new connection and checks it.
 void KillAndCheck(const ConnectionSettings& settings, quint32 seed, std::mt19937& random, CrashTally& tally);
+
+// Kill-and-check rounds of a linked workstation whose members live in |members|: each round it kills
+// itself at a random step of a write to both databases (or is killed at a random moment when it
+// never gets there); then the resolver runs as the restarted program's would.
+struct MemberCrashTally {
+    int kills = 0;
+    int twoPhaseKills = 0;     // rounds that died inside a write to both databases
+    QStringList violations;    // bills without debit, debits without bill, prepared left, broken shop
+};
+// `qarvo-sim --prepare` of a shop linked to |members| (both made simulated shops).
+QString PrepareLinkedShop(const ConnectionSettings& shop, const ConnectionSettings& members);
+void KillLinkedAndCheck(const ConnectionSettings& shop, const ConnectionSettings& members, quint32 seed, std::mt19937& random,
+                        MemberCrashTally& tally);
 
 // Several workstations playing seeded days at once; then the checks.
 struct StationsTally {

@@ -10,9 +10,12 @@
 #include "data/secret_store.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
+#include "data/two_phase_commit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMap>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -24,6 +27,21 @@ class NoPrinter : public ReportOutput {
 public:
     OpResult print(const ReportJob&) override { return OpResult::success(); }
 };
+
+// --kill-step: the program kills itself (SIGKILL, no clean-up) the |after|th time a write to both
+// databases reaches |stepName|.
+void installKill(const QString& stepName, int after) {
+    static const QMap<QString, TwoPhaseStep> steps{{QStringLiteral("before-prepare"), TwoPhaseStep::BeforePrepare},
+                                                   {QStringLiteral("prepared"), TwoPhaseStep::MemberPrepared},
+                                                   {QStringLiteral("shop-committed"), TwoPhaseStep::ShopCommitted}};
+    if (!steps.contains(stepName))
+        throw std::runtime_error("unknown --kill-step");
+    const TwoPhaseStep wanted = steps.value(stepName);
+    SetTwoPhaseFaultHook([wanted, left = std::max(1, after)](TwoPhaseStep step) mutable {
+        if (step == wanted && --left == 0)
+            std::raise(SIGKILL);
+    });
+}
 
 }  // namespace
 
@@ -51,9 +69,25 @@ int main(int argc, char** argv) {
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Folder for qarvo.log, the reasons of failed operations."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption loop(QStringLiteral("loop"), QStringLiteral("Settle bills until killed."));
+    const QCommandLineOption memberDb(QStringLiteral("member-db"),
+                                      QStringLiteral("The shared member database (PostgreSQL): \"host=... port=... dbname=... user=...\"."),
+                                      QStringLiteral("CONNINFO"));
+    const QCommandLineOption memberSchema(QStringLiteral("member-schema"), QStringLiteral("Schema of the member database."),
+                                          QStringLiteral("NAME"));
+    const QCommandLineOption killStep(QStringLiteral("kill-step"),
+                                      QStringLiteral("Kill this process at a step of a two-database write: before-prepare, prepared, "
+                                                     "shop-committed."),
+                                      QStringLiteral("STEP"));
+    const QCommandLineOption killAfter(QStringLiteral("kill-after"), QStringLiteral("... the N-th time that step is reached."),
+                                       QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption rechargeCard(QStringLiteral("recharge-card"), QStringLiteral("Recharge this card once, then stop."),
+                                          QStringLiteral("CARDNO"));
+    const QCommandLineOption rechargeCash(QStringLiteral("recharge-cash"), QStringLiteral("Cash of that recharge."), QStringLiteral("YUAN"),
+                                          QStringLiteral("1000"));
     const QCommandLineOption exitBackup(QStringLiteral("exit-backup"),
                                         QStringLiteral("Back the database up as \"备份退出\" does (into --folder's backup folder), then stop."));
-    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop, exitBackup});
+    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop, memberDb, memberSchema,
+                       killStep, killAfter, rechargeCard, rechargeCash, exitBackup});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -71,8 +105,17 @@ int main(int argc, char** argv) {
             settings = LoadConnectionSettings(programFolder, secrets);
         }
         const std::unique_ptr<Database> db = OpenWorkstationDatabase(settings);
+        std::unique_ptr<Database> members;
+        if (parser.isSet(memberDb)) {
+            members = OpenWorkstationDatabase(ServerSettingsFromWords(parser.value(memberDb), parser.value(memberSchema)));
+            if (const QString problem = MemberServerProblem(*members); !problem.isEmpty())
+                throw std::runtime_error(problem.toStdString());
+        }
         if (parser.isSet(prepare)) {
-            const OpResult prepared = PrepareSimShop(*db);
+            OpResult prepared = PrepareSimShop(*db);
+            // The members, their levels and cards come from a simulated shop of their own.
+            if (prepared.ok && members)
+                prepared = PrepareSimShop(*members);
             out << "prepare -> " << (prepared.ok ? "ok" : "refused ") << prepared.message << '\n';
             return prepared.ok ? 0 : 1;
         }
@@ -85,13 +128,20 @@ int main(int argc, char** argv) {
             out << "backup -> " << (done ? "ok " + backup.target : "failed " + backup.detail.section(QLatin1Char('\n'), 0, 0)) << '\n';
             return done ? 0 : 1;
         }
-        if (!IsSimShop(*db)) {
+        if (!IsSimShop(*db) || (members && !IsSimShop(*members))) {
             std::fprintf(stderr, "qarvo-sim: %s\n", kNotASimShopText.toLocal8Bit().constData());
             return 2;
         }
         NoPrinter printer;
         InstallReportOutput(&printer);
-        Workday day(*db, parser.value(station).toInt(), parser.value(seed).toUInt(), out);
+        if (parser.isSet(killStep))
+            installKill(parser.value(killStep), parser.value(killAfter).toInt());
+        // A write of an earlier run left undecided is finished first, as the program's start does.
+        if (members)
+            ResolveMemberCommits(*db, *members);
+        Workday day(*db, parser.value(station).toInt(), parser.value(seed).toUInt(), out, members.get());
+        if (parser.isSet(rechargeCard))
+            return day.rechargeCard(parser.value(rechargeCard), parser.value(rechargeCash)) ? 0 : 1;
         if (parser.isSet(loop))
             day.runLoop();
         else

@@ -53,8 +53,11 @@ Session SimSession(int station) {
     return session;
 }
 
-Workday::Workday(Database& db, int station, quint32 seed, QTextStream& out)
-    : db_(db), session_(SimSession(station)), random_(seed), out_(out) {}
+Workday::Workday(Database& db, int station, quint32 seed, QTextStream& out, Database* memberDb)
+    : db_(db), session_(SimSession(station)), random_(seed), out_(out) {
+    session_.memberDb = memberDb;
+    session_.workstation.memberServerLink = memberDb != nullptr;
+}
 
 void Workday::runDay(int operations, int seconds) {
     QElapsedTimer timer;
@@ -206,8 +209,9 @@ void Workday::settle() {
     SettlementRequest request;
     const int way = static_cast<int>(random_() % 5);
     const auto member = [&] {
-        const auto row = db_.queryOne(QStringLiteral("SELECT Id, hybh, hyxm FROM hy WHERE Status = ? ORDER BY Id") +
-                                          db_.dialect().limit(1) + QStringLiteral(" OFFSET ?"),
+        Database& members = MemberDatabase(db_, session_);
+        const auto row = members.queryOne(QStringLiteral("SELECT Id, hybh, hyxm FROM hy WHERE Status = ? ORDER BY Id") +
+                                              members.dialect().limit(1) + QStringLiteral(" OFFSET ?"),
                                       {QStringLiteral("KY"), static_cast<int>(random_() % 5)});
         if (!row)
             return;
@@ -236,7 +240,8 @@ void Workday::settle() {
 }
 
 void Workday::recharge() {
-    const QString member = pick(column(db_, QStringLiteral("SELECT Id FROM hy WHERE Status = ? ORDER BY Id"), {QStringLiteral("KY")}));
+    const QString member =
+        pick(column(MemberDatabase(db_, session_), QStringLiteral("SELECT Id FROM hy WHERE Status = ? ORDER BY Id"), {QStringLiteral("KY")}));
     if (member.isEmpty())
         return;
     RechargeRequest request;
@@ -247,6 +252,21 @@ void Workday::recharge() {
     const RechargeOutcome outcome = Recharge(db_, session_, yes_, request);
     report(QStringLiteral("recharge"), QStringLiteral("member=%1 cash=%2").arg(member, request.cashText), outcome.result.ok,
            outcome.result.message);
+}
+
+bool Workday::rechargeCard(const QString& cardNo, const QString& cash) {
+    const QString member = MemberDatabase(db_, session_)
+                               .scalar(QStringLiteral("SELECT Id FROM hy WHERE LOWER(hybh) = LOWER(?)"), {cardNo.trimmed()})
+                               .toString()
+                               .trimmed();
+    RechargeRequest request;
+    request.memberId = member;
+    request.cashText = cash;
+    request.creditText = cash;
+    request.method = kCashMethod;
+    const RechargeOutcome outcome = Recharge(db_, session_, yes_, request);
+    report(QStringLiteral("recharge"), QStringLiteral("card=%1 cash=%2").arg(cardNo, cash), outcome.result.ok, outcome.result.message);
+    return outcome.result.ok;
 }
 
 void Workday::cancelBill() {

@@ -27,13 +27,17 @@ public:
 
 class Workday {
 public:
-    Workday(Database& db, int station, quint32 seed, QTextStream& out);
+    // |memberDb|: the member database shared with other shops; null keeps members in |db|.
+    Workday(Database& db, int station, quint32 seed, QTextStream& out, Database* memberDb = nullptr);
 
     // |operations| random desk operations (or as many as |seconds| allow, when not 0), then the
     // shift handover.
     void runDay(int operations, int seconds = 0);
     // Rooms checked in, booked and settled, with the other operations mixed in, until killed.
     void runLoop();
+
+    // One recharge of the card |cardNo| with |cash| in cash, as the member window's does it.
+    bool rechargeCard(const QString& cardNo, const QString& cash);
 
     int operations() const { return operations_; }
 

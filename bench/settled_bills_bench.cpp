@@ -4,9 +4,9 @@
 #include "admin/session.h"
 #include "reports/settled_bills.h"
 #include "reports/settled_bills_model.h"
+#include "resident_memory.h"
 #include "year_generator.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 using namespace qarvo;
@@ -34,17 +34,6 @@ SettledBillsFilter wholeYear() {
     return f;
 }
 
-// Resident set size of this process in MB (Linux; 0 elsewhere).
-double residentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
 // The first rows on screen: the first page, read before the methods and footer.
 void BM_SettledBillsFirstPage(benchmark::State& state) {
     Database& db = *year();
@@ -66,7 +55,7 @@ BENCHMARK(BM_SettledBillsHeader)->Unit(benchmark::kMillisecond);
 // The whole search as the window runs it: first page, header, the rest, all into the grid's model.
 void BM_SettledBillsWholeYear(benchmark::State& state) {
     Database& db = *year();
-    const double before = residentMb();
+    const double before = bench::ResidentMb();
     double peak = before;
     int rows = 0;
     for (auto _ : state) {
@@ -78,7 +67,7 @@ void BM_SettledBillsWholeYear(benchmark::State& state) {
         while (!pager.done())
             model.append(pager.next(kSettledBillsPage), pager.methods());
         rows = model.rowCount();
-        peak = std::max(peak, residentMb());
+        peak = std::max(peak, bench::ResidentMb());
     }
     state.counters["bills"] = rows;
     state.counters["rss_growth_mb"] = peak - before;

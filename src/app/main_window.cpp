@@ -7,6 +7,7 @@
 #include "billing/cash_drawer.h"
 #include "billing/receipts.h"
 #include "data/connection_watch.h"
+#include "data/memory_release.h"
 #include "data/settings_file.h"
 #include "data/storage_fault.h"
 #include "ui/prompt_windows.h"
@@ -93,9 +94,7 @@ QAction* TFmain::makeAction(MainAction id, const QString& text) {
     connect(a, &QAction::triggered, this, [this, id] {
         if (!allowed(id))
             return;  // a key or a stale button never bypasses the operator's rights
-        const auto handler = handlers_.find(id);
-        if (handler != handlers_.end())
-            handler->second();
+        runAction(id);
     });
     actions_[id] = a;
     return a;
@@ -316,8 +315,10 @@ void TFmain::setAction(MainAction id, std::function<void()> handler) {
 }
 
 void TFmain::runAction(MainAction id) {
-    if (const auto handler = handlers_.find(id); handler != handlers_.end() && handler->second)
+    if (const auto handler = handlers_.find(id); handler != handlers_.end() && handler->second) {
         handler->second();
+        ReleaseFreedMemory(db_);  // the window it opened has closed
+    }
 }
 
 void TFmain::applyRights() {

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "billing/payment_lines_window.h"
 #include "consumption/sales_detail_window.h"
+#include "data/memory_release.h"
 #include "reports/business_summary_window.h"
 #include "reports/member_ranking_window.h"
 #include "reports/query_hub_window.h"
@@ -17,17 +18,20 @@ namespace qarvo {
 
 namespace {
 
-// Each opener makes the window fresh, runs it modally and frees it.
+// Each opener makes the window fresh, runs it modally and frees it with what its search held.
 template <typename Window, typename... Args>
-std::function<void(QWidget*)> opener(Args&... args) {
-    return [targets = std::tuple<Args*...>(&args...)](QWidget* parent) {
-        WidgetPrompter prompter(parent);
-        std::apply(
-            [&](Args*... a) {
-                Window window(*a..., prompter, parent);
-                window.exec();
-            },
-            targets);
+std::function<void(QWidget*)> opener(Database& db, Args&... args) {
+    return [&db, targets = std::tuple<Args*...>(&args...)](QWidget* parent) {
+        {
+            WidgetPrompter prompter(parent);
+            std::apply(
+                [&](Args*... a) {
+                    Window window(db, *a..., prompter, parent);
+                    window.exec();
+                },
+                targets);
+        }
+        ReleaseFreedMemory(db);
     };
 }
 

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/report_actions.h"
 #include "app/room_board_view.h"
+#include "app/startup_probe.h"
 #include "app/technician_board_view.h"
 #include "billing/agreements_window.h"
 #include "billing/cash_drawer.h"
@@ -138,6 +139,9 @@ public:
         registerActions();
         InstallHelpKey(&app);
         TFlogin login(db_, session_, folder_, [this](const QString& staffNo) { return link_->StaffInUseElsewhere(staffNo); });
+        const std::unique_ptr<StartupProbe> probe = StartupProbe::FromEnvironment();
+        if (probe)
+            probe->watchLogin(&login);
         bool loginShown = false;
         if (smoke) {
             // The installation check ends here: database made or opened, login window up.
@@ -162,6 +166,8 @@ public:
         // Without a window manager "maximised" means nothing: fill the screen ourselves.
         window_.setGeometry(window_.screen()->availableGeometry());
         window_.showMaximized();
+        if (probe)
+            probe->watchBoard(window_.roomBoard());
         if (!demoMessage_.isEmpty())
             window_.statusBar()->showMessage(demoMessage_);
         window_.startBoards(link_.get());

@@ -7,6 +7,8 @@
 #include "data/settings_file.h"
 #include "data/two_phase_commit.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
 
@@ -124,6 +126,23 @@ ConnectionSettings ServerSettingsFromWords(const QString& words, const QString& 
     s.password = p.value(QStringLiteral("password"), QString::fromLocal8Bit(qgetenv("PGPASSWORD")));
     s.searchPath = schema;
     return s;
+}
+
+QString DatabaseOptions::programFolder(const QCommandLineParser& parser) const {
+    return parser.isSet(folder) ? parser.value(folder) : QCoreApplication::applicationDirPath();
+}
+
+ConnectionSettings DatabaseOptions::chosen(const QCommandLineParser& parser) const {
+    if (parser.isSet(pg))
+        return ServerSettingsFromWords(parser.value(pg), parser.value(schema));
+    if (parser.isSet(sqlite)) {
+        ConnectionSettings settings;
+        settings.sqliteFile = parser.value(sqlite);
+        return settings;
+    }
+    ProgramFolder folder(programFolder(parser));
+    const SecretStore secrets(folder.filePath(QStringLiteral("secret.key")));
+    return LoadConnectionSettings(folder, secrets);
 }
 
 std::unique_ptr<Database> OpenWorkstationDatabase(const ConnectionSettings& settings) {

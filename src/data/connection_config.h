@@ -5,6 +5,10 @@
 #include "data/database.h"
 #include "data/result.h"
 
+#include <QCommandLineOption>
+
+class QCommandLineParser;
+
 namespace qarvo {
 
 class ProgramFolder;
@@ -17,6 +21,23 @@ bool SaveConnectionSettings(ProgramFolder& folder, const SecretStore& secrets, c
 // A server named on a command line: libpq-style words "host=... port=... dbname=... user=...
 // password=..." (the password otherwise from PGPASSWORD) and the schema to work in.
 ConnectionSettings ServerSettingsFromWords(const QString& words, const QString& schema);
+
+// The command-line choice of a database shared by the headless programs: --folder DIR (its
+// System.ini), --sqlite FILE, or --pg CONNINFO with --schema NAME.
+struct DatabaseOptions {
+    QCommandLineOption folder{QStringLiteral("folder"), QStringLiteral("Program folder: its System.ini picks the database."),
+                              QStringLiteral("DIR")};
+    QCommandLineOption sqlite{QStringLiteral("sqlite"), QStringLiteral("Embedded database file."), QStringLiteral("FILE")};
+    QCommandLineOption pg{QStringLiteral("pg"), QStringLiteral("PostgreSQL server: \"host=... port=... dbname=... user=...\"."),
+                          QStringLiteral("CONNINFO")};
+    QCommandLineOption schema{QStringLiteral("schema"), QStringLiteral("PostgreSQL schema to work in."), QStringLiteral("NAME")};
+
+    QList<QCommandLineOption> all() const { return {folder, sqlite, pg, schema}; }
+    // The program folder named (else the program's own); its settings pick the database unless
+    // --pg or --sqlite names one.
+    QString programFolder(const QCommandLineParser& parser) const;
+    ConnectionSettings chosen(const QCommandLineParser& parser) const;
+};
 
 // Opens a throwaway connection to check the settings; the running connection is not touched.
 OpResult TestConnection(const ConnectionSettings& settings);

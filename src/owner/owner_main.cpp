@@ -39,30 +39,18 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The shop's figures for the owner's phone, read-only, over HTTPS."));
     parser.addHelpOption();
-    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Program folder: its System.ini picks the database."),
-                                    QStringLiteral("DIR"));
-    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."), QStringLiteral("FILE"));
-    const QCommandLineOption pg(QStringLiteral("pg"), QStringLiteral("PostgreSQL server: \"host=... port=... dbname=... user=...\"."),
-                                QStringLiteral("CONNINFO"));
-    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("PostgreSQL schema to read."), QStringLiteral("NAME"));
+    const DatabaseOptions database;
     const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                     QStringLiteral("ADDRESS"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("HTTPS port (default 8443)."), QStringLiteral("N"),
                                   QStringLiteral("8443"));
-    parser.addOptions({folder, sqlite, pg, schema, listen, port});
+    parser.addOptions(database.all() + QList<QCommandLineOption>{listen, port});
     parser.process(app);
 
-    ProgramFolder programFolder(parser.isSet(folder) ? parser.value(folder) : QCoreApplication::applicationDirPath());
+    ProgramFolder programFolder(database.programFolder(parser));
     ConfigureFailureLog(programFolder.filePath(QStringLiteral("log")));
     OwnerServerConfig config;
-    if (parser.isSet(pg)) {
-        config.database = ServerSettingsFromWords(parser.value(pg), parser.value(schema));
-    } else if (parser.isSet(sqlite)) {
-        config.database.sqliteFile = parser.value(sqlite);
-    } else {
-        SecretStore secrets(programFolder.filePath(QStringLiteral("secret.key")));
-        config.database = LoadConnectionSettings(programFolder, secrets);
-    }
+    config.database = database.chosen(parser);
     config.database.readOnly = true;
     const QHostAddress address(parser.value(listen));
     if (address.isNull()) {

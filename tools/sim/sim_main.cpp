@@ -53,12 +53,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays a seeded front-desk day through the desk's own operations."));
     parser.addHelpOption();
-    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Program folder: its System.ini picks the database."),
-                                    QStringLiteral("DIR"));
-    const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Embedded database file."), QStringLiteral("FILE"));
-    const QCommandLineOption pg(QStringLiteral("pg"), QStringLiteral("PostgreSQL server: \"host=... port=... dbname=... user=...\"."),
-                                QStringLiteral("CONNINFO"));
-    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("PostgreSQL schema to work in."), QStringLiteral("NAME"));
+    const DatabaseOptions database;
     const QCommandLineOption prepare(QStringLiteral("prepare"), QStringLiteral("Load the demo shop and the simulated customers, then stop."));
     const QCommandLineOption station(QStringLiteral("station"), QStringLiteral("Workstation number (its operator is 9NN)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
@@ -87,7 +82,7 @@ int main(int argc, char** argv) {
                                           QStringLiteral("1000"));
     const QCommandLineOption exitBackup(QStringLiteral("exit-backup"),
                                         QStringLiteral("Back the database up as \"备份退出\" does (into --folder's backup folder), then stop."));
-    parser.addOptions({folder, sqlite, pg, schema, prepare, station, seed, operations, seconds, log, loop, memberDb, memberSchema,
+    parser.addOptions(database.all() + QList<QCommandLineOption>{prepare, station, seed, operations, seconds, log, loop, memberDb, memberSchema,
                        killStep, killAfter, rechargeCard, rechargeCash, exitBackup});
     parser.process(app);
 
@@ -95,16 +90,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(log))
         ConfigureFailureLog(parser.value(log));
     try {
-        ConnectionSettings settings;
-        if (parser.isSet(pg)) {
-            settings = ServerSettingsFromWords(parser.value(pg), parser.value(schema));
-        } else if (parser.isSet(sqlite)) {
-            settings.sqliteFile = parser.value(sqlite);
-        } else {
-            ProgramFolder programFolder(parser.isSet(folder) ? parser.value(folder) : QCoreApplication::applicationDirPath());
-            SecretStore secrets(programFolder.filePath(QStringLiteral("secret.key")));
-            settings = LoadConnectionSettings(programFolder, secrets);
-        }
+        const ConnectionSettings settings = database.chosen(parser);
         const std::unique_ptr<Database> db = OpenWorkstationDatabase(settings);
         std::unique_ptr<Database> members;
         if (parser.isSet(memberDb)) {
@@ -121,7 +107,7 @@ int main(int argc, char** argv) {
             return prepared.ok ? 0 : 1;
         }
         if (parser.isSet(exitBackup)) {
-            ProgramFolder programFolder(parser.isSet(folder) ? parser.value(folder) : QCoreApplication::applicationDirPath());
+            ProgramFolder programFolder(database.programFolder(parser));
             const BackupOutcome backup = RecordExit(*db, programFolder, SimSession(parser.value(station).toInt()).operatorNo,
                                                     ExitChoice::Backup, true, QDateTime::currentDateTime())
                                              .backup;

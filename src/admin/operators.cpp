@@ -139,4 +139,11 @@ OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& pr
     return OpResult::success();
 }
 
+QStringList OperatorChoices(Database& db) {
+    QStringList out{kAllOperatorsChoice};
+    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
+        out << row.text(QStringLiteral("user_bh"));
+    return out;
+}
+
 }  // namespace qarvo

@@ -4,7 +4,7 @@
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
 #include "app/technician_board_view.h"
-#include "billing/cash_drawer.h"
+#include "devices/cash_drawer.h"
 #include "billing/receipts.h"
 #include "data/connection_watch.h"
 #include "data/memory_release.h"

@@ -4,7 +4,7 @@
 #include "admin/login_window.h"
 #include "admin/operators_window.h"
 #include "admin/parameters.h"
-#include "admin/parameters_window.h"
+#include "maintenance/parameters_window.h"
 #include "admin/password_change_window.h"
 #include "admin/screen_lock_window.h"
 #include "admin/server_settings_window.h"
@@ -19,14 +19,14 @@
 #include "app/startup_probe.h"
 #include "app/technician_board_view.h"
 #include "billing/agreements_window.h"
-#include "billing/cash_drawer.h"
-#include "billing/customer_display.h"
-#include "billing/local_station_window.h"
+#include "devices/cash_drawer.h"
+#include "devices/customer_display.h"
+#include "devices/local_station_window.h"
 #include "data/report_template.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
-#include "billing/stations.h"
-#include "billing/stations_window.h"
+#include "devices/stations.h"
+#include "devices/stations_window.h"
 #include "consumption/item_setup_window.h"
 #include "consumption/remark_window.h"
 #include "consumption/sales_detail_window.h"
@@ -41,7 +41,8 @@
 #include "members/fingerprint_start.h"
 #include "members/reader_settings_window.h"
 #include "members/members_window.h"
-#include "members/vip_levels_window.h"
+#include "reports/recharge_query_window.h"
+#include "billing/vip_levels_window.h"
 #include "shifts/handover_window.h"
 #include "shifts/shift_history_window.h"
 #include "staff/area_window.h"
@@ -511,6 +512,10 @@ int RunQarvo(QApplication& app) {
     RawPrinterDrawer drawer;
     InstallCashDrawerDevice(&drawer);
     InstallExportSettings(&folder.system());
+    InstallRechargeQueryOpener([](Database& db, const Session& session, Prompter& prompter, QWidget* parent) {
+        TFczdcx window(db, session, prompter, parent);
+        window.exec();
+    });
     int code = 0;
     {
         Workplace workplace(folder, *secrets, *db, demo);
@@ -518,6 +523,7 @@ int RunQarvo(QApplication& app) {
     }
     InstallCashDrawerDevice(nullptr);
     InstallExportSettings(nullptr);
+    InstallRechargeQueryOpener(nullptr);
     InstallReportOutput(nullptr);
     if (code == Workplace::kRestartCode) {
         db.reset();

@@ -48,13 +48,6 @@ QStringList PaymentMethodChoices(Database& db) {
     return out;
 }
 
-QStringList OperatorChoices(Database& db) {
-    QStringList out{kAllOperatorsChoice};
-    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
-        out << row.text(QStringLiteral("user_bh"));
-    return out;
-}
-
 PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const PaymentLinesFilter& filter) {
     if (OpResult right = OpenPaymentLines(session); !right)
         return {right, {}};

@@ -19,7 +19,7 @@
 #include "members/member_notice.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
-#include "shifts/shift_lock.h"
+#include "data/shift_lock.h"
 
 #include <QSet>
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "members/card_sale_commission.h"
 #include "members/member_notice.h"
 #include "members/members.h"
-#include "shifts/shift_lock.h"
+#include "data/shift_lock.h"
 
 #include <QDate>
 

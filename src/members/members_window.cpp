@@ -18,7 +18,6 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "members/vip_levels.h"
-#include "reports/recharge_query_window.h"
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 
@@ -404,9 +403,20 @@ void TFhygl::openWithdrawal() {
     search();
 }
 
+namespace {
+
+RechargeQueryOpener& rechargeQueryOpener() {
+    static RechargeQueryOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+void InstallRechargeQueryOpener(RechargeQueryOpener opener) { rechargeQueryOpener() = std::move(opener); }
+
 void TFhygl::openRechargeQuery() {
-    TFczdcx window(MemberDatabase(db_, session_), session_, prompter_, this);
-    window.exec();
+    if (const RechargeQueryOpener& open = rechargeQueryOpener())
+        open(MemberDatabase(db_, session_), session_, prompter_, this);
 }
 
 void TFhygl::openPointsList() {

@@ -25,6 +25,11 @@ namespace qarvo {
 class Database;
 class ProgramFolder;
 class Prompter;
+struct Session;
+
+// "充值单查询" opens a report window; the program hands in how, as it installs its devices.
+using RechargeQueryOpener = std::function<void(Database& db, const Session& session, Prompter& prompter, QWidget* parent)>;
+void InstallRechargeQueryOpener(RechargeQueryOpener opener);
 
 class TFhygl : public QDialog {
     Q_OBJECT

@@ -6,11 +6,11 @@
 #include "data/prompter.h"
 #include "members/card_read_window.h"
 #include "members/card_replacement.h"
+#include "members/fingerprint_line_window.h"
 #include "members/fingerprint_router.h"
 #include "members/members.h"
 #include "members/points.h"
 #include "ui/button_row.h"
-#include "ui/fingerprint_line.h"
 #include "ui/form_keys.h"
 
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 
 #include "admin/parameters.h"
 #include "admin/permission_check.h"
-#include "billing/receipts.h"
+#include "devices/station_printing.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/lock_pause.h"
@@ -17,7 +17,7 @@
 #include "members/card_sale_commission.h"
 #include "members/card_swipe.h"
 #include "members/member_notice.h"
-#include "shifts/shift_lock.h"
+#include "data/shift_lock.h"
 
 #include <algorithm>
 

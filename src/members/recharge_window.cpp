@@ -3,14 +3,14 @@
 
 #include "admin/session.h"
 
-#include "billing/cash_drawer.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
+#include "devices/cash_drawer.h"
 #include "members/card_read_window.h"
+#include "members/fingerprint_line_window.h"
 #include "members/fingerprint_router.h"
 #include "members/recharge.h"
 #include "ui/button_row.h"
-#include "ui/fingerprint_line.h"
 #include "ui/form_keys.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "members/card_ledger.h"
-#include "shifts/shift_lock.h"
+#include "data/shift_lock.h"
 
 namespace qarvo {
 

@@ -13,7 +13,7 @@
 #include "data/server_time.h"
 #include "data/settings_file.h"
 #include "data/write_transaction.h"
-#include "maintenance/dictionary.h"
+#include "admin/dictionary.h"
 #include "staff/positions.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The consumption-line grid shared by the problem bills and the sales detail.
 
-#include "billing/problem_bills.h"
+#include "data/bill_line_row.h"
 
 #include <QList>
 #include <QStringList>

@@ -17,7 +17,7 @@
 #include "ui/board_tile.h"
 #include "data/settings_file.h"
 #include "data/storage_fault.h"
-#include "maintenance/dictionary.h"
+#include "admin/dictionary.h"
 #include "maintenance/demo_shop.h"
 #include "support/test_db.h"
 

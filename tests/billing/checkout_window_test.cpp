@@ -1,9 +1,9 @@
 #include "admin/rights.h"
 #include "billing/bill_rate_window.h"
 #include "billing/checkout_window.h"
-#include "billing/customer_display.h"
 #include "data/settings_file.h"
-#include "maintenance/display_repair_window.h"
+#include "devices/customer_display.h"
+#include "devices/display_repair_window.h"
 #include "maintenance/demo_shop.h"
 #include "settlement_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "members/card_ledger.h"
 #include "shifts/handover_report.h"
 #include "shifts/shift_scope.h"
-#include "billing/payment_split.h"
+#include "data/payment_split.h"
 #include "data/two_phase_commit.h"
 
 #include <cmath>

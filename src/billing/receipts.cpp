@@ -117,7 +117,7 @@ OpResult printCheckout(Database& db, const Session& session, const CheckoutRecei
     ReportJob job;
     bool drawer = false;
     try {
-        const auto station = StationRow(db, session);
+        const auto station = StationRow(db, session.workstation.stationCode);
         if (!station || !station->flag(QStringLiteral("sy_dyj")))
             return OpResult::success();
         job = StationReceiptJob(QStringLiteral("结帐单"), QStringLiteral("sy_Paper"), *station);
@@ -162,7 +162,7 @@ OpResult printCheckout(Database& db, const Session& session, const CheckoutRecei
 OpResult PrintOpenBills(Database& db, const Session& session, const QString& area) {
     ReportJob job;
     try {
-        const auto station = StationRow(db, session);
+        const auto station = StationRow(db, session.workstation.stationCode);
         if (!station || !station->flag(QStringLiteral("sy_dyj")))
             return OpResult::success();
         job = StationReceiptJob(QStringLiteral("未结单"), QStringLiteral("sy_Paper"), *station);
@@ -188,7 +188,7 @@ OpResult PrintOpenBills(Database& db, const Session& session, const QString& are
 OpResult PrintCheckInTicket(Database& db, const Session& session, const QString& room) {
     ReportJob job;
     try {
-        const auto station = StationRow(db, session);
+        const auto station = StationRow(db, session.workstation.stationCode);
         if (!station)
             return OpResult::success();
         const auto record = db.queryOne(QStringLiteral("SELECT f.BFid, f.BFCzy, f.KFsj, f.Bfsph, f.BFbm, f.BFFwGh, l.BFLB_mc "

@@ -34,8 +34,8 @@ ReportDataset stationDataset(const Row& station) {
 
 }  // namespace
 
-std::optional<Row> StationRow(Database& db, const Session& session) {
-    return db.queryOne(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {session.workstation.stationCode});
+std::optional<Row> StationRow(Database& db, const QString& stationCode) {
+    return db.queryOne(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {stationCode});
 }
 
 ReportDataset ReceiptMemberDataset(Database& db, const QString& memberKey) {
@@ -74,7 +74,7 @@ OpResult ReceiptDatabaseFailure(const QString& operation, const std::exception& 
 OpResult PrintRechargeReceipt(Database& db, const Session& session, const RechargeReceipt& receipt) {
     ReportJob job;
     try {
-        const auto station = StationRow(db, session);
+        const auto station = StationRow(db, session.workstation.stationCode);
         if (!station || !station->flag(QStringLiteral("sy_dyj")))
             return OpResult::success();
         job = StationReceiptJob(QStringLiteral("会员充值单"), QStringLiteral("sy_Paper"), *station);

@@ -19,8 +19,8 @@ struct Session;
 // The member dataset of a receipt: points, balance, card number and name.
 inline const QString kReceiptMemberSet = QStringLiteral("frxDBDtt4");
 
-// The Syd row of this workstation's station; nullopt when it has none. Throws DbError.
-std::optional<Row> StationRow(Database& db, const Session& session);
+// The Syd row of station |stationCode|; nullopt when there is none. Throws DbError.
+std::optional<Row> StationRow(Database& db, const QString& stationCode);
 
 // A job of template |base| for the paper named in |paperColumn|, previewed when the station says
 // NoPrint, with the station's row as dataset frxDBDtt3 (never its member-database password).

@@ -7,6 +7,7 @@
 // stale figures it was given.
 // runInto: the first is held right after it takes the lock of the operation named, while the second
 // starts and runs into that lock; then the first goes on. Swapping the stations covers both orders.
+// A LockRace runs one race.
 
 #include "data/lock_pause.h"
 #include "support/test_db.h"

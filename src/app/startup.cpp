@@ -271,6 +271,10 @@ private:
                 TFxykhgl agreements(db_, session_, folder_, prompter_, &window);
                 agreements.exec();
             });
+            window.setRechargeQueryOpener([this, &window] {
+                TFczdcx query(MemberDatabase(db_, session_), session_, prompter_, &window);
+                query.exec();
+            });
             window.exec();
         });
         window_.setAction(MainAction::Commissions, [this] {
@@ -511,10 +515,6 @@ int RunQarvo(QApplication& app) {
     RawPrinterDrawer drawer;
     InstallCashDrawerDevice(&drawer);
     InstallExportSettings(&folder.system());
-    InstallRechargeQueryOpener([](Database& db, const Session& session, Prompter& prompter, QWidget* parent) {
-        TFczdcx window(db, session, prompter, parent);
-        window.exec();
-    });
     int code = 0;
     {
         Workplace workplace(folder, *secrets, *db, demo);
@@ -522,7 +522,6 @@ int RunQarvo(QApplication& app) {
     }
     InstallCashDrawerDevice(nullptr);
     InstallExportSettings(nullptr);
-    InstallRechargeQueryOpener(nullptr);
     InstallReportOutput(nullptr);
     if (code == Workplace::kRestartCode) {
         db.reset();

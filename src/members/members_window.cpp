@@ -403,20 +403,9 @@ void TFhygl::openWithdrawal() {
     search();
 }
 
-namespace {
-
-RechargeQueryOpener& rechargeQueryOpener() {
-    static RechargeQueryOpener opener;
-    return opener;
-}
-
-}  // namespace
-
-void InstallRechargeQueryOpener(RechargeQueryOpener opener) { rechargeQueryOpener() = std::move(opener); }
-
 void TFhygl::openRechargeQuery() {
-    if (const RechargeQueryOpener& open = rechargeQueryOpener())
-        open(MemberDatabase(db_, session_), session_, prompter_, this);
+    if (openRechargeQuery_)
+        openRechargeQuery_();
 }
 
 void TFhygl::openPointsList() {

@@ -25,11 +25,6 @@ namespace qarvo {
 class Database;
 class ProgramFolder;
 class Prompter;
-struct Session;
-
-// "充值单查询" opens a report window; the program hands in how, as it installs its devices.
-using RechargeQueryOpener = std::function<void(Database& db, const Session& session, Prompter& prompter, QWidget* parent)>;
-void InstallRechargeQueryOpener(RechargeQueryOpener opener);
 
 class TFhygl : public QDialog {
     Q_OBJECT
@@ -48,6 +43,8 @@ public:
     QPushButton* button(const QString& caption) const;
     // "协议客户管理" opens on the main connection, which only the caller holds.
     void setAgreementOpener(std::function<void()> open) { openAgreements_ = std::move(open); }
+    // "充值单查询" is a report window, which the caller knows.
+    void setRechargeQueryOpener(std::function<void()> open) { openRechargeQuery_ = std::move(open); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +91,7 @@ private:
     const Session& session_;
     ProgramFolder& folder_;
     std::function<void()> openAgreements_;
+    std::function<void()> openRechargeQuery_;
     Prompter& prompter_;
     MemberServerView server_;
     bool shown_ = false;

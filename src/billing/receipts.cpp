@@ -2,7 +2,6 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
-#include "devices/cash_drawer.h"
 #include "billing/checkout_desk.h"
 #include "billing/checkout.h"
 #include "billing/problem_bills.h"
@@ -10,6 +9,7 @@
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/report_job.h"
+#include "devices/cash_drawer.h"
 
 #include <map>
 #include <optional>

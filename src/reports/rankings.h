@@ -6,9 +6,9 @@
 #include "billing/problem_bills.h"
 #include "consumption/item_categories.h"
 #include "data/money.h"
+#include "data/report_filters.h"
 #include "data/report_job.h"
 #include "data/result.h"
-#include "data/report_filters.h"
 #include "data/search_control.h"
 
 #include <QString>

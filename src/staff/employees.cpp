@@ -1,5 +1,6 @@
 #include "staff/employees.h"
 
+#include "admin/dictionary.h"
 #include "admin/permission_check.h"
 #include "admin/station_message.h"
 #include "admin/session.h"
@@ -13,7 +14,6 @@
 #include "data/server_time.h"
 #include "data/settings_file.h"
 #include "data/write_transaction.h"
-#include "admin/dictionary.h"
 #include "staff/positions.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 src="${1:-$here/../src}"
+src="${src%/}"
 order="$here/include-order.txt"
 [ -d "$src" ] || { echo "check-include-order: no folder $src" >&2; exit 2; }
 

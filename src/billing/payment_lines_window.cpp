@@ -22,10 +22,8 @@ TFfkfsmx::TFfkfsmx(Database& db, const Session& session, Prompter& prompter, QWi
     guest_ = textField();
 
     auto* filters = new QGridLayout;
-    addField(filters, 0, 0, QStringLiteral("付款方式："), method_);
-    addField(filters, 0, 2, QStringLiteral("操作员："), operator_);
-    addField(filters, 0, 4, QStringLiteral("姓名/拼音码："), guest_);
-    addField(filters, 1, 0, QStringLiteral("时间类型："), timeKind_);
+    addFields(filters, {{0, 0, "付款方式：", method_}, {0, 2, "操作员：", operator_}, {0, 4, "姓名/拼音码：", guest_},
+                        {1, 0, "时间类型：", timeKind_}});
     period.addTo(filters, 1, 2, QStringLiteral("开始时间："), QStringLiteral("结束时间："));
     filters->addWidget(invoicedOnly_, 2, 1, 1, 3);
     for (int column : {1, 3, 5})

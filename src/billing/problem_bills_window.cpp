@@ -43,8 +43,7 @@ TFwtd::TFwtd(Database& db, const Session& session, Prompter& prompter, QWidget* 
 
     auto* filters = new QGridLayout;
     period.addStacked(filters, 0, 0, QStringLiteral("结账起始时间"), QStringLiteral("结账截至时间"));
-    addField(filters, 0, 3, QStringLiteral("账单号"), billNumber_);
-    addField(filters, 1, 3, QStringLiteral("房间号"), room_);
+    addFields(filters, {{0, 3, "账单号", billNumber_}, {1, 3, "房间号", room_}});
     filters->setColumnStretch(4, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -34,13 +34,9 @@ TFxfmxcx::TFxfmxcx(Database& db, const Session& session, Prompter& prompter, QWi
 
     auto* filters = new QGridLayout;
     period.addStacked(filters, 0, 0, QStringLiteral("起始时间"), QStringLiteral("截至时间"));
-    addField(filters, 0, 3, QStringLiteral("时间类型"), timeKind_);
-    addField(filters, 0, 5, QStringLiteral("技师工号"), technician_);
-    addField(filters, 0, 7, QStringLiteral("房间号"), room_);
-    addField(filters, 1, 3, QStringLiteral("记账类型"), billKind_);
-    addField(filters, 1, 5, QStringLiteral("服务员"), attendant_);
-    addField(filters, 1, 7, QStringLiteral("项目名称/手工单"), item_);
-    addField(filters, 2, 5, QStringLiteral("操作员"), operator_);
+    addFields(filters, {{0, 3, "时间类型", timeKind_}, {0, 5, "技师工号", technician_}, {0, 7, "房间号", room_},
+                        {1, 3, "记账类型", billKind_}, {1, 5, "服务员", attendant_}, {1, 7, "项目名称/手工单", item_},
+                        {2, 5, "操作员", operator_}});
     filters->setColumnStretch(8, 1);
 
     grid_ = addTable(BillLineColumns(), {.name = "lines", .rowNumbers = false, .footer = true, .footerName = "totals"});

@@ -25,21 +25,15 @@ QueryColumns<PointsLine> pointsColumns() {
 
 TFjfmxtj::TFjfmxtj(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
     : QueryWindow(db, session, prompter, {QStringLiteral("积分明细统计"), {1000, 560}, OpenPointsList}, parent) {
-    PeriodFields& period = this->period();
-    timeKind_ = choiceField({QStringLiteral("积分时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间")});
-    kind_ = choiceField({QStringLiteral("所有类别"), QStringLiteral("结账积分"), QStringLiteral("扣减积分"), QStringLiteral("增加积分")});
-    text_ = textField();
-    auto* fields = new QGridLayout;
-    period.addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    addField(fields, 0, 4, QStringLiteral("统计时间类型："), timeKind_);
-    addField(fields, 1, 0, QStringLiteral("积分类别："), kind_);
-    addField(fields, 1, 2, QStringLiteral("卡号/姓名/拼音码"), text_);
+    QGridLayout* fields = periodGrid();
+    addFields(fields,
+              {{0, 4, "统计时间类型：", timeKind_ = choiceField({QStringLiteral("积分时间"), QStringLiteral("交班时间"),
+                                                               QStringLiteral("日结时间")})},
+               {1, 0, "积分类别：", kind_ = choiceField({QStringLiteral("所有类别"), QStringLiteral("结账积分"),
+                                                          QStringLiteral("扣减积分"), QStringLiteral("增加积分")})},
+               {1, 2, "卡号/姓名/拼音码", text_ = textField()}});
     grid_ = addTable(pointsColumns(), {.titles = QueryGrid::Titles::WithRows, .footer = true});
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(grid_->view(), 1);
-    layout->addWidget(grid_->footer());
-    layout->addLayout(buttonRow({searchButton(), exportButton(grid_->view()), closeButton()}));
+    arrangeAsUsual(fields, grid_);
     KeepEnterForFields(this);
     new EnterOrder({text_}, [this] { search(); }, this);
 }

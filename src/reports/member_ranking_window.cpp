@@ -29,13 +29,9 @@ QueryColumns<MemberRanking> rankingColumns() {
 
 TFhyxfph::TFhyxfph(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
     : QueryWindow(db, session, prompter, {QStringLiteral("会员消费排行"), {1000, 640}, OpenMemberRanking}, parent) {
-    PeriodFields& period = this->period();
-    timeKind_ = choiceField(RankingTimeKinds());
-    guest_ = textField();
-    auto* fields = new QGridLayout;
-    period.addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    addField(fields, 1, 0, QStringLiteral("时间类型："), timeKind_);
-    addField(fields, 1, 2, QStringLiteral("姓名/拼音码："), guest_);
+    QGridLayout* fields = periodGrid();
+    addFields(fields, {{1, 0, "时间类型：", timeKind_ = choiceField(RankingTimeKinds())},
+                       {1, 2, "姓名/拼音码：", guest_ = textField()}});
 
     grid_ = addTable(rankingColumns(), {.titles = QueryGrid::Titles::WithRows, .footer = true,
                                         .failedSums = QueryGrid::FailedSums::Kept});

@@ -52,16 +52,10 @@ RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, co
                              QWidget* parent)
     : QueryWindow(db, session, prompter, setupOf(kind), parent), kind_(kind), folder_(folder) {
     const bool items = kind == Kind::Items;
-    PeriodFields& period = this->period();
-    timeKind_ = choiceField(RankingTimeKinds());
-    auto* fields = new QGridLayout;
-    period.addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    addField(fields, 0, 4, QStringLiteral("时间类型："), timeKind_);
+    QGridLayout* fields = periodGrid();
+    addFields(fields, {{0, 4, "时间类型：", timeKind_ = choiceField(RankingTimeKinds())}});
     if (items) {
-        guest_ = textField();
-        item_ = textField();
-        addField(fields, 1, 0, QStringLiteral("姓名/拼音码："), guest_);
-        addField(fields, 1, 2, QStringLiteral("项目/拼音码："), item_);
+        addFields(fields, {{1, 0, "姓名/拼音码：", guest_ = textField()}, {1, 2, "项目/拼音码：", item_ = textField()}});
         for (QLineEdit* text : {guest_, item_})
             connect(text, &QLineEdit::textChanged, this, [this] { search(); });
     } else {

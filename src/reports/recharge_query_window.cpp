@@ -28,24 +28,14 @@ QueryColumns<RechargeRecord> rechargeColumns() {
 
 TFczdcx::TFczdcx(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
     : QueryWindow(db, session, prompter, {QStringLiteral("充值单查询"), {1000, 560}, OpenRechargeQuery}, parent) {
-    PeriodFields& period = this->period();
-    timeKind_ = choiceField(RechargeTimeKinds());
-    introducer_ = choiceField(IntroducerChoices(db));
-    operator_ = choiceField(OperatorChoices(db));
-    text_ = textField();
-    auto* fields = new QGridLayout;
-    period.addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    addField(fields, 0, 4, QStringLiteral("统计时间类型："), timeKind_);
-    addField(fields, 1, 0, QStringLiteral("介绍人："), introducer_);
-    addField(fields, 1, 2, QStringLiteral("操作员："), operator_);
-    addField(fields, 1, 4, QStringLiteral("卡号/姓名/拼音码"), text_);
+    QGridLayout* fields = periodGrid();
+    addFields(fields, {{0, 4, "统计时间类型：", timeKind_ = choiceField(RechargeTimeKinds())},
+                       {1, 0, "介绍人：", introducer_ = choiceField(IntroducerChoices(db))},
+                       {1, 2, "操作员：", operator_ = choiceField(OperatorChoices(db))},
+                       {1, 4, "卡号/姓名/拼音码", text_ = textField()}});
     grid_ = addTable(rechargeColumns(), {.titles = QueryGrid::Titles::WithRows, .footer = true,
                                          .failedSums = QueryGrid::FailedSums::Kept});
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(grid_->view(), 1);
-    layout->addWidget(grid_->footer());
-    layout->addLayout(buttonRow({searchButton(), exportButton(grid_->view()), closeButton()}));
+    arrangeAsUsual(fields, grid_);
     KeepEnterForFields(this);
     new EnterOrder({text_}, [this] { search(); }, this);
 }

@@ -15,24 +15,14 @@ namespace qarvo {
 
 TFxftdcx::TFxftdcx(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
     : QueryWindow(db, session, prompter, {QStringLiteral("消费退单查询"), {1000, 560}, OpenReturnsQuery}, parent) {
-    PeriodFields& period = this->period();
-    timeKind_ = choiceField(ReturnTimeKinds());
-    operator_ = choiceField(OperatorChoices(db));
-    room_ = textField();
-    item_ = textField();
-    auto* fields = new QGridLayout;
-    period.addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    addField(fields, 0, 4, QStringLiteral("时间类型："), timeKind_);
-    addField(fields, 1, 0, QStringLiteral("操作员："), operator_);
-    addField(fields, 1, 2, QStringLiteral("房间号："), room_);
-    addField(fields, 1, 4, QStringLiteral("项目名称："), item_);
+    QGridLayout* fields = periodGrid();
+    addFields(fields, {{0, 4, "时间类型：", timeKind_ = choiceField(ReturnTimeKinds())},
+                       {1, 0, "操作员：", operator_ = choiceField(OperatorChoices(db))},
+                       {1, 2, "房间号：", room_ = textField()},
+                       {1, 4, "项目名称：", item_ = textField()}});
     grid_ = addTable(BillLineColumns(), {.titles = QueryGrid::Titles::WithRows, .footer = true,
                                          .failedSums = QueryGrid::FailedSums::Kept});
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(grid_->view(), 1);
-    layout->addWidget(grid_->footer());
-    layout->addLayout(buttonRow({searchButton(), exportButton(grid_->view()), closeButton()}));
+    arrangeAsUsual(fields, grid_);
     KeepEnterForFields(this);
     new EnterOrder({room_, item_}, [this] { search(); }, this);
 }

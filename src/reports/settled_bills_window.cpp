@@ -41,22 +41,14 @@ constexpr QueryGrid::Shape kDetailShape{.titles = QueryGrid::Titles::WithRows, .
 
 TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
     : QueryWindow(db, session, prompter, {QStringLiteral("结帐单统计"), {1100, 680}, OpenSettledBills}, parent) {
-    PeriodFields& period = this->period();
-    timeKind_ = choiceField(BillTimeKinds());
-    operator_ = choiceField(OperatorChoices(db));
-    bill_ = textField();
-    room_ = textField();
-    guest_ = textField();
+    QGridLayout* filters = periodGrid();
+    addFields(filters, {{0, 4, "时间类型：", timeKind_ = choiceField(BillTimeKinds())},
+                        {1, 0, "操作员：", operator_ = choiceField(OperatorChoices(db))},
+                        {1, 2, "结账单号：", bill_ = textField()},
+                        {1, 4, "房间号：", room_ = textField()},
+                        {2, 0, "姓名/备注：", guest_ = textField()}});
     showSums_ = new QCheckBox(QStringLiteral("显示合计"), this);
     showSums_->setToolTip(QStringLiteral("选择此项后速度可能会慢点"));
-
-    auto* filters = new QGridLayout;
-    period.addTo(filters, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    addField(filters, 0, 4, QStringLiteral("时间类型："), timeKind_);
-    addField(filters, 1, 0, QStringLiteral("操作员："), operator_);
-    addField(filters, 1, 2, QStringLiteral("结账单号："), bill_);
-    addField(filters, 1, 4, QStringLiteral("房间号："), room_);
-    addField(filters, 2, 0, QStringLiteral("姓名/备注："), guest_);
     filters->addWidget(showSums_, 2, 3);
 
     billModel_ = new SettledBillsModel(this);

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace qarvo {
 
@@ -40,6 +42,12 @@ PeriodFields& QueryWindow::period() {
     return *period_;
 }
 
+QGridLayout* QueryWindow::periodGrid() {
+    auto* grid = new QGridLayout;
+    period().addTo(grid, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
+    return grid;
+}
+
 ReportPeriod QueryWindow::searchPeriod() const { return period_->period(); }
 
 QComboBox* QueryWindow::choiceField(const QStringList& items, const char* name) {
@@ -57,9 +65,11 @@ QLineEdit* QueryWindow::textField(const char* name) {
     return edit;
 }
 
-void QueryWindow::addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field) {
-    grid->addWidget(new QLabel(caption, this), row, column, Qt::AlignRight);
-    grid->addWidget(field, row, column + 1);
+void QueryWindow::addFields(QGridLayout* grid, std::initializer_list<Field> fields) {
+    for (const Field& f : fields) {
+        grid->addWidget(new QLabel(QString::fromUtf8(f.caption), this), f.row, f.column, Qt::AlignRight);
+        grid->addWidget(f.field, f.row, f.column + 1);
+    }
 }
 
 ButtonAction QueryWindow::searchButton() { return {QStringLiteral("查找"), [this] { search(); }}; }
@@ -84,6 +94,15 @@ QHBoxLayout* QueryWindow::buttonRow(const std::vector<ButtonAction>& buttons) {
     auto* row = new QHBoxLayout;
     addButtons(row, buttons);
     return row;
+}
+
+void QueryWindow::arrangeAsUsual(QGridLayout* fields, QueryGrid* grid) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(grid->view(), 1);
+    if (grid->footer())
+        layout->addWidget(grid->footer());
+    layout->addLayout(buttonRow({searchButton(), exportButton(grid->view()), closeButton()}));
 }
 
 void QueryWindow::tell(const OpResult& result) {

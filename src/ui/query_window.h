@@ -49,11 +49,18 @@ protected:
 
     // Today to the second, both ends; made at the first call.
     PeriodFields& period();
+    // A grid of fields with "起始时间：" and "截至时间：" on its first row, in four cells.
+    QGridLayout* periodGrid();
     ReportPeriod searchPeriod() const;  // what the pickers hold
     QComboBox* choiceField(const QStringList& items, const char* name = nullptr);
     QLineEdit* textField(const char* name = nullptr);
-    // A caption (on the right of its cell) and its field on |row| of |grid|.
-    void addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field);
+    // Captions (on the right of their cells), each followed by its field, on |grid|.
+    struct Field {
+        int row, column;
+        const char* caption;  // UTF-8
+        QWidget* field;
+    };
+    void addFields(QGridLayout* grid, std::initializer_list<Field> fields);
 
     template <typename Row>
     QueryTable<Row>* addTable(QueryColumns<Row> columns, const QueryGrid::Shape& shape) {
@@ -67,6 +74,8 @@ protected:
     // the window runs its query on a worker.
     void addButtons(QHBoxLayout* row, const std::vector<ButtonAction>& buttons);
     QHBoxLayout* buttonRow(const std::vector<ButtonAction>& buttons);
+    // The usual arrangement: the fields, |grid| with its sums, then "查找", "导出" and "退出".
+    void arrangeAsUsual(QGridLayout* fields, QueryGrid* grid);
 
     // The window's "查找".
     virtual void search() = 0;

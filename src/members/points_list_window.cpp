@@ -4,11 +4,8 @@
 #include "ui/form_keys.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace qarvo {
 

@@ -5,11 +5,7 @@
 #include "ui/form_keys.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace qarvo {
 

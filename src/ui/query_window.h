@@ -14,7 +14,6 @@
 #include <QSize>
 #include <memory>
 
-class QBoxLayout;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;

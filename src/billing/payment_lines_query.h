@@ -2,6 +2,7 @@
 // "付款方式明细": the payment lines (Fkmx) of a time span, by method, operator, invoice and guest.
 
 #include "admin/operators.h"
+#include "data/bill_line_row.h"
 #include "data/money.h"
 #include "data/result.h"
 
@@ -35,24 +36,10 @@ struct PaymentLinesFilter {
     QString guest;         // "姓名/拼音码：": member key, name, initials or card number contains it
 };
 
-struct PaymentLine {
-    QString method;       // fkmc
-    Money amount;         // fkje
-    QDateTime paidAt;     // Created
-    QString operatorNo;   // Users
-    QString station;      // syd
-    QDateTime handedOverAt;  // jbsj
-    QString shift;        // jbbc
-    QDateTime closedAt;   // fkrj
-};
-
 struct PaymentLinesResult {
     OpResult result;
     std::vector<PaymentLine> lines;
 };
-
-// Reads one Fkmx row.
-PaymentLine PaymentLineFrom(const Row& row);
 
 // Refused without the right "付款方式明细".
 OpResult OpenPaymentLines(const Session& session);

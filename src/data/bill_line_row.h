@@ -1,6 +1,6 @@
 #pragma once
-// One consumption line of a bill (lbxf or Tlbxf) as the bill queries list it: the problem bills,
-// the sales detail and the grid they share.
+// The rows of a bill as the bill queries list them: a consumption line (lbxf or Tlbxf) and a
+// payment line (Fkmx), read by the queries and shown by the grids they share.
 
 #include "data/money.h"
 
@@ -37,5 +37,19 @@ struct ProblemBillLine {
 
 // Reads one line row of lbxf or Tlbxf; the sales detail lists the same columns.
 ProblemBillLine ProblemBillLineFrom(const Row& row);
+
+struct PaymentLine {
+    QString method;       // fkmc
+    Money amount;         // fkje
+    QDateTime paidAt;     // Created
+    QString operatorNo;   // Users
+    QString station;      // syd
+    QDateTime handedOverAt;  // jbsj
+    QString shift;        // jbbc
+    QDateTime closedAt;   // fkrj
+};
+
+// Reads one Fkmx row.
+PaymentLine PaymentLineFrom(const Row& row);
 
 }  // namespace qarvo

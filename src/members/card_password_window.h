@@ -5,11 +5,11 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 
 namespace qarvo {
 
+class MemberHeader;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -22,7 +22,7 @@ public:
 
     bool findMember();  // leaving the card number, or a card read
     void confirm();     // "确认"
-    QLineEdit* cardField() const { return card_; }
+    QLineEdit* cardField() const;
     QLineEdit* oldPasswordField() const { return oldPassword_; }
     QLineEdit* newPasswordField() const { return newPassword_; }
     QLineEdit* confirmationField() const { return confirmation_; }
@@ -31,12 +31,9 @@ public:
 private:
     Database& db_;
     const Session& session_;
-    ProgramFolder& folder_;
     Prompter& prompter_;
-    QString memberId_;
+    MemberHeader* header_ = nullptr;
     QString lookedUp_;  // the card number the member was found by
-    QLineEdit* card_ = nullptr;
-    QLabel* name_ = nullptr;
     QLineEdit* oldPassword_ = nullptr;
     QLineEdit* newPassword_ = nullptr;
     QLineEdit* confirmation_ = nullptr;

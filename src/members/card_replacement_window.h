@@ -6,12 +6,11 @@
 #include <QDialog>
 #include <map>
 
-class QLabel;
 class QLineEdit;
-class QTextEdit;
 
 namespace qarvo {
 
+class MemberHeader;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -28,11 +27,9 @@ public:
 private:
     Database& db_;
     const Session& session_;
-    ProgramFolder& folder_;
     Prompter& prompter_;
-    QString memberId_;
+    MemberHeader* header_ = nullptr;
     std::map<QString, QLineEdit*> fields_;
-    std::map<QString, QLabel*> shown_;
 };
 
 }  // namespace qarvo

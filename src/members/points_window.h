@@ -4,15 +4,13 @@
 #include "admin/session.h"
 
 #include <QDialog>
-#include <map>
 
-class QLabel;
 class QLineEdit;
 class QTextEdit;
 
 namespace qarvo {
 
-class FingerprintLine;
+class MemberHeader;
 struct PointsLookup;
 class Database;
 class Prompter;
@@ -25,7 +23,7 @@ public:
 
     void findMember();
     void save();
-    QLineEdit* cardField() const { return card_; }
+    QLineEdit* cardField() const;
     QLineEdit* amountField() const { return amount_; }
     QTextEdit* remarkField() const { return remark_; }
     QString fingerprintStatus() const;
@@ -36,15 +34,10 @@ private:
 
     Database& db_;
     const Session& session_;
-    ProgramFolder& folder_;
     Prompter& prompter_;
-    QString memberId_;
-    QLineEdit* card_ = nullptr;
-    QLabel* name_ = nullptr;
-    QLabel* points_ = nullptr;
+    MemberHeader* header_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QTextEdit* remark_ = nullptr;
-    FingerprintLine* finger_ = nullptr;
 };
 
 }  // namespace qarvo

@@ -7,14 +7,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace qarvo {
 
-class FingerprintLine;
-struct Member;
+class MemberHeader;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -29,7 +26,7 @@ public:
     void loadCard(const QString& cardNo, CardEntry entry);
     void confirm();
     void reprint();
-    QLineEdit* cardField() const { return card_; }
+    QLineEdit* cardField() const;
     QLineEdit* cashField() const { return cash_; }
     QLineEdit* creditField() const { return credit_; }
     QString shown(const QString& caption) const;  // a read-only field's text by its caption
@@ -39,10 +36,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QLineEdit* readOnly(const QString& caption);
-    void showMember(const Member& m);
     bool takeFingerprint(const QString& memberKey);
-    void readCard();
     void cashEdited();
     void clearMember();
 
@@ -50,9 +44,8 @@ private:
     const Session& session_;
     ProgramFolder& folder_;
     Prompter& prompter_;
-    QString memberId_;
+    MemberHeader* header_ = nullptr;
     double ratio_ = 1;
-    QLineEdit* card_ = nullptr;
     QLineEdit* cash_ = nullptr;
     QLineEdit* credit_ = nullptr;
     QLineEdit* bonus_ = nullptr;
@@ -61,8 +54,6 @@ private:
     QComboBox* method_ = nullptr;
     QCheckBox* print_ = nullptr;
     QCheckBox* closeAfter_ = nullptr;
-    FingerprintLine* finger_ = nullptr;
-    std::map<QString, QLineEdit*> shown_;
 };
 
 }  // namespace qarvo

@@ -5,15 +5,12 @@
 #include "data/money.h"
 
 #include <QDialog>
-#include <map>
 
-class QLabel;
 class QLineEdit;
 
 namespace qarvo {
 
-class FingerprintLine;
-struct Member;
+class MemberHeader;
 class Database;
 class Prompter;
 class ProgramFolder;
@@ -26,26 +23,21 @@ public:
 
     void loadCard(const QString& cardNo);
     void confirm();
-    QLineEdit* cardField() const { return card_; }
+    QLineEdit* cardField() const;
     QLineEdit* amountField() const { return amount_; }
     QString shown(const QString& caption) const;
     QString fingerprintStatus() const;
 
 private:
-    void readCard();
-    void showMember(const Member& m);
     bool takeFingerprint(const QString& memberKey);
 
     Database& db_;
     const Session& session_;
     ProgramFolder& folder_;
     Prompter& prompter_;
-    QString memberId_;
+    MemberHeader* header_ = nullptr;
     Money balance_;
-    QLineEdit* card_ = nullptr;
     QLineEdit* amount_ = nullptr;
-    FingerprintLine* finger_ = nullptr;
-    std::map<QString, QLabel*> shown_;
 };
 
 }  // namespace qarvo

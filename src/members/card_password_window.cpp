@@ -6,11 +6,9 @@
 #include "data/prompter.h"
 #include "members/member_header_window.h"
 #include "members/points.h"
-#include "ui/button_row.h"
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -23,11 +21,9 @@ const QString kNameCaption = QStringLiteral("会员姓名：");
 }  // namespace
 
 TFhykmm::TFhykmm(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("会员卡密码修改"));
+    : MemberWindow(db, session, folder, prompter, parent, QStringLiteral("会员卡密码修改"), false, {{kNameCaption}, false, 180}) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    header_ = new MemberHeader(this, session_, folder, prompter_, false, {{kNameCaption}, false, 180});
     oldPassword_ = new QLineEdit(this);
     newPassword_ = new QLineEdit(this);
     confirmation_ = new QLineEdit(this);
@@ -39,14 +35,8 @@ TFhykmm::TFhykmm(Database& db, const Session& session, ProgramFolder& folder, Pr
     form->addRow(QStringLiteral("卡新密码："), newPassword_);
     form->addRow(QStringLiteral("密码确认："), confirmation_);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {header_->readButton([this](const QString&) { findMember(); }),
-                               {QStringLiteral("确认"), [this] { confirm(); }},
-                               {QStringLiteral("放弃"), [this] { reject(); }}});
-    layout->addLayout(buttons);
-    header_->showReadButton();
-    KeepEnterForFields(this);
+    addButtonRow(layout, [this](const QString&) { findMember(); },
+                 {{QStringLiteral("确认"), [this] { confirm(); }}, {QStringLiteral("放弃"), [this] { reject(); }}});
     new EnterOrder({oldPassword_, newPassword_, confirmation_}, [this] { confirm(); }, this);
     connect(cardField(), &QLineEdit::returnPressed, this, [this] {
         if ((cardField()->text().trimmed() == lookedUp_ && !header_->memberId().isEmpty()) || findMember())
@@ -58,8 +48,6 @@ TFhykmm::TFhykmm(Database& db, const Session& session, ProgramFolder& folder, Pr
     });
     cardField()->setFocus();
 }
-
-QLineEdit* TFhykmm::cardField() const { return header_->card(); }
 
 QString TFhykmm::name() const { return header_->shown(kNameCaption); }
 

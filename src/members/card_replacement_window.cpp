@@ -6,12 +6,10 @@
 #include "data/prompter.h"
 #include "members/card_replacement.h"
 #include "members/member_header_window.h"
-#include "ui/button_row.h"
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -25,14 +23,11 @@ const QString kOldCard = QStringLiteral("卡号/自编号/姓名：");
 }  // namespace
 
 TFhykgh::TFhykgh(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("会员卡更换"));
+    : MemberWindow(db, session, folder, prompter, parent, QStringLiteral("会员卡更换"), true,
+                   {{QStringLiteral("卡自编号："), QStringLiteral("会员姓名："), QStringLiteral("会员性别："), QStringLiteral("卡 类 别：")}}) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    header_ = new MemberHeader(this, session_, folder, prompter, true,
-                               {{QStringLiteral("卡自编号："), QStringLiteral("会员姓名："), QStringLiteral("会员性别："),
-                                 QStringLiteral("卡 类 别：")}});
-    QLineEdit* old = header_->card();
+    QLineEdit* old = cardField();
     fields_[kOldCard] = old;
     form->addRow(kOldCard, old);
     std::vector<QWidget*> order;
@@ -49,14 +44,8 @@ TFhykgh::TFhykgh(Database& db, const Session& session, ProgramFolder& folder, Pr
     auto* panel = new QGroupBox(QStringLiteral("会员信息"), this);
     header_->addShownRows(new QFormLayout(panel));
     layout->addWidget(panel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {header_->readButton([this](const QString& cardNo) { findOldCard(cardNo); }),
-                               {QStringLiteral("确认"), [this] { confirm(); }},
-                               {QStringLiteral("放弃"), [this] { reject(); }}});
-    layout->addLayout(buttons);
-    header_->showReadButton();
-    KeepEnterForFields(this);
+    addButtonRow(layout, [this](const QString& cardNo) { findOldCard(cardNo); },
+                 {{QStringLiteral("确认"), [this] { confirm(); }}, {QStringLiteral("放弃"), [this] { reject(); }}});
     connect(old, &QLineEdit::returnPressed, this, [this, old] {
         if (!old->text().trimmed().isEmpty())
             findOldCard(old->text());
@@ -70,7 +59,7 @@ TFhykgh::TFhykgh(Database& db, const Session& session, ProgramFolder& folder, Pr
 
 void TFhykgh::findOldCard(const QString& text) {
     const CardToReplace card = FindCardToReplace(MemberDatabase(db_, session_), text);
-    header_->card()->clear();
+    cardField()->clear();
     header_->show({card.result, card.memberId, {card.serial, card.name, card.sex, card.cardTypeName}},
                   MemberHeader::Refused::AskAgain);
 }

@@ -1,21 +1,13 @@
 #pragma once
 // TFhykgh: 会员卡更换 — a member moves to a new card number, serial and password.
 
-#include "admin/session.h"
+#include "members/member_header_window.h"
 
-#include <QDialog>
 #include <map>
-
-class QLineEdit;
 
 namespace qarvo {
 
-class MemberHeader;
-class Database;
-class Prompter;
-class ProgramFolder;
-
-class TFhykgh : public QDialog {
+class TFhykgh : public MemberWindow {
     Q_OBJECT
 public:
     TFhykgh(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent = nullptr);
@@ -25,10 +17,6 @@ public:
     QLineEdit* field(const QString& caption) const { return fields_.at(caption); }
 
 private:
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
-    MemberHeader* header_ = nullptr;
     std::map<QString, QLineEdit*> fields_;
 };
 

@@ -6,6 +6,7 @@
 #include "data/prompter.h"
 #include "members/card_read_window.h"
 #include "members/recharge.h"
+#include "ui/form_keys.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -148,5 +149,25 @@ QString MemberHeader::shown(const QString& caption) const {
 }
 
 QString MemberHeader::fingerprintStatus() const { return finger_ ? finger_->text() : QString(); }
+
+MemberWindow::MemberWindow(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent,
+                           const QString& title, bool maskCard, MemberHeaderFields fields)
+    : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
+    setWindowTitle(title);
+    header_ = new MemberHeader(this, session_, folder_, prompter_, maskCard, std::move(fields));
+}
+
+void MemberWindow::addButtonRow(QBoxLayout* layout, std::function<void(const QString& cardNo)> readCard,
+                                std::vector<ButtonAction> buttons, const std::vector<QWidget*>& first) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* widget : first)
+        row->addWidget(widget);
+    row->addStretch();
+    buttons.insert(buttons.begin(), header_->readButton(std::move(readCard)));
+    AddButtons(row, this, buttons);
+    layout->addLayout(row);
+    header_->showReadButton();
+    KeepEnterForFields(this);
+}
 
 }  // namespace qarvo

@@ -10,7 +10,7 @@
 #include "ui/button_row.h"
 #include "ui/fingerprint_line.h"
 
-#include <QObject>
+#include <QDialog>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -22,6 +22,7 @@ class QLineEdit;
 
 namespace qarvo {
 
+class Database;
 struct MemberLookup;
 class Prompter;
 class ProgramFolder;
@@ -91,6 +92,30 @@ private:
     QLineEdit* card_ = nullptr;
     std::vector<QWidget*> values_;  // in caption order
     FingerprintLine* finger_ = nullptr;
+};
+
+// A dialog about one member, found through its header. The card field is made first, so it leads
+// the tab order.
+class MemberWindow : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit* cardField() const { return header_->card(); }
+    QString fingerprintStatus() const { return header_->fingerprintStatus(); }
+
+protected:
+    // |db| is the connection holding the members.
+    MemberWindow(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent,
+                 const QString& title, bool maskCard, MemberHeaderFields fields);
+    // The row under the fields: |first|, a stretch, "读卡" handing the number read to |readCard|,
+    // then |buttons|. Enter stays with the fields.
+    void addButtonRow(QBoxLayout* layout, std::function<void(const QString& cardNo)> readCard, std::vector<ButtonAction> buttons,
+                      const std::vector<QWidget*>& first = {});
+
+    Database& db_;
+    const Session& session_;
+    ProgramFolder& folder_;
+    Prompter& prompter_;
+    MemberHeader* header_ = nullptr;
 };
 
 }  // namespace qarvo

@@ -7,11 +7,8 @@
 #include "members/fingerprint_router.h"
 #include "members/member_header_window.h"
 #include "members/points.h"
-#include "ui/button_row.h"
-#include "ui/form_keys.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -27,11 +24,10 @@ const QString kPointsCaption = QStringLiteral("可用积分：");
 }  // namespace
 
 TFcjjf::TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("积分冲减"));
+    : MemberWindow(db, session, folder, prompter, parent, QStringLiteral("积分冲减"), MaskCardNumbers(db),
+                   {{QStringLiteral("客户姓名："), kPointsCaption}}) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    header_ = new MemberHeader(this, session_, folder, prompter_, MaskCardNumbers(db_), {{QStringLiteral("客户姓名："), kPointsCaption}});
     amount_ = new QLineEdit(this);
     amount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*(\\.[0-9]*)?")), amount_));
     remark_ = new QTextEdit(this);
@@ -43,15 +39,9 @@ TFcjjf::TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prom
     form->addRow(QString(), new QLabel(QStringLiteral("负数扣减积分，正数充积分！"), this));
     form->addRow(QStringLiteral("备    注："), remark_);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {header_->readButton([this](const QString&) { findMember(); }),
-                               {QStringLiteral("保存"), [this] { save(); }},
-                               {QStringLiteral("关闭[Esc]"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    addButtonRow(layout, [this](const QString&) { findMember(); },
+                 {{QStringLiteral("保存"), [this] { save(); }}, {QStringLiteral("关闭[Esc]"), [this] { reject(); }}});
     header_->addFingerprintLine(layout, kPointsFingerCode, [this](const QString& key) { return takeFingerprint(key); });
-    header_->showReadButton();
-    KeepEnterForFields(this);
     // Only what was typed is looked up: a number filled in by a matched finger is already loaded.
     connect(cardField(), &QLineEdit::editingFinished, this, [this] {
         if (cardField()->isModified() && !cardField()->text().trimmed().isEmpty()) {
@@ -67,11 +57,7 @@ TFcjjf::TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prom
     cardField()->setFocus();
 }
 
-QLineEdit* TFcjjf::cardField() const { return header_->card(); }
-
 void TFcjjf::findMember() { showMember(FindPointsMember(MemberDatabase(db_, session_), cardField()->text())); }
-
-QString TFcjjf::fingerprintStatus() const { return header_->fingerprintStatus(); }
 
 // The card field takes the matched member's number, so saving sees a member as after a card.
 bool TFcjjf::takeFingerprint(const QString& memberKey) {

@@ -9,13 +9,11 @@
 #include "members/fingerprint_router.h"
 #include "members/member_header_window.h"
 #include "members/recharge.h"
-#include "ui/button_row.h"
 #include "ui/form_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,13 +35,11 @@ void allowSignedAmount(QLineEdit* field) {
 }  // namespace
 
 TFhycz::TFhycz(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("储值卡充值"));
+    : MemberWindow(db, session, folder, prompter, parent, QStringLiteral("储值卡充值"), MaskCardNumbers(db), {kShownCaptions, true}) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
-    header_ = new MemberHeader(this, session_, folder_, prompter_, MaskCardNumbers(db_), {kShownCaptions, true});
-    header_->card()->setObjectName(QStringLiteral("card"));
+    cardField()->setObjectName(QStringLiteral("card"));
     int row = header_->addTo(grid);
     cash_ = new QLineEdit(this);
     credit_ = new QLineEdit(this);
@@ -80,17 +76,9 @@ TFhycz::TFhycz(Database& db, const Session& session, ProgramFolder& folder, Prom
     connect(print_, &QCheckBox::toggled, this, [this](bool on) { folder_.system().setFlag(QStringLiteral("CzPrint"), QStringLiteral("CzPrint1"), on); });
     connect(closeAfter_, &QCheckBox::toggled, this,
             [this](bool on) { folder_.system().setFlag(QStringLiteral("Czclose"), QStringLiteral("Czclose1"), on); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(print_);
-    buttons->addWidget(closeAfter_);
-    buttons->addStretch();
-    AddButtons(buttons, this, {header_->readButton([this](const QString& cardNo) { loadCard(cardNo, CardEntry::Read); }),
-                               {QStringLiteral("确定"), [this] { confirm(); }},
-                               {QStringLiteral("关闭"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    addButtonRow(layout, [this](const QString& cardNo) { loadCard(cardNo, CardEntry::Read); },
+                 {{QStringLiteral("确定"), [this] { confirm(); }}, {QStringLiteral("关闭"), [this] { reject(); }}}, {print_, closeAfter_});
     header_->addFingerprintLine(layout, kRechargeFingerCode, [this](const QString& key) { return takeFingerprint(key); });
-    header_->showReadButton();
-    KeepEnterForFields(this);
 
     connect(cardField(), &QLineEdit::returnPressed, this, [this] { loadCard(cardField()->text(), CardEntry::Typed); });
     connect(header_, &MemberHeader::found, this, [this] {
@@ -105,11 +93,7 @@ TFhycz::TFhycz(Database& db, const Session& session, ProgramFolder& folder, Prom
     cardField()->setFocus();
 }
 
-QLineEdit* TFhycz::cardField() const { return header_->card(); }
-
 QString TFhycz::shown(const QString& caption) const { return header_->shown(caption + QStringLiteral("：")); }
-
-QString TFhycz::fingerprintStatus() const { return header_->fingerprintStatus(); }
 
 void TFhycz::loadCard(const QString& cardNo, CardEntry entry) {
     header_->show(LoadRechargeMember(MemberDatabase(db_, session_), cardNo, entry), MemberHeader::Refused::AskAgain);

@@ -7,11 +7,8 @@
 #include "members/fingerprint_router.h"
 #include "members/member_header_window.h"
 #include "members/withdrawal.h"
-#include "ui/button_row.h"
-#include "ui/form_keys.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -19,18 +16,21 @@
 
 namespace qarvo {
 
+namespace {
+
+const MemberHeaderFields kShown{{QStringLiteral("会员姓名："), QStringLiteral("会员性别："), QStringLiteral("会员级别："),
+                                 QStringLiteral("可用余额："), QStringLiteral("当前卡种：")},
+                                false,
+                                160};
+
+}  // namespace
+
+// This window always masks the card number.
 TFhyqx::TFhyqx(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("会员取现"));
+    : MemberWindow(db, session, folder, prompter, parent, QStringLiteral("会员取现"), true, kShown) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
-    // This window always masks the card number.
-    header_ = new MemberHeader(this, session_, folder_, prompter_, true,
-                               {{QStringLiteral("会员姓名："), QStringLiteral("会员性别："), QStringLiteral("会员级别："),
-                                 QStringLiteral("可用余额："), QStringLiteral("当前卡种：")},
-                                false,
-                                160});
     cardField()->setObjectName(QStringLiteral("card"));
     const int row = header_->addTo(grid);
     amount_ = new QLineEdit(QStringLiteral("0"), this);
@@ -38,15 +38,9 @@ TFhyqx::TFhyqx(Database& db, const Session& session, ProgramFolder& folder, Prom
     amount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,13}(\\.[0-9]{0,2})?")), amount_));
     grid->addWidget(new QLabel(QStringLiteral("可退现金："), this), row, 0);
     grid->addWidget(amount_, row, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {header_->readButton([this](const QString& cardNo) { loadCard(cardNo); }),
-                               {QStringLiteral("确认"), [this] { confirm(); }},
-                               {QStringLiteral("放弃"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    addButtonRow(layout, [this](const QString& cardNo) { loadCard(cardNo); },
+                 {{QStringLiteral("确认"), [this] { confirm(); }}, {QStringLiteral("放弃"), [this] { reject(); }}});
     header_->addFingerprintLine(layout, kWithdrawalFingerCode, [this](const QString& key) { return takeFingerprint(key); });
-    header_->showReadButton();
-    KeepEnterForFields(this);
     connect(cardField(), &QLineEdit::returnPressed, this, [this] { loadCard(cardField()->text()); });
     connect(header_, &MemberHeader::found, this, [this] {
         balance_ = header_->member()->balance;
@@ -58,11 +52,7 @@ TFhyqx::TFhyqx(Database& db, const Session& session, ProgramFolder& folder, Prom
     cardField()->setFocus();
 }
 
-QLineEdit* TFhyqx::cardField() const { return header_->card(); }
-
 QString TFhyqx::shown(const QString& caption) const { return header_->shown(caption); }
-
-QString TFhyqx::fingerprintStatus() const { return header_->fingerprintStatus(); }
 
 void TFhyqx::loadCard(const QString& cardNo) {
     header_->show(LoadWithdrawalMember(MemberDatabase(db_, session_), cardNo), MemberHeader::Refused::AskAgain);

@@ -135,11 +135,15 @@ bool MemberHeader::show(const MemberLookup& lookup, Refused refused) {
     return show(Found{lookup.result, lookup.member->id, texts}, refused);
 }
 
+void MemberHeader::clearShown() {
+    for (QWidget* value : values_)
+        setValue(value, QString());
+}
+
 void MemberHeader::clear() {
     memberId_.clear();
     member_.reset();
-    for (QWidget* value : values_)
-        setValue(value, QString());
+    clearShown();
     Q_EMIT cleared();
 }
 

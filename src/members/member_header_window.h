@@ -65,6 +65,8 @@ public:
     // A member loaded by card, shown by captions among "会员姓名：", "会员性别：", "会员级别：",
     // "可用余额：", "折对比例：", "当前卡种：" and "卡自编号：".
     bool show(const MemberLookup& lookup, Refused refused);
+    // Empties the shown fields; the member stays for what may follow (a reprint).
+    void clearShown();
     // Forgets the member and empties the shown fields.
     void clear();
 

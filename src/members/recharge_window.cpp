@@ -143,7 +143,7 @@ void TFhycz::reprint() {
 }
 
 void TFhycz::clearMember() {
-    header_->clear();
+    header_->clearShown();  // F8 still reprints this member's recharge
     cash_->clear();
     credit_->clear();
     bonus_->setText(QStringLiteral("0.00"));

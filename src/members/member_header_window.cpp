@@ -1,4 +1,4 @@
-// The member header of the member money windows
+// The member header of the member money windows, and the dialog built around it
 #include "members/member_header_window.h"
 
 #include "admin/session.h"
@@ -33,11 +33,13 @@ QString valueText(const QWidget* value) {
 }
 
 QString MemberText(const Member& m, const QString& caption) {
-    const std::pair<const char*, QString> texts[] = {
-        {"会员姓名：", m.name},           {"会员性别：", m.sex},
-        {"会员级别：", m.levelCode},      {"可用余额：", m.balance.toString()},
-        {"折对比例：", QString::number(m.levelRatio)}, {"当前卡种：", m.cardTypeName},
-        {"卡自编号：", m.cardSerial}};
+    const std::pair<const char*, QString> texts[] = {{"会员姓名：", m.name},
+                                                     {"会员性别：", m.sex},
+                                                     {"会员级别：", m.levelCode},
+                                                     {"可用余额：", m.balance.toString()},
+                                                     {"折对比例：", QString::number(m.levelRatio)},
+                                                     {"当前卡种：", m.cardTypeName},
+                                                     {"卡自编号：", m.cardSerial}};
     for (const auto& [shownAs, text] : texts)
         if (caption == QString::fromUtf8(shownAs))
             return text;

@@ -3,6 +3,7 @@
 
 #include "admin/password_change_window.h"
 #include "admin/password_reset_window.h"
+#include "admin/system_title_window.h"
 #include "data/database.h"
 #include "data/settings_file.h"
 #include "ui/wait_cursor.h"
@@ -40,13 +41,7 @@ TFlogin::TFlogin(Database& db, Session& session, ProgramFolder& folder, InUseEls
     setWindowTitle(QStringLiteral("用户登陆"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(QStringLiteral("足浴管理系统"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 2);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    layout->addWidget(MakeSystemTitle(this));
 
     const QString picturePath = folder.filePath(QStringLiteral("image/login.jpg"));
     if (QFile::exists(picturePath)) {

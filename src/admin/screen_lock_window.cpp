@@ -2,6 +2,7 @@
 #include "admin/screen_lock_window.h"
 
 #include "admin/screen_lock.h"
+#include "admin/system_title_window.h"
 #include "data/database.h"
 
 #include <QCloseEvent>
@@ -34,13 +35,7 @@ TFxtsp::TFxtsp(Database& db, Session& session, Prompter* prompter, QWidget* pare
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(QStringLiteral("足浴管理系统"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 2);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    layout->addWidget(MakeSystemTitle(this));
 
     auto* pictures = new QHBoxLayout;
     pictureA_ = blinkPicture(QStringLiteral("#c0392b"), this);

@@ -16,7 +16,7 @@
 namespace qarvo {
 
 TFspxx::TFspxx(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
+    : RoomDialog(db, session, prompter, parent) {
     setWindowTitle(QStringLiteral("房间信息"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入要拆分的房间信息："), this));
@@ -29,14 +29,6 @@ TFspxx::TFspxx(Database& db, const Session& session, Prompter& prompter, QWidget
     layout->addLayout(buttons);
     connect(room_, &QLineEdit::returnPressed, this, &TFspxx::confirm);
     room_->setFocus();
-}
-
-void TFspxx::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFspxx::confirm() {

@@ -1,6 +1,7 @@
 #include "frontdesk/code_name_form_window.h"
 
 #include "data/prompter.h"
+#include "frontdesk/room_fields_window.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 
@@ -70,15 +71,8 @@ void CodeNameForm::startNewEntry() {
 }
 
 void CodeNameForm::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F2: confirm(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!FocusNextField(order_))
-            confirm();
-        return;
-    default: QDialog::keyPressEvent(event);
-    }
+    if (!HandleEntryKey(event, order_, [this] { confirm(); }))
+        QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

@@ -2,9 +2,11 @@
 
 #include "frontdesk/room_types.h"
 #include "frontdesk/workstation_area.h"
+#include "ui/form_keys.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace qarvo {
@@ -25,6 +27,18 @@ void CaptionedGrid::place(int row, int column, const QString& caption, QWidget* 
 void ChainTabOrder(const QList<QWidget*>& order) {
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool HandleEntryKey(QKeyEvent* event, const QList<QWidget*>& order, const std::function<void()>& confirm) {
+    switch (event->key()) {
+    case Qt::Key_F2: confirm(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!FocusNextField(order))
+            confirm();
+        return true;
+    default: return false;
+    }
 }
 
 }  // namespace qarvo

@@ -1,12 +1,15 @@
 #pragma once
-// What the room form and the batch form lay out alike: the room type and cashier area lists,
-// captioned fields in two columns, and the tab order along the entry order.
+// What the room setup's entry forms share: the room type and cashier area lists, captioned
+// fields in two columns, the tab order along the entry order and the keys.
 
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QGridLayout;
+class QKeyEvent;
 class QWidget;
 
 namespace qarvo {
@@ -29,5 +32,9 @@ private:
 };
 
 void ChainTabOrder(const QList<QWidget*>& order);
+
+// The keys of the entry forms: F2 confirms, Enter moves on along |order| and confirms in the
+// last field. False for any other key, which the form passes on.
+bool HandleEntryKey(QKeyEvent* event, const QList<QWidget*>& order, const std::function<void()>& confirm);
 
 }  // namespace qarvo

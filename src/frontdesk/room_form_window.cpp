@@ -135,15 +135,8 @@ void TFkfxxsz::confirm() {
 }
 
 void TFkfxxsz::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F2: confirm(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!FocusNextField(order_))
-            confirm();
-        return;
-    default: QDialog::keyPressEvent(event);
-    }
+    if (!HandleEntryKey(event, order_, [this] { confirm(); }))
+        QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

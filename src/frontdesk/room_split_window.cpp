@@ -106,24 +106,24 @@ void GroupSplitDialog::confirm() {
     accept();
 }
 
+bool GroupSplitDialog::shown(const MergeOutcome& outcome) {
+    if (!outcome.result.message.isEmpty())
+        prompter_.tip(outcome.result.message);
+    return outcome.done;
+}
+
 TFspcf::TFspcf(Database& db, const Session& session, Prompter& prompter, const QString& group, QWidget* parent)
     : GroupSplitDialog(db, session, prompter, group, QStringLiteral("房间拆分"), parent) {}
 
 bool TFspcf::runSplit(const QStringList& rooms) {
-    const MergeOutcome outcome = SplitRooms(db_, session_, prompter_, group_, rooms);
-    if (!outcome.result.message.isEmpty())
-        prompter_.tip(outcome.result.message);
-    return outcome.done;
+    return shown(SplitRooms(db_, session_, prompter_, group_, rooms));
 }
 
 TFjzspcf::TFjzspcf(Database& db, const Session& session, Prompter& prompter, const QString& group, QWidget* parent)
     : GroupSplitDialog(db, session, prompter, group, QStringLiteral("房间查看"), parent) {}
 
 bool TFjzspcf::runSplit(const QStringList& rooms) {
-    const MergeOutcome outcome = SplitCheckoutRooms(db_, session_, prompter_, group_, rooms);
-    if (!outcome.result.message.isEmpty())
-        prompter_.tip(outcome.result.message);
-    return outcome.done;
+    return shown(SplitCheckoutRooms(db_, session_, prompter_, group_, rooms));
 }
 
 }  // namespace qarvo

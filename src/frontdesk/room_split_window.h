@@ -16,6 +16,7 @@ namespace qarvo {
 
 class Database;
 class Prompter;
+struct MergeOutcome;
 struct Session;
 
 class TFspxx : public RoomDialog {
@@ -41,6 +42,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The split itself: with or without the split right.
     virtual bool runSplit(const QStringList& rooms) = 0;
+    // Shows the split's message; whether it went through.
+    bool shown(const MergeOutcome& outcome);
 
     Database& db_;
     const Session& session_;

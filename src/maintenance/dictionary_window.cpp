@@ -5,6 +5,7 @@
 #include "maintenance/dictionary.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
+#include "ui/plain_grid.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,13 +38,8 @@ TFJkzdxx::TFJkzdxx(Database& db, ProgramFolder& folder, Prompter& prompter, cons
     auto* layout = new QVBoxLayout(this);
     model_ = new QStandardItemModel(0, 2, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称")});
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
+    grid_ = MakePlainGrid(model_, this);
     grid_->setColumnHidden(0, true);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid_);
 

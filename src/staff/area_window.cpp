@@ -6,6 +6,7 @@
 #include "data/prompter.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
+#include "ui/plain_grid.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,12 +32,7 @@ TFbmgl::TFbmgl(Database& db, Session& session, Prompter& prompter, QWidget* pare
     model_ = new QStandardItemModel(0, 5, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("区域名称"), QStringLiteral("负责人"),
                                        QStringLiteral("状态"), QStringLiteral("系统内置")});
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
+    grid_ = MakePlainGrid(model_, this);
     grid_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid_);
 

@@ -10,6 +10,7 @@
 #include "staff/positions.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
+#include "ui/plain_grid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -67,12 +68,7 @@ TFygzl::TFygzl(Database& db, Session& session, ProgramFolder& folder, Prompter& 
 
     model_ = new QStandardItemModel(0, int(kColumns.size()), this);
     model_->setHorizontalHeaderLabels(kColumns);
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
+    grid_ = MakePlainGrid(model_, this);
     grid_->setWordWrap(false);
 
     auto* buttons = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "admin/system_title_window.h"
 #include "data/database.h"
 #include "data/settings_file.h"
+#include "ui/db_error_shown.h"
 #include "ui/wait_cursor.h"
 
 #include <QComboBox>
@@ -124,14 +125,13 @@ bool TFlogin::eventFilter(QObject* watched, QEvent* event) {
 QString TFlogin::chosenStaffNo() const { return staffNo_->currentText().trimmed(); }
 
 void TFlogin::logIn() {
-    LoginOutcome outcome;
-    try {
+    const std::optional<LoginOutcome> ran = RunShowingDbError(prompter_, [&] {
         WaitCursor wait;
-        outcome = Login(db_, session_, chosenStaffNo(), password_->text(), inUseElsewhere_);
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+        return Login(db_, session_, chosenStaffNo(), password_->text(), inUseElsewhere_);
+    });
+    if (!ran)
         return;
-    }
+    const LoginOutcome& outcome = *ran;
     switch (outcome.step) {
     case LoginStep::Done:
         accept();

@@ -4,6 +4,7 @@
 #include "admin/screen_lock.h"
 #include "admin/system_title_window.h"
 #include "data/database.h"
+#include "ui/db_error_shown.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -89,13 +90,10 @@ void TFxtsp::closeEvent(QCloseEvent* event) {
 }
 
 void TFxtsp::unlock() {
-    OpResult result;
-    try {
-        result = Unlock(db_, session_, password_->text(), QDateTime::currentDateTime());
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+    const std::optional<OpResult> ran = RunShowingDbError(prompter_, [&] { return Unlock(db_, session_, password_->text(), QDateTime::currentDateTime()); });
+    if (!ran)
         return;
-    }
+    const OpResult& result = *ran;
     if (!result) {
         prompter_.info(result.message);
         password_->setFocus();

@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QSet>
+#include <deque>
 
 namespace qarvo {
 
@@ -34,7 +35,7 @@ private:
     bool columnsFixed_ = false;
     QStringList met_;
     std::vector<int> places_;  // per method column: its place in a bill's paid list
-    std::vector<SettledBill> bills_;
+    std::deque<SettledBill> bills_;  // grows by pages without moving a year of bills each time
     QSet<QString> texts_;
     bool searched_ = false;
 };

@@ -5,30 +5,18 @@
 
 #include "admin/session.h"
 #include "billing/checkout.h"
-#include "data/database.h"
-#include "data/schema.h"
-
-#include <QTemporaryDir>
-#include <memory>
+#include "fresh_database.h"
 
 namespace qarvo::bench {
 
 struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> owned;
+    std::unique_ptr<FreshDatabase> fresh;
     Database* db = nullptr;
     Session session;
     int opened = 0;
 
     // |on|: a database with the schema made already (a PostgreSQL test schema); none: a new file.
-    explicit Shop(Database* on = nullptr) : db(on) {
-        if (!db) {
-            ConnectionSettings settings;
-            settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-            owned = Database::open(settings);
-            db = owned.get();
-            Schema::create(*db);
-        }
+    explicit Shop(Database* on = nullptr) : fresh(on ? nullptr : std::make_unique<FreshDatabase>()), db(on ? on : fresh->db.get()) {
         db->pinClock(QDateTime(QDate(2024, 3, 5), QTime(20, 0)));
         session.operatorNo = QStringLiteral("001");
         session.workstation.stationCode = QStringLiteral("0000");

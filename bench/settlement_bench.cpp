@@ -6,8 +6,8 @@
 #include "billing/settlement.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "bench_engines.h"
 #include "bench_shop.h"
-#include "support/test_db.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -26,16 +26,13 @@ struct EngineShop {
 
 EngineShop shopFor(benchmark::State& state) {
     EngineShop out;
-    if (state.range(0) == 0) {
-        out.shop = std::make_unique<Shop>();
-        state.SetLabel("SQLite");
-    } else if (!test::engineAvailable(Engine::PostgreSQL)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
-    } else {
-        out.server = std::make_unique<test::TestDatabase>(Engine::PostgreSQL);
-        out.shop = std::make_unique<Shop>(&out.server->db());
-        state.SetLabel("PostgreSQL");
-    }
+    const Engine engine = bench::EngineArgument(state);
+    if (!bench::EngineReady(state, engine))
+        return out;
+    if (engine == Engine::PostgreSQL)
+        out.server = std::make_unique<test::TestDatabase>(engine);
+    out.shop = std::make_unique<Shop>(out.server ? &out.server->db() : nullptr);
+    state.SetLabel(engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite");
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "billing/payment_lines_window.h"
 
+#include "billing/payment_lines_model.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "ui/button_row.h"
@@ -14,18 +15,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace qarvo {
-
-namespace {
-
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
-
-}  // namespace
 
 TFfkfsmx::TFfkfsmx(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
     : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
@@ -74,10 +68,7 @@ TFfkfsmx::TFfkfsmx(Database& db, const Session& session, Prompter& prompter, QWi
     for (int column : {1, 3, 5})
         filters->setColumnStretch(column, 1);
 
-    model_ = new QStandardItemModel(0, 8, this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("付款方式"), QStringLiteral("付款金额"), QStringLiteral("付款时间"),
-                                       QStringLiteral("操作员"), QStringLiteral("收银点"), QStringLiteral("交班时间"),
-                                       QStringLiteral("交班班次"), QStringLiteral("日结时间")});
+    model_ = new PaymentLinesModel(this);
     grid_ = MakeReadOnlyGrid(model_, this);
     grid_->verticalHeader()->hide();
 
@@ -118,20 +109,14 @@ PaymentLinesFilter TFfkfsmx::filter() const {
 }
 
 void TFfkfsmx::search() {
-    model_->removeRows(0, model_->rowCount());
-    const PaymentLinesResult found = QueryPaymentLines(db_, session_, filter());
+    model_->clear();
+    PaymentLinesResult found = QueryPaymentLines(db_, session_, filter());
     if (!found.result) {
         if (isVisible())
             prompter_.info(found.result.message);
         return;
     }
-    for (const PaymentLine& line : found.lines) {
-        auto* amount = ReadOnlyCell(line.amount.toString());
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model_->appendRow({ReadOnlyCell(line.method), amount, ReadOnlyCell(timeText(line.paidAt)),
-                           ReadOnlyCell(line.operatorNo), ReadOnlyCell(line.station), ReadOnlyCell(timeText(line.handedOverAt)),
-                           ReadOnlyCell(line.shift), ReadOnlyCell(timeText(line.closedAt))});
-    }
+    model_->setLines(std::move(found.lines));
     grid_->resizeColumnsToContents();
 }
 

@@ -9,13 +9,13 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QStandardItemModel;
 class QTableView;
 class QTimeEdit;
 
 namespace qarvo {
 
 class Database;
+class PaymentLinesModel;
 class Prompter;
 struct Session;
 
@@ -43,7 +43,7 @@ private:
     QTimeEdit* toTime_;
     QCheckBox* invoicedOnly_;
     QLineEdit* guest_;
-    QStandardItemModel* model_;
+    PaymentLinesModel* model_;
     QTableView* grid_;
 };
 

@@ -71,6 +71,12 @@ ReadyBill readyBill(Shop& shop) {
     return ready;
 }
 
+// A floor that settled nothing would be no floor: every pending line must have gone to the archive.
+void requireAllSettled(benchmark::State& state, Database& db) {
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tlbxf")).toInt() != 0)
+        state.SkipWithError("pending lines left unsettled");
+}
+
 void BM_SettleFloorSameStatements(benchmark::State& state) {
     EngineShop engineShop = shopFor(state);
     if (!engineShop.shop)
@@ -83,6 +89,7 @@ void BM_SettleFloorSameStatements(benchmark::State& state) {
         state.ResumeTiming();
         floor.settle(group, group + QStringLiteral("b"), 150);
     }
+    requireAllSettled(state, *shop.db);
     state.counters["bills_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SettleFloorSameStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -109,6 +116,7 @@ void BM_SettleBesideSameStatementFloor(benchmark::State& state) {
         settling += settled - start;
         state.SetIterationTime(std::chrono::duration<double>(settled - start).count());
     }
+    requireAllSettled(state, *shop.db);
     const auto ms = [&state](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / state.iterations(); };
     state.counters["settle_ms"] = ms(settling);
     state.counters["floor_ms"] = ms(flooring);

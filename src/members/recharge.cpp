@@ -18,6 +18,7 @@
 #include "members/card_swipe.h"
 #include "members/member_notice.h"
 #include "shifts/shift_lock.h"
+#include "staff/employees.h"
 
 #include <algorithm>
 
@@ -191,12 +192,7 @@ QStringList RechargeMethods(Database& db) {
     return names;
 }
 
-QStringList StaffNumbers(Database& db) {
-    QStringList numbers;
-    for (const Row& row : db.query(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh")))
-        numbers << row.text(QStringLiteral("yggh"));
-    return numbers;
-}
+QStringList StaffNumbers(Database& db) { return EmployeeNumbers(db); }
 
 bool RechargeOpensDrawer(const SettingsFile& billPrint) {
     return !billPrint.flag(QStringLiteral("DRiverPrint"), QStringLiteral("DRiverPrint"), true) &&

@@ -219,8 +219,8 @@ void TFjzdtj::showDetail() {
     paymentsModel_->setHorizontalHeaderLabels({QStringLiteral("付款方式"), QStringLiteral("付款金额"), QStringLiteral("付款时间"),
                                                QStringLiteral("操作员"), QStringLiteral("收银点"), QStringLiteral("交班时间"),
                                                QStringLiteral("交班班次"), QStringLiteral("日结时间")});
-    linesCaption_->setText(SettledBillLinesCaption(bill));
-    paymentsCaption_->setText(SettledBillPaymentsCaption(bill));
+    linesCaption_->setText(ProblemBillLinesCaption(bill));
+    paymentsCaption_->setText(ProblemBillPaymentsCaption(bill));
     giftsCaption_->setText(SettledBillGiftsCaption(bill));
     if (bill.isEmpty())
         return;
@@ -237,8 +237,8 @@ void TFjzdtj::showDetail() {
         paymentsModel_->appendRow({ReadOnlyCell(p.method), amountCell(p.amount), ReadOnlyCell(timeText(p.paidAt)),
                                    ReadOnlyCell(p.operatorNo), ReadOnlyCell(p.station), ReadOnlyCell(timeText(p.handedOverAt)),
                                    ReadOnlyCell(p.shift), ReadOnlyCell(timeText(p.closedAt))});
-    linesCaption_->setText(SettledBillLinesCaption(bill) + QStringLiteral("　合计：") + detail.linesSum.toString());
-    paymentsCaption_->setText(SettledBillPaymentsCaption(bill) + QStringLiteral("　合计：") + detail.paymentsSum.toString());
+    linesCaption_->setText(ProblemBillLinesCaption(bill) + QStringLiteral("　合计：") + detail.linesSum.toString());
+    paymentsCaption_->setText(ProblemBillPaymentsCaption(bill) + QStringLiteral("　合计：") + detail.paymentsSum.toString());
     giftsCaption_->setText(SettledBillGiftsCaption(bill) + QStringLiteral("　合计：") + detail.giftsSum.toString());
 }
 

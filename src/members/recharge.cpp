@@ -18,7 +18,6 @@
 #include "members/card_swipe.h"
 #include "members/member_notice.h"
 #include "shifts/shift_lock.h"
-#include "staff/employees.h"
 
 #include <algorithm>
 
@@ -191,8 +190,6 @@ QStringList RechargeMethods(Database& db) {
         names << row.text(QStringLiteral("Fkfsmc"));
     return names;
 }
-
-QStringList StaffNumbers(Database& db) { return EmployeeNumbers(db); }
 
 bool RechargeOpensDrawer(const SettingsFile& billPrint) {
     return !billPrint.flag(QStringLiteral("DRiverPrint"), QStringLiteral("DRiverPrint"), true) &&

@@ -19,6 +19,13 @@ const QString kUsable = QStringLiteral("可用");
 
 }  // namespace
 
+QStringList OperatorNumbers(Database& db) {
+    QStringList numbers;
+    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
+        numbers << row.text(QStringLiteral("user_bh"));
+    return numbers;
+}
+
 std::vector<OperatorRecord> ListOperators(Database& db) {
     std::vector<OperatorRecord> operators;
     const auto rows = db.query(QStringLiteral("SELECT * FROM users, UserQx WHERE Usercode = user_bh ORDER BY user_bh"));
@@ -140,10 +147,7 @@ OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& pr
 }
 
 QStringList OperatorChoices(Database& db) {
-    QStringList out{kAllOperatorsChoice};
-    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
-        out << row.text(QStringLiteral("user_bh"));
-    return out;
+    return QStringList{kAllOperatorsChoice} + OperatorNumbers(db);
 }
 
 }  // namespace qarvo

@@ -3,6 +3,7 @@
 
 #include "admin/session.h"
 
+#include "admin/staff_directory.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "devices/cash_drawer.h"
@@ -49,7 +50,7 @@ TFhycz::TFhycz(Database& db, const Session& session, ProgramFolder& folder, Prom
         allowSignedAmount(field);
     introducer_ = new QComboBox(this);
     introducer_->addItem(QString());
-    introducer_->addItems(StaffNumbers(db_));
+    introducer_->addItems(EmployeeNumbers(db_));
     method_ = new QComboBox(this);
     method_->addItems(RechargeMethods(db_));
     remark_ = new QLineEdit(this);

@@ -198,13 +198,10 @@ OpResult DeleteEmployee(Database& db, const Session& session, const QString& sta
 }
 
 std::optional<QByteArray> LoadEmployeePhoto(Database& db, ProgramFolder& folder, const QString& staffNo) {
-    const auto row = db.queryOne(QStringLiteral("SELECT Ghpic FROM ygzl_pic WHERE ghid = ?") + db.dialect().limit(1),
-                                 {staffNo});
-    if (!row || row->isNull(QStringLiteral("Ghpic")))
+    const std::optional<QByteArray> stored = EmployeePhoto(db, staffNo);
+    if (!stored)
         return std::nullopt;
-    const QByteArray bytes = row->bytes(QStringLiteral("Ghpic"));
-    if (bytes.isEmpty())
-        return std::nullopt;
+    const QByteArray& bytes = *stored;
     // The photo shown in the dialog is also left in the program folder as image/hy.jpg.
     const QString file = folder.filePath(QStringLiteral("image/hy.jpg"));
     QDir().mkpath(QFileInfo(file).absolutePath());

@@ -2,6 +2,7 @@
 // Employees (ygzl) and their photos (ygzl_pic): the list and its search, the entry dialog's
 // save with the photo in the same transaction, and delete.
 
+#include "admin/staff_directory.h"
 #include "data/result.h"
 #include "staff/staff_common.h"
 
@@ -94,7 +95,7 @@ EmployeeSaved SaveEmployee(Database& db, const Session& session, EntryMode mode,
 // "删除": asks first; the photo row stays. "删除失败！" on error.
 OpResult DeleteEmployee(Database& db, const Session& session, const QString& staffNo, Prompter& prompter);
 
-// The stored photo (JPEG bytes), also written to image/hy.jpg of the program folder.
+// The stored photo, also written to image/hy.jpg of the program folder.
 std::optional<QByteArray> LoadEmployeePhoto(Database& db, ProgramFolder& folder, const QString& staffNo);
 
 // A picture file chosen by the operator: its bytes when it is a JPEG file, nothing otherwise

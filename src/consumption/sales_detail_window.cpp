@@ -68,8 +68,8 @@ SalesDetailFilter TFxfmxcx::filter() const {
 }
 
 void TFxfmxcx::search() {
-    const SalesDetailResult found = QuerySalesDetail(db_, session_, filter());
-    showFound(grid_, found, found.lines,
+    SalesDetailResult found = QuerySalesDetail(db_, session_, filter());
+    showFound(grid_, found, std::move(found.lines),
               QStringLiteral("数量: %1  金额: %2").arg(GridNumberText(found.quantity), found.amount.toString()));
 }
 

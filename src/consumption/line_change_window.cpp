@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -43,7 +42,7 @@ void focusOn(QWidget* field) {
 }  // namespace
 
 TFxfxg::TFxfxg(Database& db, const Session& session, Prompter& prompter, const ConsumptionLine& line, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), rowKey_(line.rowKey) {
+    : DeskDialog(db, session, prompter, parent), rowKey_(line.rowKey) {
     setWindowTitle(QStringLiteral("消费修改"));
     const bool technicianLine = !line.technicians.trimmed().isEmpty();
     auto* layout = new QVBoxLayout(this);
@@ -72,12 +71,6 @@ TFxfxg::TFxfxg(Database& db, const Session& session, Prompter& prompter, const C
     AddConfirmCancelRow(layout, this, [this] { confirm(); });
     new EnterOrder(order, [this] { confirm(); }, this);
     focusOn(price_);
-}
-
-void TFxfxg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2)
-        return confirm();
-    QDialog::keyPressEvent(event);
 }
 
 void TFxfxg::confirm() {

@@ -2,6 +2,7 @@
 // TFxfxg: 消费修改 — price, attendant, technicians and turn kind of a pending line.
 // TFxftd: 消费退单 — returns part or all of a line.
 
+#include "admin/desk_dialog_window.h"
 #include "consumption/line_changes.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ class Database;
 class Prompter;
 struct Session;
 
-class TFxfxg : public QDialog {
+class TFxfxg : public DeskDialog {
     Q_OBJECT
 public:
     TFxfxg(Database& db, const Session& session, Prompter& prompter, const ConsumptionLine& line,
@@ -24,15 +25,9 @@ public:
     // After Accepted: the line's technicians, for the board.
     const QStringList& technicians() const { return technicians_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     qint64 rowKey_;
     QLineEdit* price_;
     QLineEdit* technicianBox_ = nullptr;

@@ -7,7 +7,6 @@
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -15,7 +14,7 @@
 namespace qarvo {
 
 TFxfzz::TFxfzz(Database& db, const Session& session, Prompter& prompter, const ConsumptionLine& line, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), rowKey_(line.rowKey) {
+    : DeskDialog(db, session, prompter, parent), rowKey_(line.rowKey) {
     setWindowTitle(QStringLiteral("消费转账"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -35,12 +34,6 @@ TFxfzz::TFxfzz(Database& db, const Session& session, Prompter& prompter, const C
     new EnterOrder({quantity_, target_}, [this] { confirm(); }, this);
     quantity_->setFocus();
     quantity_->selectAll();
-}
-
-void TFxfzz::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2)
-        return confirm();
-    QDialog::keyPressEvent(event);
 }
 
 void TFxfzz::confirm() {

@@ -1,9 +1,8 @@
 #pragma once
 // TFxfzz: 消费转账 — moves part or all of a line to another occupied room.
 
+#include "admin/desk_dialog_window.h"
 #include "consumption/consumption_lines.h"
-
-#include <QDialog>
 
 class QLineEdit;
 
@@ -13,22 +12,16 @@ class Database;
 class Prompter;
 struct Session;
 
-class TFxfzz : public QDialog {
+class TFxfzz : public DeskDialog {
     Q_OBJECT
 public:
     TFxfzz(Database& db, const Session& session, Prompter& prompter, const ConsumptionLine& line,
            QWidget* parent = nullptr);
     bool movedTechnicians() const { return movedTechnicians_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     qint64 rowKey_;
     bool movedTechnicians_ = false;
     QLineEdit* quantity_;

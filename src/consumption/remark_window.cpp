@@ -11,7 +11,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -124,7 +123,7 @@ void TFxtsmsz::remove() {
 TFbzsm::TFbzsm(Database& db, const Session& session, Prompter& prompter, RemarkFormMode mode,
                const std::vector<RemarkList>& lists, const QString& listCode, const QString& id, const QString& text,
                QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode), id_(id) {
+    : DeskDialog(db, session, prompter, parent), mode_(mode), id_(id) {
     setWindowTitle(QStringLiteral("备注说明"));
     list_ = new QComboBox(this);
     for (const RemarkList& list : lists)
@@ -163,14 +162,6 @@ void TFbzsm::confirm() {
     }
     text_->clear();
     text_->setFocus();
-}
-
-void TFbzsm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

@@ -1,6 +1,7 @@
 #pragma once
 // TFxtsmsz: 系统说明设置 (titled 常用备注设置) — the remark texts by list; TFbzsm: 备注说明 — one text.
 
+#include "admin/desk_dialog_window.h"
 #include "consumption/remarks.h"
 
 #include <QDialog>
@@ -41,7 +42,7 @@ private:
     QTableView* view_;
 };
 
-class TFbzsm : public QDialog {
+class TFbzsm : public DeskDialog {
     Q_OBJECT
 public:
     TFbzsm(Database& db, const Session& session, Prompter& prompter, RemarkFormMode mode,
@@ -51,15 +52,9 @@ public:
 Q_SIGNALS:
     void saved(const QString& listCode);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     RemarkFormMode mode_;
     QString id_;
     QComboBox* list_;

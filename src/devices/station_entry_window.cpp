@@ -7,7 +7,6 @@
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -15,7 +14,7 @@ namespace qarvo {
 
 TFsydxx::TFsydxx(Database& db, const Session& session, Prompter& prompter, bool adding, const QString& code,
                  const QString& name, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), adding_(adding) {
+    : DeskDialog(db, session, prompter, parent), adding_(adding) {
     setWindowTitle(QStringLiteral("收银点信息"));
     code_ = new QLineEdit(code, this);
     code_->setObjectName(QStringLiteral("code"));
@@ -31,14 +30,6 @@ TFsydxx::TFsydxx(Database& db, const Session& session, Prompter& prompter, bool 
     AddConfirmCancelRow(layout, this, [this] { confirm(); });
     new EnterOrder({code_, name_}, [this] { confirm(); }, this);
     name_->setFocus();
-}
-
-void TFsydxx::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFsydxx::confirm() {

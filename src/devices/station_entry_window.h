@@ -1,7 +1,7 @@
 #pragma once
 // TFsydxx: 收银点信息 — the code and name of one cashier station.
 
-#include <QDialog>
+#include "admin/desk_dialog_window.h"
 
 class QLineEdit;
 
@@ -11,7 +11,7 @@ class Database;
 class Prompter;
 struct Session;
 
-class TFsydxx : public QDialog {
+class TFsydxx : public DeskDialog {
     Q_OBJECT
 public:
     // Adding: |code| is the proposed one and the window stays open for the next station.
@@ -21,18 +21,12 @@ public:
 
     QLineEdit* codeField() const { return code_; }
     QLineEdit* nameField() const { return name_; }
-    void confirm();
+    void confirm() override;
 
 Q_SIGNALS:
     void saved(const QString& code);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     bool adding_;
     QLineEdit* code_;
     QLineEdit* name_;

@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -22,7 +21,7 @@
 namespace qarvo {
 
 TFpltjkf::TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
+    : DeskDialog(db, session, prompter, parent) {
     setWindowTitle(QStringLiteral("批量添加客房"));
     letter_ = new QLineEdit(this);
     start_ = new QLineEdit(this);
@@ -79,8 +78,9 @@ TFpltjkf::TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWi
     layout->addLayout(buttons);
     KeepEnterForFields(this);
 
-    order_ = {letter_, start_, end_, type_, area_, building_, floor_, beds_, deskPrinter_, roomPrinter_};
-    ChainTabOrder(order_);
+    const QList<QWidget*> order = {letter_, start_, end_, type_, area_, building_, floor_, beds_, deskPrinter_, roomPrinter_};
+    ChainTabOrder(order);
+    setEnterOrder(order, LastEnter::Stays);
     letter_->setFocus();
 }
 
@@ -118,15 +118,6 @@ void TFpltjkf::confirm() {
     prompter_.info(result.outcome.message);
     Q_EMIT added();
     start_->setFocus();
-}
-
-void TFpltjkf::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F2: confirm(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: FocusNextField(order_); return;
-    default: QDialog::keyPressEvent(event);
-    }
 }
 
 }  // namespace qarvo

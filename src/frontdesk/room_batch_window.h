@@ -1,7 +1,7 @@
 #pragma once
 // TFpltjkf: 批量添加客房 — a numbered range of rooms at once.
 
-#include <QDialog>
+#include "admin/desk_dialog_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ class Database;
 class Prompter;
 struct Session;
 
-class TFpltjkf : public QDialog {
+class TFpltjkf : public DeskDialog {
     Q_OBJECT
 public:
     TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWidget* parent = nullptr);
@@ -22,15 +22,9 @@ public:
 Q_SIGNALS:
     void added();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     QLineEdit* letter_;
     QLineEdit* start_;
     QLineEdit* end_;
@@ -47,7 +41,6 @@ private:
     QRadioButton* letterBefore_;
     QRadioButton* letterAfter_;
     QCheckBox* deleteEarlier_;
-    QList<QWidget*> order_;
 };
 
 }  // namespace qarvo

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -20,7 +19,7 @@ namespace qarvo {
 
 TFkfxxsz::TFkfxxsz(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode,
                    const std::optional<RoomRecord>& loaded, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode) {
+    : DeskDialog(db, session, prompter, parent), mode_(mode) {
     setWindowTitle(QStringLiteral("客房信息设置"));
     code_ = new QLineEdit(this);
     type_ = new QComboBox(this);
@@ -63,8 +62,9 @@ TFkfxxsz::TFkfxxsz(Database& db, const Session& session, Prompter& prompter, Roo
     layout->addLayout(buttons);
     KeepEnterForFields(this);
 
-    order_ = {code_, type_, name_, lockNo_, area_, tel_, building_, floor_, beds_, roomPrinter_, deskPrinter_, remark_};
-    ChainTabOrder(order_);
+    const QList<QWidget*> order = {code_, type_, name_, lockNo_, area_, tel_, building_, floor_, beds_, roomPrinter_, deskPrinter_, remark_};
+    ChainTabOrder(order);
+    setEnterOrder(order, LastEnter::Confirms);
     setTabOrder(remark_, doorLock_);
 
     if (mode == RoomSetupMode::Modify && loaded) {
@@ -132,11 +132,6 @@ void TFkfxxsz::confirm() {
     remark_->clear();
     code_->setFocus();
     code_->selectAll();
-}
-
-void TFkfxxsz::keyPressEvent(QKeyEvent* event) {
-    if (!HandleEntryKey(event, order_, [this] { confirm(); }))
-        QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

@@ -1,9 +1,9 @@
 #pragma once
 // TFkfxxsz: 客房信息设置 — one room, added or modified.
 
+#include "admin/desk_dialog_window.h"
 #include "frontdesk/rooms.h"
 
-#include <QDialog>
 #include <optional>
 
 class QCheckBox;
@@ -15,7 +15,7 @@ namespace qarvo {
 class Database;
 class Prompter;
 
-class TFkfxxsz : public QDialog {
+class TFkfxxsz : public DeskDialog {
     Q_OBJECT
 public:
     // |loaded| is the room to modify; nullopt adds rooms until the form is closed.
@@ -25,16 +25,10 @@ public:
 Q_SIGNALS:
     void saved(const QString& code);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    void confirm() override;
     RoomRecord entered() const;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     RoomSetupMode mode_;
     QLineEdit* code_;
     QComboBox* type_;
@@ -49,7 +43,6 @@ private:
     QLineEdit* deskPrinter_;
     QLineEdit* remark_;
     QCheckBox* doorLock_;
-    QList<QWidget*> order_;
 };
 
 }  // namespace qarvo

@@ -6,7 +6,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,7 +45,7 @@ void TFspxx::confirm() {
 
 GroupSplitDialog::GroupSplitDialog(Database& db, const Session& session, Prompter& prompter, const QString& group,
                                    const QString& title, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), group_(group) {
+    : DeskDialog(db, session, prompter, parent), group_(group) {
     setWindowTitle(title);
     resize(420, 360);
     auto* layout = new QVBoxLayout(this);
@@ -83,14 +82,6 @@ void GroupSplitDialog::moveToList(QTreeWidgetItem* item) {
     }
     list_->addItem(item->data(0, Qt::UserRole).toString());
     delete item;
-}
-
-void GroupSplitDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void GroupSplitDialog::confirm() {

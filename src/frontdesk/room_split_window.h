@@ -31,7 +31,7 @@ private:
 };
 
 // The tree of a group and the list of the members to split off.
-class GroupSplitDialog : public QDialog {
+class GroupSplitDialog : public DeskDialog {
     Q_OBJECT
 public:
     QStringList splitRooms() const { return split_; }
@@ -39,20 +39,16 @@ public:
 protected:
     GroupSplitDialog(Database& db, const Session& session, Prompter& prompter, const QString& group, const QString& title,
                      QWidget* parent);
-    void keyPressEvent(QKeyEvent* event) override;
     // The split itself: with or without the split right.
     virtual bool runSplit(const QStringList& rooms) = 0;
     // Shows the split's message; whether it went through.
     bool shown(const MergeOutcome& outcome);
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     QString group_;
 
 private:
     void moveToList(QTreeWidgetItem* item);
-    void confirm();
+    void confirm() override;
 
     QTreeWidget* tree_;
     QListWidget* list_;

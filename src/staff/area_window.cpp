@@ -12,7 +12,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -114,7 +113,7 @@ void TFbmgl::deleteArea() {
 // ---- TFbmxx ----
 
 TFbmxx::TFbmxx(Database& db, Session& session, Prompter& prompter, EntryMode mode, const Area& area, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode) {
+    : DeskDialog(db, session, prompter, parent), mode_(mode) {
     setWindowTitle(QStringLiteral("区域维护设置"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -173,14 +172,6 @@ void TFbmxx::confirm() {
     head_->clear();
     state_->setCurrentIndex(1);
     name_->setFocus();
-}
-
-void TFbmxx::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

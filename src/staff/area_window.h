@@ -1,6 +1,7 @@
 #pragma once
 // TFbmgl: 区域维护 — the cashier areas; TFbmxx: 区域维护设置 — one area's entry dialog.
 
+#include "admin/desk_dialog_window.h"
 #include "staff/areas.h"
 
 #include <QDialog>
@@ -37,7 +38,7 @@ private:
     QTableView* grid_;
 };
 
-class TFbmxx : public QDialog {
+class TFbmxx : public DeskDialog {
     Q_OBJECT
 public:
     TFbmxx(Database& db, Session& session, Prompter& prompter, EntryMode mode, const Area& area, QWidget* parent = nullptr);
@@ -45,15 +46,9 @@ public:
 Q_SIGNALS:
     void saved(const QString& code);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    Session& session_;
-    Prompter& prompter_;
     EntryMode mode_;
     QLineEdit* code_;
     QLineEdit* name_;

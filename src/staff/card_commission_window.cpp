@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,7 +127,7 @@ void CardCommissionPage::deleteRule() {
 
 TFsktcxx::TFsktcxx(Database& db, const Session& session, Prompter& prompter, const CodeName& position,
                    const CodeName& level, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), position_(position), level_(level) {
+    : DeskDialog(db, session, prompter, parent), position_(position), level_(level) {
     setWindowTitle(QStringLiteral("售卡提成信息"));
     cardType_ = new QComboBox(this);
     cardType_->addItems(kCardTypeCaptions);
@@ -167,14 +166,6 @@ void TFsktcxx::confirm() {
         return;
     }
     accept();
-}
-
-void TFsktcxx::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

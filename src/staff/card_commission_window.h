@@ -2,10 +2,10 @@
 // 售卡提成设置: the card-sale rules page of the commission settings window, and its entry dialog
 // TFsktcxx (售卡提成信息).
 
+#include "admin/desk_dialog_window.h"
 #include "staff/card_commission_rules.h"
 #include "staff/commission_plans.h"
 
-#include <QDialog>
 #include <QWidget>
 
 class QComboBox;
@@ -46,21 +46,15 @@ private:
     std::vector<CardRuleRow> rows_;
 };
 
-class TFsktcxx : public QDialog {
+class TFsktcxx : public DeskDialog {
     Q_OBJECT
 public:
     TFsktcxx(Database& db, const Session& session, Prompter& prompter, const CodeName& position, const CodeName& level,
              QWidget* parent = nullptr);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     CodeName position_;
     CodeName level_;
     QComboBox* cardType_;

@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -34,7 +33,7 @@ QString turnCaption(PlanKind kind) {
 
 TFtcxx::TFtcxx(Database& db, const Session& session, Prompter& prompter, const CodeName& position,
                const CodeName& customerClass, const PlanScope& scope, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), position_(position.code),
+    : DeskDialog(db, session, prompter, parent), position_(position.code),
       customerClass_(customerClass.code), scope_(scope) {
     setWindowTitle(QStringLiteral("提成信息"));
     auto* layout = new QVBoxLayout(this);
@@ -156,14 +155,6 @@ void TFtcxx::confirm() {
         return;
     }
     accept();
-}
-
-void TFtcxx::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

@@ -1,9 +1,8 @@
 #pragma once
 // TFtcxx: 提成信息 — the plan of one position and customer class for an item or a category.
 
+#include "admin/desk_dialog_window.h"
 #include "staff/commission_plans.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -15,7 +14,7 @@ class Database;
 class Prompter;
 struct Session;
 
-class TFtcxx : public QDialog {
+class TFtcxx : public DeskDialog {
     Q_OBJECT
 public:
     TFtcxx(Database& db, const Session& session, Prompter& prompter, const CodeName& position,
@@ -25,16 +24,10 @@ public:
     QLineEdit* valueField(PlanKind kind) const { return values_[int(kind)]; }
     QLabel* valueCaption(PlanKind kind) const { return captions_[int(kind)]; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void typeChanged(PlanKind kind);
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     QString position_;
     QString customerClass_;
     PlanScope scope_;

@@ -1,6 +1,6 @@
 #pragma once
-// The small room operation dialogs (change, give back, choose the group to split): the rooms the
-// operation changed are handed to the board afterwards.
+// The small room operation dialogs (change, give back, merge, choose the group to split): the rooms
+// the operation changed are handed to the board afterwards.
 
 #include "admin/desk_dialog_window.h"
 

@@ -20,7 +20,7 @@
 namespace qarvo {
 
 TFhbsp::TFhbsp(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
+    : RoomDialog(db, session, prompter, parent) {
     setWindowTitle(QStringLiteral("合并房间"));
     resize(640, 440);
     auto* layout = new QVBoxLayout(this);
@@ -58,7 +58,7 @@ TFhbsp::TFhbsp(Database& db, const Session& session, Prompter& prompter, QWidget
     sides->addWidget(right, 1);
     layout->addLayout(sides);
 
-    AddConfirmCancelRow(layout, this, [this] { merge(); });
+    AddConfirmCancelRow(layout, this, [this] { confirm(); });
 
     // The red line blinks between two reds so it is never blank.
     blink_ = new QTimer(this);
@@ -111,7 +111,7 @@ void TFhbsp::showTree() {
     treeView_->expandAll();
 }
 
-void TFhbsp::merge() {
+void TFhbsp::confirm() {
     const MergeOutcome outcome = MergeRooms(db_, session_, prompter_, tree_);
     if (!outcome.result.message.isEmpty())
         prompter_.tip(outcome.result.message);
@@ -147,9 +147,8 @@ bool TFhbsp::eventFilter(QObject* watched, QEvent* event) {
 
 void TFhbsp::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F2: merge(); return;
     case Qt::Key_F3: search_->setFocus(); search_->selectAll(); return;
-    default: QDialog::keyPressEvent(event);
+    default: RoomDialog::keyPressEvent(event);
     }
 }
 

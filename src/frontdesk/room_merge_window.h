@@ -2,9 +2,8 @@
 // TFhbsp: 合并房间 — puts open rooms into one checkout group: the left grid lists the open rooms,
 // the right tree the group to make, under a blinking red line naming its main room.
 
+#include "frontdesk/room_dialog_window.h"
 #include "frontdesk/room_merge.h"
-
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -15,11 +14,10 @@ class QTreeWidget;
 
 namespace qarvo {
 
-class TFhbsp : public QDialog {
+class TFhbsp : public RoomDialog {
     Q_OBJECT
 public:
     TFhbsp(Database& db, const Session& session, Prompter& prompter, QWidget* parent = nullptr);
-    QStringList changedRooms() const { return changed_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,12 +26,9 @@ protected:
 private:
     void search();
     void addCurrent();
-    void merge();
+    void confirm() override;
     void showTree();
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     MergeTree tree_;
     QLineEdit* search_;
     QStandardItemModel* rooms_;
@@ -41,7 +36,6 @@ private:
     QTreeWidget* treeView_;
     QLabel* rootLine_;
     QTimer* blink_;
-    QStringList changed_;
 };
 
 }  // namespace qarvo

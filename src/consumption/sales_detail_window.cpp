@@ -1,6 +1,6 @@
 #include "consumption/sales_detail_window.h"
 
-#include "billing/payment_lines_query.h"
+#include "admin/operators.h"
 #include "ui/bill_line_grid.h"
 #include "ui/form_keys.h"
 

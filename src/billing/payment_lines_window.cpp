@@ -23,7 +23,7 @@ namespace qarvo {
 
 namespace {
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString paymentTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
 }  // namespace
 
@@ -128,9 +128,9 @@ void TFfkfsmx::search() {
     for (const PaymentLine& line : found.lines) {
         auto* amount = ReadOnlyCell(line.amount.toString());
         amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        model_->appendRow({ReadOnlyCell(line.method), amount, ReadOnlyCell(timeText(line.paidAt)),
-                           ReadOnlyCell(line.operatorNo), ReadOnlyCell(line.station), ReadOnlyCell(timeText(line.handedOverAt)),
-                           ReadOnlyCell(line.shift), ReadOnlyCell(timeText(line.closedAt))});
+        model_->appendRow({ReadOnlyCell(line.method), amount, ReadOnlyCell(paymentTimeText(line.paidAt)),
+                           ReadOnlyCell(line.operatorNo), ReadOnlyCell(line.station), ReadOnlyCell(paymentTimeText(line.handedOverAt)),
+                           ReadOnlyCell(line.shift), ReadOnlyCell(paymentTimeText(line.closedAt))});
     }
     grid_->resizeColumnsToContents();
 }

@@ -28,15 +28,15 @@ namespace qarvo {
 
 namespace {
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString problemTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
-QStandardItem* amountCell(const QString& text) {
+QStandardItem* problemAmountCell(const QString& text) {
     QStandardItem* cell = ReadOnlyCell(text);
     cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return cell;
 }
 
-QStandardItem* amountCell(Money amount) { return amountCell(amount.toString()); }
+QStandardItem* problemAmountCell(Money amount) { return problemAmountCell(amount.toString()); }
 
 QTableView* grid(QStandardItemModel* model, const char* name, QWidget* parent) {
     QTableView* view = MakeReadOnlyGrid(model, parent);
@@ -180,9 +180,9 @@ void TFwtd::search() {
     for (const ProblemBill& b : found.bills) {
         if (b.number == keep)
             row = bills_->rowCount();
-        bills_->appendRow({ReadOnlyCell(b.number), ReadOnlyCell(b.guest), ReadOnlyCell(b.room), amountCell(b.consumption),
-                           amountCell(b.discount), amountCell(b.complimentary), amountCell(b.roundingOff), amountCell(b.due),
-                           ReadOnlyCell(timeText(b.settledAt)), ReadOnlyCell(b.operatorNo), ReadOnlyCell(b.discountNote),
+        bills_->appendRow({ReadOnlyCell(b.number), ReadOnlyCell(b.guest), ReadOnlyCell(b.room), problemAmountCell(b.consumption),
+                           problemAmountCell(b.discount), problemAmountCell(b.complimentary), problemAmountCell(b.roundingOff), problemAmountCell(b.due),
+                           ReadOnlyCell(problemTimeText(b.settledAt)), ReadOnlyCell(b.operatorNo), ReadOnlyCell(b.discountNote),
                            ReadOnlyCell(b.stationName), ReadOnlyCell(RoomListShown(b.relatedRooms))});
     }
     if (bills_->rowCount() > 0)
@@ -205,10 +205,10 @@ void TFwtd::showBill() {
     for (const ProblemBillLine& l : detail.lines)
         lines_->appendRow(BillLineGridRow(l));
     for (const PaymentLine& p : detail.payments)
-        payments_->appendRow({ReadOnlyCell(p.method), amountCell(p.amount), ReadOnlyCell(timeText(p.paidAt)),
+        payments_->appendRow({ReadOnlyCell(p.method), problemAmountCell(p.amount), ReadOnlyCell(problemTimeText(p.paidAt)),
                               ReadOnlyCell(p.operatorNo), ReadOnlyCell(detail.stationNames.value(p.station, p.station)),
-                              ReadOnlyCell(timeText(p.handedOverAt)),
-                              ReadOnlyCell(p.shift), ReadOnlyCell(timeText(p.closedAt))});
+                              ReadOnlyCell(problemTimeText(p.handedOverAt)),
+                              ReadOnlyCell(p.shift), ReadOnlyCell(problemTimeText(p.closedAt))});
     lineGrid_->resizeColumnsToContents();
     paymentGrid_->resizeColumnsToContents();
 }

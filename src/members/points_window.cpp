@@ -27,7 +27,7 @@ namespace qarvo {
 
 namespace {
 
-void showReadButton(QWidget* window, bool shown) {
+void showPointsReadButton(QWidget* window, bool shown) {
     for (QPushButton* button : window->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("读卡"))
             button->setVisible(shown);
@@ -70,7 +70,7 @@ TFcjjf::TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prom
     layout->addLayout(buttons);
     finger_ = new FingerprintLine(kPointsFingerCode, [this](const QString& key) { return takeFingerprint(key); }, this);
     layout->addWidget(finger_);
-    showReadButton(this, session_.parameters.icCards);
+    showPointsReadButton(this, session_.parameters.icCards);
     KeepEnterForFields(this);
     // Only what was typed is looked up: a number filled in by a matched finger is already loaded.
     connect(card_, &QLineEdit::editingFinished, this, [this] {

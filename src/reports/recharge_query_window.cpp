@@ -21,7 +21,7 @@ namespace qarvo {
 
 namespace {
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString rechargeTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
 }  // namespace
 
@@ -94,10 +94,10 @@ void TFczdcx::search() {
                                        QStringLiteral("日结时间"), QStringLiteral("收银点"), QStringLiteral("介绍人"),
                                        QStringLiteral("充值方式"), QStringLiteral("赠送金额")});
     for (const RechargeRecord& r : found.records)
-        model_->appendRow({ReadOnlyCell(r.number), ReadOnlyCell(timeText(r.at)), ReadOnlyCell(r.operatorNo),
+        model_->appendRow({ReadOnlyCell(r.number), ReadOnlyCell(rechargeTimeText(r.at)), ReadOnlyCell(r.operatorNo),
                            ReadOnlyCell(r.received.toString()), ReadOnlyCell(r.credited.toString()), ReadOnlyCell(r.remark),
-                           ReadOnlyCell(r.cardNumber), ReadOnlyCell(r.memberName), ReadOnlyCell(timeText(r.handedOverAt)),
-                           ReadOnlyCell(timeText(r.closedAt)), ReadOnlyCell(r.station), ReadOnlyCell(r.introducer),
+                           ReadOnlyCell(r.cardNumber), ReadOnlyCell(r.memberName), ReadOnlyCell(rechargeTimeText(r.handedOverAt)),
+                           ReadOnlyCell(rechargeTimeText(r.closedAt)), ReadOnlyCell(r.station), ReadOnlyCell(r.introducer),
                            ReadOnlyCell(r.method), ReadOnlyCell(r.bonus.toString())});
     footer_->setText(QStringLiteral("合计：实收 %1　充值 %2　赠送 %3")
                          .arg(found.received.toString(), found.credited.toString(), found.bonus.toString()));

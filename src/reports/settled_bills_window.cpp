@@ -32,9 +32,9 @@ namespace qarvo {
 
 namespace {
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString settledTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
-QStandardItem* amountCell(const Money& amount) {
+QStandardItem* settledAmountCell(const Money& amount) {
     QStandardItem* cell = ReadOnlyCell(amount.toString());
     cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return cell;
@@ -234,9 +234,9 @@ void TFjzdtj::showDetail() {
     for (const ProblemBillLine& line : detail.gifts)
         giftsModel_->appendRow(BillLineGridRow(line));
     for (const PaymentLine& p : detail.payments)
-        paymentsModel_->appendRow({ReadOnlyCell(p.method), amountCell(p.amount), ReadOnlyCell(timeText(p.paidAt)),
-                                   ReadOnlyCell(p.operatorNo), ReadOnlyCell(p.station), ReadOnlyCell(timeText(p.handedOverAt)),
-                                   ReadOnlyCell(p.shift), ReadOnlyCell(timeText(p.closedAt))});
+        paymentsModel_->appendRow({ReadOnlyCell(p.method), settledAmountCell(p.amount), ReadOnlyCell(settledTimeText(p.paidAt)),
+                                   ReadOnlyCell(p.operatorNo), ReadOnlyCell(p.station), ReadOnlyCell(settledTimeText(p.handedOverAt)),
+                                   ReadOnlyCell(p.shift), ReadOnlyCell(settledTimeText(p.closedAt))});
     linesCaption_->setText(SettledBillLinesCaption(bill) + QStringLiteral("　合计：") + detail.linesSum.toString());
     paymentsCaption_->setText(SettledBillPaymentsCaption(bill) + QStringLiteral("　合计：") + detail.paymentsSum.toString());
     giftsCaption_->setText(SettledBillGiftsCaption(bill) + QStringLiteral("　合计：") + detail.giftsSum.toString());

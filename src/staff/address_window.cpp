@@ -21,13 +21,13 @@ namespace qarvo {
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
-constexpr int kNameRole = Qt::UserRole + 1;  // the stored name, to undo a refused edit
+constexpr int kAddressCodeRole = Qt::UserRole;
+constexpr int kAddressNameRole = Qt::UserRole + 1;  // the stored name, to undo a refused edit
 
 QTreeWidgetItem* makeItem(const QString& code, const QString& name, bool editable) {
     auto* item = new QTreeWidgetItem({name});
-    item->setData(0, kCodeRole, code);
-    item->setData(0, kNameRole, name);
+    item->setData(0, kAddressCodeRole, code);
+    item->setData(0, kAddressNameRole, name);
     if (editable)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
@@ -124,7 +124,7 @@ void TFdzlbxz::loadTree() {
 
 QString TFdzlbxz::currentCode() const {
     const QTreeWidgetItem* item = tree_->currentItem();
-    return item ? item->data(0, kCodeRole).toString() : QString();
+    return item ? item->data(0, kAddressCodeRole).toString() : QString();
 }
 
 void TFdzlbxz::addNode(bool asChild) {
@@ -159,13 +159,13 @@ void TFdzlbxz::renameCurrent() {
 void TFdzlbxz::nameEdited(QTreeWidgetItem* item, int) {
     if (loading_)
         return;
-    const OpResult result = RenameAddress(db_, session_, item->data(0, kCodeRole).toString(), item->text(0));
+    const OpResult result = RenameAddress(db_, session_, item->data(0, kAddressCodeRole).toString(), item->text(0));
     loading_ = true;
     if (result) {
         item->setText(0, item->text(0).trimmed());
-        item->setData(0, kNameRole, item->text(0));
+        item->setData(0, kAddressNameRole, item->text(0));
     } else {
-        item->setText(0, item->data(0, kNameRole).toString());
+        item->setText(0, item->data(0, kAddressNameRole).toString());
     }
     loading_ = false;
     if (!result.message.isEmpty())
@@ -198,7 +198,7 @@ void TFdzlbxz::find(const QString& text) {
         return;
     QTreeWidgetItemIterator it(tree_);
     for (; *it; ++it) {
-        if ((*it)->data(0, kCodeRole).toString() == code) {
+        if ((*it)->data(0, kAddressCodeRole).toString() == code) {
             tree_->setCurrentItem(*it);
             tree_->scrollToItem(*it);
             return;

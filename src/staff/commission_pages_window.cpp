@@ -23,17 +23,15 @@ namespace qarvo {
 
 namespace {
 
-enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
-
 // Every search shows the wait cursor and restores it on every path.
-class WaitCursor {
+class PageWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    PageWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PageWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 QString quantity(double value) { return QString::number(value, 'f', 2); }
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString commissionTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
 QStandardItem* number(const QString& text) {
     QStandardItem* cell = ReadOnlyCell(text);
@@ -42,7 +40,7 @@ QStandardItem* number(const QString& text) {
 }
 
 // The leading "all" entry stands for no condition.
-QString chosen(const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
+QString chosenFilter(const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
 
 void clear(QStandardItemModel* model) { model->removeRows(0, model->rowCount()); }
 
@@ -55,11 +53,11 @@ void sayIfFailed(const OpResult& result, Prompter& prompter) {
 }  // namespace
 
 void TFygtctj::searchSummary() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     summaryFilter_.period = period(periods_[SummaryPage]);
     summaryFilter_.type = CommissionTypeOf(summaryType_->currentText());
-    summaryFilter_.technician = chosen(summaryTechnician_);
-    summaryFilter_.attendant = chosen(summaryAttendant_);
+    summaryFilter_.technician = chosenFilter(summaryTechnician_);
+    summaryFilter_.attendant = chosenFilter(summaryAttendant_);
     summary_ = QueryCommissionSummary(db_, session_, summaryFilter_);
     clear(models_[SummaryPage]);
     for (const CommissionSummaryRow& r : summary_.rows)
@@ -72,13 +70,13 @@ void TFygtctj::searchSummary() {
 }
 
 void TFygtctj::searchDetail() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     CommissionDetailFilter f;
     f.period = period(periods_[DetailPage]);
     f.type = CommissionTypeOf(detailType_->currentText());
-    f.operatorNo = chosen(detailOperator_);
-    f.technician = chosen(detailTechnician_);
-    f.attendant = chosen(detailAttendant_);
+    f.operatorNo = chosenFilter(detailOperator_);
+    f.technician = chosenFilter(detailTechnician_);
+    f.attendant = chosenFilter(detailAttendant_);
     f.item = detailItem_->text();
     if (const QTreeWidgetItem* node = categories_->currentItem())
         f.category = node->data(0, Qt::UserRole).toString();
@@ -97,21 +95,21 @@ void TFygtctj::searchDetail() {
 }
 
 void TFygtctj::searchCards() {
-    const WaitCursor wait;
-    cards_ = QueryCardCommissions(db_, session_, period(periods_[CardPage]), chosen(cardEmployee_));
+    const PageWaitCursor wait;
+    cards_ = QueryCardCommissions(db_, session_, period(periods_[CardPage]), chosenFilter(cardEmployee_));
     clear(models_[CardPage]);
     for (const CardCommissionRow& r : cards_.rows)
         models_[CardPage]->appendRow({ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name), ReadOnlyCell(r.occasion),
                                       ReadOnlyCell(r.cardType), number(r.amount.toString()), ReadOnlyCell(r.ticket),
-                                      ReadOnlyCell(timeText(r.at))});
+                                      ReadOnlyCell(commissionTimeText(r.at))});
     footers_[CardPage]->setText(QStringLiteral("提成金额合计：%1").arg(cards_.amount.toString()));
     grids_[CardPage]->resizeColumnsToContents();
     sayIfFailed(cards_.result, prompter_);
 }
 
 void TFygtctj::searchEmployees() {
-    const WaitCursor wait;
-    employees_ = QueryEmployeeCommissions(db_, session_, period(periods_[EmployeePage]), chosen(employee_));
+    const PageWaitCursor wait;
+    employees_ = QueryEmployeeCommissions(db_, session_, period(periods_[EmployeePage]), chosenFilter(employee_));
     clear(models_[EmployeePage]);
     for (const EmployeeCommissionRow& r : employees_.rows)
         models_[EmployeePage]->appendRow(
@@ -133,7 +131,7 @@ void TFygtctj::searchEmployees() {
 }
 
 void TFygtctj::searchRatings() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     const CommissionPeriod p = period(periods_[RatingPage]);
     const RatingSummary ratings = QueryRatings(db_, session_, p.from, p.to);
     clear(models_[RatingPage]);

@@ -28,7 +28,7 @@ namespace qarvo {
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
+constexpr int kEmployeeCodeRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;  // the stored name, to undo a refused edit
 
 const QStringList kColumns{
@@ -140,7 +140,7 @@ void TFygzl::loadTree() {
     const QIcon userIcon = style()->standardIcon(QStyle::SP_FileIcon);
     auto makeItem = [&](const Position& p) {
         auto* item = new QTreeWidgetItem({p.name});
-        item->setData(0, kCodeRole, p.code);
+        item->setData(0, kEmployeeCodeRole, p.code);
         item->setData(0, kNameRole, p.name);
         item->setIcon(0, p.builtIn ? builtInIcon : userIcon);
         if (!p.builtIn)
@@ -196,7 +196,7 @@ void TFygzl::search() { showRows(SearchEmployees(db_, search_->text())); }
 
 void TFygzl::positionChosen() {
     if (const QTreeWidgetItem* item = tree_->currentItem())
-        showRows(EmployeesUnder(db_, item->data(0, kCodeRole).toString()));
+        showRows(EmployeesUnder(db_, item->data(0, kEmployeeCodeRole).toString()));
 }
 
 QString TFygzl::currentStaffNo() const {
@@ -241,7 +241,7 @@ void TFygzl::addPosition(bool asChild) {
     QTreeWidgetItem* selected = tree_->currentItem();
     if (!selected)
         return;
-    const PositionAdded added = AddPosition(db_, session_, selected->data(0, kCodeRole).toString(), asChild);
+    const PositionAdded added = AddPosition(db_, session_, selected->data(0, kEmployeeCodeRole).toString(), asChild);
     if (!added.result) {
         if (!added.result.message.isEmpty())
             prompter_.info(added.result.message);
@@ -250,7 +250,7 @@ void TFygzl::addPosition(bool asChild) {
     QTreeWidgetItem* parent = asChild ? selected : selected->parent();
     loading_ = true;
     auto* item = new QTreeWidgetItem({added.position.name});
-    item->setData(0, kCodeRole, added.position.code);
+    item->setData(0, kEmployeeCodeRole, added.position.code);
     item->setData(0, kNameRole, added.position.name);
     item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -265,7 +265,7 @@ void TFygzl::renamePosition() {
     QTreeWidgetItem* item = tree_->currentItem();
     if (!item)
         return;
-    if (OpResult allowed = CanRenamePosition(db_, item->data(0, kCodeRole).toString()); !allowed) {
+    if (OpResult allowed = CanRenamePosition(db_, item->data(0, kEmployeeCodeRole).toString()); !allowed) {
         if (!allowed.message.isEmpty())
             prompter_.info(allowed.message);
         return;
@@ -276,7 +276,7 @@ void TFygzl::renamePosition() {
 void TFygzl::positionEdited(QTreeWidgetItem* item, int) {
     if (loading_)
         return;
-    const OpResult result = RenamePosition(db_, session_, item->data(0, kCodeRole).toString(), item->text(0));
+    const OpResult result = RenamePosition(db_, session_, item->data(0, kEmployeeCodeRole).toString(), item->text(0));
     loading_ = true;
     if (result) {
         item->setText(0, item->text(0).trimmed());
@@ -293,7 +293,7 @@ void TFygzl::deletePosition() {
     QTreeWidgetItem* item = tree_->currentItem();
     if (!item)
         return;
-    const OpResult result = DeletePosition(db_, session_, item->data(0, kCodeRole).toString(), prompter_);
+    const OpResult result = DeletePosition(db_, session_, item->data(0, kEmployeeCodeRole).toString(), prompter_);
     if (!result.message.isEmpty())
         prompter_.info(result.message);
     if (result)

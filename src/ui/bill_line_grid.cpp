@@ -8,9 +8,9 @@ namespace qarvo {
 
 namespace {
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString lineTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
-QStandardItem* amountCell(const QString& text) {
+QStandardItem* lineAmountCell(const QString& text) {
     QStandardItem* cell = ReadOnlyCell(text);
     cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return cell;
@@ -31,13 +31,13 @@ QStringList BillLineGridLabels() {
 
 QList<QStandardItem*> BillLineGridRow(const ProblemBillLine& l) {
     return {ReadOnlyCell(l.room), ReadOnlyCell(l.bill), ReadOnlyCell(l.ticket), ReadOnlyCell(l.category),
-            ReadOnlyCell(l.item), amountCell(l.listPrice.toString()), amountCell(numberText(l.rate)),
-            amountCell(l.price.toString()), ReadOnlyCell(l.unit), amountCell(numberText(l.quantity)),
-            amountCell(l.amount.toString()), ReadOnlyCell(l.operatorNo), ReadOnlyCell(timeText(l.bookedAt)),
+            ReadOnlyCell(l.item), lineAmountCell(l.listPrice.toString()), lineAmountCell(numberText(l.rate)),
+            lineAmountCell(l.price.toString()), ReadOnlyCell(l.unit), lineAmountCell(numberText(l.quantity)),
+            lineAmountCell(l.amount.toString()), ReadOnlyCell(l.operatorNo), ReadOnlyCell(lineTimeText(l.bookedAt)),
             ReadOnlyCell(CheckMarkText(l.extraTurn)), ReadOnlyCell(CheckMarkText(l.requested)), ReadOnlyCell(l.technicians),
             ReadOnlyCell(l.complimentary), ReadOnlyCell(l.guest), ReadOnlyCell(l.attendant), ReadOnlyCell(l.transferTag),
-            ReadOnlyCell(timeText(l.handedOverAt)), ReadOnlyCell(l.shift), ReadOnlyCell(timeText(l.settledAt)),
-            ReadOnlyCell(timeText(l.closedAt))};
+            ReadOnlyCell(lineTimeText(l.handedOverAt)), ReadOnlyCell(l.shift), ReadOnlyCell(lineTimeText(l.settledAt)),
+            ReadOnlyCell(lineTimeText(l.closedAt))};
 }
 
 }  // namespace qarvo

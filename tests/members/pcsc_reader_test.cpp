@@ -10,7 +10,7 @@ using namespace qarvo;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values) {
+QByteArray pcscBytes(std::initializer_list<int> values) {
     QByteArray out;
     for (int v : values)
         out.append(static_cast<char>(v));
@@ -53,16 +53,16 @@ TEST(PcscReader, EachFailedCallGivesTheStatusOfItsMeaning) {
 
 TEST(PcscReader, TheSerialAnswerGivesTheNumberOfTheReaderKind) {
     struct Case { CardKind kind; QByteArray answer; const char* text; };
-    const QByteArray k1 = bytes({0x1A, 0x2B, 0x3C, 0x4D, 0x90, 0x00});
+    const QByteArray k1 = pcscBytes({0x1A, 0x2B, 0x3C, 0x4D, 0x90, 0x00});
     const Case cases[] = {
         {CardKind::SerialHex, k1, "11A2B3C4D"},
         {CardKind::SerialSigned, k1, "11295788826"},
-        {CardKind::SerialUnsigned, bytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "12147483648"},
-        {CardKind::SerialSigned, bytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "1-2147483648"},
-        {CardKind::SerialHex, bytes({0x6A, 0x81}), "3"},                          // command not supported
-        {CardKind::SerialHex, bytes({0x1A, 0x2B, 0x63, 0x00}), "3"},              // failed with data
-        {CardKind::SerialHex, bytes({0x90, 0x00}), "3"},                          // no serial
-        {CardKind::SerialUnsigned, bytes({0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x90, 0x00}), "3"},  // 7-byte serial
+        {CardKind::SerialUnsigned, pcscBytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "12147483648"},
+        {CardKind::SerialSigned, pcscBytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "1-2147483648"},
+        {CardKind::SerialHex, pcscBytes({0x6A, 0x81}), "3"},                          // command not supported
+        {CardKind::SerialHex, pcscBytes({0x1A, 0x2B, 0x63, 0x00}), "3"},              // failed with data
+        {CardKind::SerialHex, pcscBytes({0x90, 0x00}), "3"},                          // no serial
+        {CardKind::SerialUnsigned, pcscBytes({0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x90, 0x00}), "3"},  // 7-byte serial
     };
     for (const Case& c : cases)
         EXPECT_EQ(PcscSerialAnswer(c.kind, c.answer).text(), QString::fromLatin1(c.text)) << c.text;

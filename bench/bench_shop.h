@@ -4,25 +4,15 @@
 
 #include "admin/session.h"
 #include "billing/checkout.h"
-#include "data/database.h"
-#include "data/schema.h"
-
-#include <QTemporaryDir>
-#include <memory>
+#include "fresh_database.h"
 
 namespace qarvo::bench {
 
-struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct Shop : FreshDatabase {
     Session session;
     int opened = 0;
 
     Shop() {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         db->pinClock(QDateTime(QDate(2024, 3, 5), QTime(20, 0)));
         session.operatorNo = QStringLiteral("001");
         session.workstation.stationCode = QStringLiteral("0000");

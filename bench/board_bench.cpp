@@ -5,6 +5,7 @@
 #include "admin/session.h"
 #include "app/room_board_view.h"
 #include "app/technician_board_view.h"
+#include "fresh_database.h"
 #include "ui/board_tile.h"
 #include "consumption/technician_board.h"
 #include "data/database.h"
@@ -24,14 +25,8 @@ constexpr int kRooms = 2000;
 constexpr int kTechnicians = 500;
 const QDateTime kNow(QDate(2024, 3, 5), QTime(15, 0));
 
-struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct Shop : bench::FreshDatabase {
     Shop() {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         db->pinClock(kNow);
         Transaction t(*db);
         db->exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc) VALUES ('001', '足浴房')"));

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/password_hash.h"
 #include "data/schema.h"
+#include "fresh_database.h"
 #include "members/members.h"
 
 #include <QCoreApplication>
@@ -16,14 +17,8 @@ namespace {
 
 constexpr int kMembers = 20000;
 
-struct ShopWithManyMembers {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct ShopWithManyMembers : bench::FreshDatabase {
     ShopWithManyMembers() {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         Transaction t(*db);
         db->exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '银卡', 1.2, 'VIP')"));
         for (int i = 0; i < kMembers; ++i)

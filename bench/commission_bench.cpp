@@ -3,6 +3,7 @@
 #include "admin/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "fresh_database.h"
 #include "staff/commission_statistics.h"
 
 #include <QTemporaryDir>
@@ -17,15 +18,9 @@ constexpr int kCardLines = 2000;
 constexpr int kEmployees = 60;
 const QDateTime kMonthStart(QDate(2026, 3, 1), QTime(0, 0));
 
-struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct Shop : bench::FreshDatabase {
     Session session;
     Shop() {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         session.operatorNo = QStringLiteral("001");
         session.permissions.grant(kCommissionStatisticsRight);
         Transaction t(*db);

@@ -1,6 +1,7 @@
 // Kill -9 of a workstation settling bills, many times over: prints
 // "kills / half-written bills / lost lines" (the goal is N / 0 / 0). QARVO_CRASH_KILLS sets N
 // (1000 by default); the PostgreSQL run needs QARVO_TEST_PG.
+#include "bench_engines.h"
 #include "support/sim_harness.h"
 #include "support/test_db.h"
 
@@ -13,10 +14,8 @@ using namespace qarvo::test;
 namespace {
 
 void runKills(benchmark::State& state, Engine engine) {
-    if (!engineAvailable(engine)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    if (!bench::EngineReady(state, engine))
         return;
-    }
     const int kills = qEnvironmentVariableIntValue("QARVO_CRASH_KILLS") > 0 ? qEnvironmentVariableIntValue("QARVO_CRASH_KILLS") : 1000;
     for (auto _ : state) {
         TestDatabase database(engine);

@@ -1,6 +1,7 @@
 // Loading the demo shop into a fresh database, as every first "--demo" start and many tests do:
 // three weeks of history played through the desk's operations, in one transaction. The database
 // is made beforehand and not timed. PostgreSQL runs beside SQLite when QARVO_TEST_PG is set.
+#include "bench_engines.h"
 #include "maintenance/demo_shop.h"
 #include "support/test_db.h"
 
@@ -12,11 +13,9 @@ using namespace qarvo;
 namespace {
 
 void BM_LoadDemoShop(benchmark::State& state) {
-    const Engine engine = state.range(0) ? Engine::PostgreSQL : Engine::SQLite;
-    if (!test::engineAvailable(engine)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    const Engine engine = bench::EngineArgument(state);
+    if (!bench::EngineReady(state, engine))
         return;
-    }
     state.SetLabel(state.range(0) ? "PostgreSQL" : "SQLite");
     int bills = 0;
     for (auto _ : state) {

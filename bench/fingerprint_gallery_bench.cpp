@@ -2,6 +2,7 @@
 // (1152 bytes each, the size a reader's template commonly has) into the simulated engine's gallery.
 #include "data/database.h"
 #include "data/schema.h"
+#include "fresh_database.h"
 #include "members/fingerprint_simulator.h"
 #include "members/fingerprint_templates.h"
 
@@ -14,15 +15,9 @@ namespace {
 
 constexpr int kTemplates = 20000;
 
-struct ShopWithManyFingers {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct ShopWithManyFingers : bench::FreshDatabase {
     FingerprintKey key = FingerprintKey::random();
     ShopWithManyFingers() {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         Transaction t(*db);
         for (int i = 0; i < kTemplates; ++i) {
             const QString memberKey = QStringLiteral("22%1").arg(i, 8, 10, QLatin1Char('0'));

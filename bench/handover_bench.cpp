@@ -1,7 +1,7 @@
 // Cost of a handover (stamps, shift row and the report) of a 1,000-bill shift over an archive of
 // 10,000 and of 300,000 handed-over bills: with the shift marks indexed the two should match.
+#include "bench_prompter.h"
 #include "bench_shop.h"
-#include "data/prompter.h"
 #include "data/report_job.h"
 #include "shifts/handover.h"
 
@@ -14,14 +14,6 @@ namespace {
 class DiscardedPrints : public ReportOutput {
 public:
     OpResult print(const ReportJob&) override { return OpResult::success(); }
-};
-
-class Yes : public Prompter {
-public:
-    void info(const QString&) override {}
-    bool question(const QString&) override { return true; }
-    void tip(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
 };
 
 // |count| bills of operator 001 after the |done| already written, with three lines, two payments,
@@ -56,7 +48,7 @@ void BM_HandOverThousandBillShift(benchmark::State& state) {
     int bills = 0;
     for (; bills < archive; bills += 10000)
         addBills(*shop.db, bills, 10000, QStringLiteral("OLD%1").arg(bills / 10000), clock.addDays(-1));
-    Yes yes;
+    bench::AnsweringPrompter yes{true};
     for (auto _ : state) {
         state.PauseTiming();
         clock = clock.addSecs(3600);

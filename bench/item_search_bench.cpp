@@ -2,6 +2,7 @@
 #include "consumption/consumption_booking.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "fresh_database.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -10,14 +11,8 @@ using namespace qarvo;
 
 namespace {
 
-struct ShopWithManyItems {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct ShopWithManyItems : bench::FreshDatabase {
     explicit ShopWithManyItems(int items) {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         Transaction t(*db);
         for (int c = 0; c < 20; ++c)
             db->exec(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES (?, ?, 'XMFL')"),

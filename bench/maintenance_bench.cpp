@@ -2,8 +2,9 @@
 // minute; initialisation with every box ticked over a year of data, goal under 30 s.
 // Argument 0: SQLite, 1: PostgreSQL (needs QARVO_TEST_PG).
 #include "admin/session.h"
+#include "bench_engines.h"
+#include "bench_prompter.h"
 #include "data/connection_config.h"
-#include "data/prompter.h"
 #include "data/schema.h"
 #include "data/secret_store.h"
 #include "data/settings_file.h"
@@ -23,16 +24,6 @@
 using namespace qarvo;
 
 namespace {
-
-Engine engineOf(const benchmark::State& state) { return state.range(0) == 0 ? Engine::SQLite : Engine::PostgreSQL; }
-
-class Yes : public Prompter {
-public:
-    void info(const QString&) override {}
-    bool question(const QString&) override { return true; }
-    void tip(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-};
 
 // A live database with the current schema. On the server it is a database of its own, since a
 // restore refuses to run while anyone else is connected.
@@ -90,11 +81,9 @@ QString yearBackup(LiveShop& shop) {
 }
 
 void BM_RestoreAYearByPhase(benchmark::State& state) {
-    const Engine engine = engineOf(state);
-    if (!test::engineAvailable(engine)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    const Engine engine = bench::EngineArgument(state);
+    if (!bench::EngineReady(state, engine))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         LiveShop shop(engine);
@@ -127,11 +116,9 @@ void BM_RestoreAYearByPhase(benchmark::State& state) {
 }
 
 void BM_InitialiseEveryBoxOverAYear(benchmark::State& state) {
-    const Engine engine = engineOf(state);
-    if (!test::engineAvailable(engine)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    const Engine engine = bench::EngineArgument(state);
+    if (!bench::EngineReady(state, engine))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         test::TestDatabase shop(engine);
@@ -144,7 +131,7 @@ void BM_InitialiseEveryBoxOverAYear(benchmark::State& state) {
         for (const InitialisationGroup& group : InitialisationGroups())
             for (const QString& box : group.boxes)
                 every.insert(box);
-        Yes yes;
+        bench::AnsweringPrompter yes{true};
         state.ResumeTiming();
 
         QElapsedTimer clock;

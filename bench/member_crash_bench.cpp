@@ -1,6 +1,7 @@
 // Kill -9 of a linked workstation at random steps of its two-database writes, many times over:
 // prints "kills / killed inside a two-database write / violations" (the goal is N / ~N / 0).
 // QARVO_MEMBER_KILLS sets N (200 by default). Needs QARVO_TEST_PG (the member database).
+#include "bench_engines.h"
 #include "support/sim_harness.h"
 #include "support/test_db.h"
 
@@ -13,10 +14,8 @@ using namespace qarvo::test;
 namespace {
 
 void runKills(benchmark::State& state, Engine engine) {
-    if (!engineAvailable(Engine::PostgreSQL)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    if (!bench::EngineReady(state, Engine::PostgreSQL))
         return;
-    }
     const int wanted = qEnvironmentVariableIntValue("QARVO_MEMBER_KILLS");
     const int kills = wanted > 0 ? wanted : 200;
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/numbering.h"
 #include "data/schema.h"
+#include "fresh_database.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -10,14 +11,8 @@ using namespace qarvo;
 
 namespace {
 
-struct BenchDatabase {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct BenchDatabase : bench::FreshDatabase {
     explicit BenchDatabase(int lines) {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         db->pinClock(QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
         Transaction t(*db);
         for (int i = 0; i < lines; ++i)

@@ -6,6 +6,7 @@
 // QARVO_RECONNECT_SECONDS (default 300), QARVO_RECONNECT_STATIONS (8), QARVO_RECONNECT_RESTART_S
 // (30); needs QARVO_TEST_PG naming the throwaway server of tools/pg-test-server.sh (its data
 // folder is DIR/data beside the socket), or QARVO_PG_DATA.
+#include "bench_engines.h"
 #include "support/pg_cut_proxy.h"
 #include "support/shop_invariants.h"
 #include "support/sim_harness.h"
@@ -55,10 +56,8 @@ struct Figures {
 };
 
 void BM_ReconnectPostgreSQL(benchmark::State& state) {
-    if (!engineAvailable(Engine::PostgreSQL)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    if (!bench::EngineReady(state, Engine::PostgreSQL))
         return;
-    }
     const int seconds = setting("QARVO_RECONNECT_SECONDS", 300);
     const int stations = setting("QARVO_RECONNECT_STATIONS", 8);
     const int restartEvery = setting("QARVO_RECONNECT_RESTART_S", 30);

@@ -49,6 +49,12 @@ ReportPeriod periodOf(int64_t which) {
     return {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))};
 }
 
+// The first days of the period's first and last months: the keys of the month sums it covers.
+Params firstMonthsOf(const ReportPeriod& period) {
+    return {QDateTime(QDate(period.from.date().year(), period.from.date().month(), 1), QTime(0, 0)),
+            QDateTime(QDate(period.to.date().year(), period.to.date().month(), 1), QTime(0, 0))};
+}
+
 Database* databaseOf(benchmark::State& state) {
     Database* db = yearOn(state.range(1) == 0 ? Engine::SQLite : Engine::PostgreSQL);
     if (!db)
@@ -95,8 +101,7 @@ void BM_SummaryFloor(benchmark::State& state) {
     if (!db)
         return;
     const ReportPeriod period = periodOf(state.range(0));
-    const Params months{QDateTime(QDate(period.from.date().year(), period.from.date().month(), 1), QTime(0, 0)),
-                        QDateTime(QDate(period.to.date().year(), period.to.date().month(), 1), QTime(0, 0))};
+    const Params months = firstMonthsOf(period);
     const Params times{period.from, period.to};
     for (auto _ : state) {
         size_t rows = readOut(db->query(QStringLiteral("SELECT xmbm, xmmc, dqdj, xsdj, xsdw, xfbz, lbbm, lbmc, SUM(sl) AS sl, SUM(hqxf) AS hqxf, "
@@ -166,8 +171,7 @@ void BM_MemberRankingFloor(benchmark::State& state) {
     if (!db)
         return;
     const ReportPeriod period = periodOf(state.range(0));
-    const Params months{QDateTime(QDate(period.from.date().year(), period.from.date().month(), 1), QTime(0, 0)),
-                        QDateTime(QDate(period.to.date().year(), period.to.date().month(), 1), QTime(0, 0))};
+    const Params months = firstMonthsOf(period);
     for (auto _ : state)
         benchmark::DoNotOptimize(readOut(db->query(
             QStringLiteral("SELECT zdkhbh, zdkhxm, SUM(xf) AS xf, SUM(yh) AS yh, SUM(ys) AS ys, SUM(zs) AS zs, SUM(md) AS md, "

@@ -2,9 +2,10 @@
 // Merging two 10-room groups, a room change and the group invariant check stay set-based, so
 // their cost does not grow with the number of lines; a reservation search scans one state.
 #include "admin/session.h"
+#include "bench_prompter.h"
 #include "data/database.h"
-#include "data/prompter.h"
 #include "data/schema.h"
+#include "fresh_database.h"
 #include "frontdesk/reservations.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
@@ -26,24 +27,10 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(15, 0));
 
 QString roomCode(int i) { return QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')); }
 
-class Yes : public Prompter {
-public:
-    void info(const QString&) override {}
-    bool question(const QString&) override { return true; }
-    void tip(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-};
-
-struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+struct Shop : bench::FreshDatabase {
     Session session;
-    Yes yes;
+    bench::AnsweringPrompter yes{true};
     Shop() {
-        ConnectionSettings settings;
-        settings.sqliteFile = dir.filePath(QStringLiteral("Qar.dat"));
-        db = Database::open(settings);
-        Schema::create(*db);
         db->pinClock(kNow);
         session.operatorNo = QStringLiteral("001");
         session.workstation.areaCode = QStringLiteral("0000");

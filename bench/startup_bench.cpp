@@ -7,6 +7,7 @@
 #include "admin/login.h"
 #include "admin/session.h"
 #include "admin/station_link.h"
+#include "bench_prompter.h"
 #include "billing/payment_lines_window.h"
 #include "consumption/sales_detail_window.h"
 #include "app/main_window.h"
@@ -147,14 +148,6 @@ void BM_StartUpEmptyShopFloor(benchmark::State& state) { measureStarts(state, fa
 BENCHMARK(BM_StartUpEmptyShopFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The reports: no box blocks, no paper is printed.
-class QuietPrompter : public Prompter {
-public:
-    void info(const QString&) override {}
-    bool question(const QString&) override { return false; }
-    void tip(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-};
-
 class DiscardedOutput : public ReportOutput {
 public:
     OpResult print(const ReportJob&) override { return OpResult::success(); }
@@ -225,7 +218,7 @@ void BM_ReportsOverTheYearClosed(benchmark::State& state) {
         return;
     }
     ProgramFolder folder(folderPath);
-    QuietPrompter prompter;
+    bench::AnsweringPrompter prompter{false};
     DiscardedOutput output;
     InstallReportOutput(&output);
     Database& d = *db;

@@ -1,6 +1,7 @@
 // Workstations playing seeded days at once for one minute on one database (8 on PostgreSQL, 4 on
 // one SQLite file): operations per second, then the shop's invariants, lost lines and bills.
 // QARVO_STATIONS_SECONDS changes the minute; the PostgreSQL run needs QARVO_TEST_PG.
+#include "bench_engines.h"
 #include "support/sim_harness.h"
 #include "support/test_db.h"
 
@@ -13,10 +14,8 @@ using namespace qarvo::test;
 namespace {
 
 void runStations(benchmark::State& state, Engine engine, int stations) {
-    if (!engineAvailable(engine)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    if (!bench::EngineReady(state, engine))
         return;
-    }
     const int seconds = qEnvironmentVariableIntValue("QARVO_STATIONS_SECONDS") > 0 ? qEnvironmentVariableIntValue("QARVO_STATIONS_SECONDS")
                                                                                    : 60;
     for (auto _ : state) {

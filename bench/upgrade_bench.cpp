@@ -1,6 +1,7 @@
 // The upgrade chain over a year of data on a 1.0 base (100,000 bills, 400,000 lines), per step;
 // the goal is under two minutes on either engine. Argument 0: SQLite, 1: PostgreSQL (needs
 // QARVO_TEST_PG).
+#include "bench_engines.h"
 #include "data/schema.h"
 #include "support/test_db.h"
 #include "upgrade/old_database.h"
@@ -14,14 +15,10 @@ using namespace qarvo;
 
 namespace {
 
-Engine engineOf(const benchmark::State& state) { return state.range(0) == 0 ? Engine::SQLite : Engine::PostgreSQL; }
-
 void BM_UpgradeChainOverAYear(benchmark::State& state) {
-    const Engine engine = engineOf(state);
-    if (!test::engineAvailable(engine)) {
-        state.SkipWithError("QARVO_TEST_PG is not set");
+    const Engine engine = bench::EngineArgument(state);
+    if (!bench::EngineReady(state, engine))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         test::TestDatabase base(engine, false);

@@ -4,13 +4,11 @@
 # weeks of payments show. Needs xvfb, xdotool and imagemagick.
 # Usage: tools/card_analyses_screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"
 on_virtual_screen '
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  start_desk --demo
   sleep 4
-  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return; sleep 5
+  sign_in; sleep 5
   xdotool mousemove 360 40 click 1            # 会员管理
   sleep 3
   xdotool mousemove 839 636 click 1           # 充值消费分摊表

@@ -5,9 +5,7 @@
 # librsvg2-bin and LibreOffice (libreoffice-calc-nogui), which only this script uses.
 # Usage: tools/export_screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"  # the output folder and a scratch folder; no virtual screen needed
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"  # the output folder and a scratch folder; no virtual screen needed
 cmake --build build --target data_tests >/dev/null
 QARVO_SCREENSHOTS="$QARVO_SHOT_OUT" QT_QPA_PLATFORM=offscreen build/tests/data_tests \
   --gtest_filter='GridExport.WorkbookHoldsValuesStylesAndTextThatNeverRuns' >/dev/null

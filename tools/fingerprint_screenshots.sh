@@ -4,17 +4,15 @@
 # (made with the simulator's Ctrl+Alt+2), and after the third. Needs xvfb, xdotool, imagemagick
 # and sqlite3. Usage: tools/fingerprint_screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"
 on_virtual_screen '
   # A first start makes the demo shop; fingerprints are then switched on for the second.
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  start_desk --demo
   sleep 5; kill "$pid"; wait "$pid" 2>/dev/null || true
   sqlite3 "$QARVO_SHOT_FOLDER/database/Qar.dat" "DELETE FROM xtcs WHERE code = '\''AFINGER'\''; INSERT INTO xtcs (code, BooValue) VALUES ('\''AFINGER'\'', 1);"
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  start_desk --demo
   sleep 5
-  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
+  sign_in
   shot finger-1-simulator 4
   xdotool mousemove 360 40 click 1; sleep 3
   xdotool mousemove 134 636 click 1; sleep 2

@@ -4,18 +4,16 @@
 # both opened from the main window's menu "系统设置" (the page through the settings hub). Update's progress window comes from
 # tools/screenshots.sh. Needs xvfb, xdotool and imagemagick. Usage: tools/maintenance_screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"
 on_virtual_screen '
   menu() {  # item |1| of the menu "系统设置"
     xdotool mousemove ${QARVO_SYSTEM_MENU_X:-182} 11 click 1; sleep 0.8
     for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; sleep 0.2; done
     xdotool key --clearmodifiers Return
   }
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  start_desk --demo
   sleep 3
-  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
+  sign_in
   sleep 5
   menu 4; sleep 2
   xdotool mousemove 437 139 click 1  # the group box "营业情况" ticks its members

@@ -6,9 +6,7 @@
 # room 104, swipes card 8001 in the checkout (its balance shows A's recharge), pays by card and
 # settles. Needs xvfb, xdotool, imagemagick and python3. Usage: tools/member_link_screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"
 pg=$(mktemp -d /tmp/qarvo-shot-pg.XXXXXX)
 port=55471
 trap 'QARVO_PG_PORT=$port bash tools/pg-test-server.sh stop "$pg"' EXIT
@@ -40,9 +38,9 @@ EOF
 chmod 600 "$folder/System.ini"
 
 on_virtual_screen '
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" & pid=$!
+  start_desk
   sleep 4
-  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
+  sign_in
   shot member-link-1-main 6
   xdotool key --clearmodifiers F2; sleep 0.3; xdotool type --delay 80 "104"; xdotool key --clearmodifiers Return
   sleep 1.5; xdotool type --delay 100 "kl"; sleep 0.6; xdotool key --clearmodifiers Return; sleep 1

@@ -3,10 +3,7 @@
 # on 127.0.0.1 and saves every page at 390x844 and 1366x768 through headless Chromium (Debian's
 # `chromium`, installed by hand: it is for these pictures only). Output: build/screenshots or $1.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:-build/screenshots}")
-mkdir -p "$out"
-folder=$(mktemp -d /tmp/qarvo-owner-shot.XXXXXX)
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"  # no virtual screen: Chromium runs headless
 trap '[ -n "${owner_pid:-}" ] && kill "$owner_pid" 2>/dev/null; rm -rf "$folder"' EXIT
 
 build/bin/qarvo-sim --folder "$folder" --prepare
@@ -58,4 +55,4 @@ cat "$folder/owner.out"
 # Chromium accepts this one certificate only: its public key's SHA-256, base64.
 spki=$(openssl x509 -in "$folder/owner/owner-cert.pem" -pubkey -noout | openssl pkey -pubin -outform der |
        openssl dgst -sha256 -binary | base64)
-python3 tools/owner_screenshots.py "https://127.0.0.1:$port" Admin "$out" "$spki"
+python3 tools/owner_screenshots.py "https://127.0.0.1:$port" Admin "$QARVO_SHOT_OUT" "$spki"

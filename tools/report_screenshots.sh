@@ -4,13 +4,11 @@
 # preview of the summary that its "查询" opens. Needs xvfb, xdotool and imagemagick.
 # Usage: tools/report_screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"
 on_virtual_screen '
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  start_desk --demo
   sleep 3
-  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
+  sign_in
   sleep 5
   # The menu "查询报表", its last item "营业综合统计".
   xdotool mousemove ${QARVO_MENU_X:-120} ${QARVO_MENU_Y:-12} click 1; sleep 1

@@ -5,13 +5,11 @@
 # Needs xvfb, xdotool and imagemagick.
 # Usage: tools/room_screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"
 on_virtual_screen '
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  start_desk --demo
   sleep 3
-  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
+  sign_in
   shot rooms-1-main 5
   # Merge 104 into 101 ...
   xdotool key --clearmodifiers backslash; sleep 1.5

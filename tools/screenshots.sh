@@ -6,13 +6,11 @@
 # Then the upgrade program on an older copy of the shop; last, the demo shop's receipts.
 # Needs xvfb, xdotool, imagemagick, sqlite3 and poppler-utils. Usage: tools/screenshots.sh [OUTDIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source tools/screenshot_session.sh
-screenshot_session "${1:-}"
+source "$(dirname "$0")/screenshot_session.sh" "${1:-}"
 on_virtual_screen '
-  build/bin/Qarvo --folder "$QARVO_SHOT_FOLDER" --demo & pid=$!
+  start_desk --demo
   shot 1-login 3
-  xdotool key --clearmodifiers Return; sleep 0.5; xdotool key --clearmodifiers Return
+  sign_in
   shot 2-main 5
   xdotool key --clearmodifiers F2; sleep 0.3; xdotool type --delay 80 "104"; xdotool key --clearmodifiers Return
   sleep 1.5; xdotool type --delay 100 "kl"; sleep 0.6; xdotool key --clearmodifiers Return; sleep 1
@@ -44,9 +42,7 @@ on_virtual_screen '
 # can be seen) and its closing message.
 sqlite3 "$folder/database/Qar.dat" "VACUUM INTO '$folder/old.dat'"
 sqlite3 "$folder/old.dat" "UPDATE ver SET ver1 = '5.0'; DROP TABLE BFYD; DROP TABLE BFYDRoom;"
-xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
-  set -eu
-  shot() { sleep "$2"; import -window root "$QARVO_SHOT_OUT/$1.png"; }
+on_virtual_screen '
   build/bin/Update --sqlite "$QARVO_SHOT_FOLDER/old.dat" --pace 4000 & pid=$!
   shot 8-update-progress 2
   shot 9-update-done 4

@@ -505,8 +505,7 @@ int RunQarvo(QApplication& app) {
             qInfo("%s", qPrintable(demo.message));
     }
 
-    // A shop's own templates in Report/ come first; the shipped set fills the gaps.
-    QtReportOutput reports({folder.filePath(QStringLiteral("Report")), ShippedReportFolder()});
+    QtReportOutput reports(ReportTemplateFolders(folder));
     InstallReportOutput(&reports);
     RawPrinterDrawer drawer;
     InstallCashDrawerDevice(&drawer);

@@ -5,25 +5,18 @@
 #include "billing/agreement_dialogs_window.h"
 #include "billing/agreements.h"
 #include "data/prompter.h"
-#include "data/server_time.h"
 #include "data/settings_file.h"
-#include "ui/button_row.h"
 #include "ui/form_keys.h"
-#include "ui/grid_export_action.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTableView>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace qarvo {
@@ -32,47 +25,38 @@ namespace {
 
 const QString kSettingSection = QStringLiteral("Cus_Gz");
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QueryColumns<AgreementCustomer> customerColumns() {
+    using C = AgreementCustomer;
+    return Columns<C>({TextColumn("协议号", &C::code), TextColumn("客户名称", &C::name), MoneyColumn("挂账金额", &C::outstanding),
+                       TextColumn("负责人", &C::manager), TextColumn("联系地址", &C::address), TextColumn("座机", &C::phone),
+                       TextColumn("手机", &C::mobile), TextColumn("状态", &C::state), TextColumn("需要验证", &C::safe),
+                       TextColumn("协议备注", &C::remark), TimeColumn("签订时间", &C::signedAt), TextColumn("签订人", &C::signedBy),
+                       TimeColumn("最后修改时间", &C::changedAt), TextColumn("修改人", &C::changedBy)});
+}
 
-QStandardItem* amountCell(Money amount) {
-    QStandardItem* cell = ReadOnlyCell(amount.toString());
-    cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return cell;
+QueryColumns<LedgerLine> ledgerColumns() {
+    using L = LedgerLine;
+    return Columns<L>({TextColumn("协议客户", &L::code), MoneyColumn("挂单/付款", &L::credited), MoneyColumn("挂单/实收", &L::received),
+                       TextColumn("交易方式", &L::way), TextColumn("交易类型", &L::kind), TimeColumn("操作时间", &L::at),
+                       TextColumn("班次", &L::shift), TimeColumn("交班时间", &L::handedOver), TimeColumn("日结时间", &L::dailyClose),
+                       TextColumn("操作员", &L::operatorNo), TextColumn("备注", &L::remark), TextColumn("账单号", &L::number)});
 }
 
 }  // namespace
 
 TFxykhgl::TFxykhgl(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("协议客户管理"));
-    resize(1100, 680);
-    const QDate today = ServerDate(db);
-    fromDate_ = new QDateEdit(today.addDays(-30), this);
-    fromTime_ = new QTimeEdit(QTime(0, 0, 0), this);
-    toDate_ = new QDateEdit(today, this);
-    toTime_ = new QTimeEdit(QTime(23, 59, 59), this);
-    for (QDateEdit* date : {fromDate_, toDate_}) {
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        date->setCalendarPopup(true);
-    }
-    for (QTimeEdit* time : {fromTime_, toTime_})
-        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    : QueryWindow(db, session, prompter, {QStringLiteral("协议客户管理"), {1100, 680}, {}}, parent), folder_(folder) {
+    PeriodFields& period = this->period();
+    const ReportPeriod today = period.period();
+    period.setPeriod({today.from.addDays(-30), today.to});
     byTime_ = new QCheckBox(QStringLiteral("按照时间查询"), this);
     byTime_->setObjectName(QStringLiteral("byTime"));
     byTime_->setChecked(folder_.system().flag(kSettingSection, kSettingSection, true));
-    state_ = new QComboBox(this);
-    state_->setObjectName(QStringLiteral("state"));
-    state_->addItems({kAllAgreementStates, kAgreementActive, kAgreementSuspended});
-    keyword_ = new QLineEdit(this);
-    keyword_->setObjectName(QStringLiteral("keyword"));
+    state_ = choiceField({kAllAgreementStates, kAgreementActive, kAgreementSuspended}, "state");
+    keyword_ = textField("keyword");
 
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("签订时间"), this), 0, 0);
-    filters->addWidget(fromDate_, 0, 1);
-    filters->addWidget(fromTime_, 0, 2);
-    filters->addWidget(new QLabel(QStringLiteral("至"), this), 0, 3);
-    filters->addWidget(toDate_, 0, 4);
-    filters->addWidget(toTime_, 0, 5);
+    period.addAcross(filters, 0, 0, QStringLiteral("签订时间"), QStringLiteral("至"));
     filters->addWidget(byTime_, 0, 6);
     filters->addWidget(new QLabel(QStringLiteral("状态"), this), 1, 0);
     filters->addWidget(state_, 1, 1, 1, 2);
@@ -80,39 +64,16 @@ TFxykhgl::TFxykhgl(Database& db, const Session& session, ProgramFolder& folder, 
     filters->addWidget(keyword_, 1, 4, 1, 3);
     filters->setColumnStretch(7, 1);
 
-    customers_ = new QStandardItemModel(0, 14, this);
-    customers_->setHorizontalHeaderLabels({QStringLiteral("协议号"), QStringLiteral("客户名称"), QStringLiteral("挂账金额"),
-                                           QStringLiteral("负责人"), QStringLiteral("联系地址"), QStringLiteral("座机"),
-                                           QStringLiteral("手机"), QStringLiteral("状态"), QStringLiteral("需要验证"),
-                                           QStringLiteral("协议备注"), QStringLiteral("签订时间"), QStringLiteral("签订人"),
-                                           QStringLiteral("最后修改时间"), QStringLiteral("修改人")});
-    customerGrid_ = MakeReadOnlyGrid(customers_, this);
-    customerGrid_->setObjectName(QStringLiteral("customers"));
-    customerGrid_->verticalHeader()->hide();
-    customerFooter_ = new QLabel(this);
-    customerFooter_->setObjectName(QStringLiteral("customerFooter"));
+    customers_ = addTable(customerColumns(), {.name = "customers", .rowNumbers = false, .footer = true, .footerName = "customerFooter"});
     ledgerCaption_ = new QLabel(this);
-    ledger_ = new QStandardItemModel(0, 12, this);
-    ledger_->setHorizontalHeaderLabels({QStringLiteral("协议客户"), QStringLiteral("挂单/付款"), QStringLiteral("挂单/实收"),
-                                        QStringLiteral("交易方式"), QStringLiteral("交易类型"), QStringLiteral("操作时间"),
-                                        QStringLiteral("班次"), QStringLiteral("交班时间"), QStringLiteral("日结时间"),
-                                        QStringLiteral("操作员"), QStringLiteral("备注"), QStringLiteral("账单号")});
-    ledgerGrid_ = MakeReadOnlyGrid(ledger_, this);
-    ledgerGrid_->setObjectName(QStringLiteral("ledger"));
-    ledgerGrid_->verticalHeader()->hide();
-    ledgerFooter_ = new QLabel(this);
-    ledgerFooter_->setObjectName(QStringLiteral("ledgerFooter"));
+    ledger_ = addTable(ledgerColumns(), {.name = "ledger", .rowNumbers = false, .footer = true, .footerName = "ledgerFooter"});
 
     auto* buttons = new QHBoxLayout;
     AddButtons(buttons, this,
-               {{QStringLiteral("查找"), [this] { search(); }},
-                {QStringLiteral("导出"), [this] { ExportGridInteractive(customerGrid_, 0, prompter_); }},
-                {QStringLiteral("签订协议"), [this] { sign(); }},
-                {QStringLiteral("协议修改"), [this] { change(); }},
-                {QStringLiteral("协议删除"), [this] { remove(); }},
-                {QStringLiteral("验证密码更改"), [this] { changeCode(); }},
-                {QStringLiteral("我要付款"), [this] { pay(); }},
-                {QStringLiteral("关闭"), [this] { reject(); }}});
+               {searchButton(), exportButton(customers_->view()), {QStringLiteral("签订协议"), [this] { sign(); }},
+                {QStringLiteral("协议修改"), [this] { change(); }}, {QStringLiteral("协议删除"), [this] { remove(); }},
+                {QStringLiteral("验证密码更改"), [this] { changeCode(); }}, {QStringLiteral("我要付款"), [this] { pay(); }},
+                closeButton(QStringLiteral("关闭"))});
     for (QPushButton* b : findChildren<QPushButton*>()) {
         if (b->text() == QStringLiteral("签订协议")) signButton_ = b;
         else if (b->text() == QStringLiteral("协议修改")) changeButton_ = b;
@@ -129,14 +90,14 @@ TFxykhgl::TFxykhgl(Database& db, const Session& session, ProgramFolder& folder, 
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(customerGrid_, 1);
-    topLayout->addWidget(customerFooter_);
+    topLayout->addWidget(customers_->view(), 1);
+    topLayout->addWidget(customers_->footer());
     auto* bottom = new QWidget(this);
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     bottomLayout->addWidget(ledgerCaption_);
-    bottomLayout->addWidget(ledgerGrid_, 1);
-    bottomLayout->addWidget(ledgerFooter_);
+    bottomLayout->addWidget(ledger_->view(), 1);
+    bottomLayout->addWidget(ledger_->footer());
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(top);
     split->addWidget(bottom);
@@ -147,72 +108,52 @@ TFxykhgl::TFxykhgl(Database& db, const Session& session, ProgramFolder& folder, 
     KeepEnterForFields(this);
 
     const auto again = [this] { search(); };
-    for (QDateEdit* date : {fromDate_, toDate_})
-        connect(date, &QDateEdit::dateChanged, this, again);
-    for (QTimeEdit* time : {fromTime_, toTime_})
-        connect(time, &QTimeEdit::timeChanged, this, again);
+    period.onChange(this, again);
     connect(state_, &QComboBox::currentIndexChanged, this, again);
     connect(keyword_, &QLineEdit::textChanged, this, again);
     connect(byTime_, &QCheckBox::clicked, this, [this](bool on) {
         folder_.system().setFlag(kSettingSection, kSettingSection, on);
         search();
     });
-    connect(customerGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLedger(); });
-    connect(customerGrid_, &QTableView::doubleClicked, this, [this] { change(); });
+    QTableView* grid = customers_->view();
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLedger(); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { change(); });
     search();
 }
+
+void TFxykhgl::search() { search(QString()); }
 
 void TFxykhgl::search(const QString& select) {
     AgreementFilter f;
     f.byTime = byTime_->isChecked();
-    f.from = QDateTime(fromDate_->date(), fromTime_->time());
-    f.to = QDateTime(toDate_->date(), toTime_->time());
+    const ReportPeriod period = searchPeriod();
+    f.from = period.from;
+    f.to = period.to;
     f.state = state_->currentText();
     f.keyword = keyword_->text();
-    customers_->removeRows(0, customers_->rowCount());
-    Money owed;
     const std::vector<AgreementCustomer> found = SearchAgreements(db_, f);
-    for (const AgreementCustomer& c : found) {
-        QList<QStandardItem*> row{ReadOnlyCell(c.code),        ReadOnlyCell(c.name),       amountCell(c.outstanding),
-                                  ReadOnlyCell(c.manager),     ReadOnlyCell(c.address),    ReadOnlyCell(c.phone),
-                                  ReadOnlyCell(c.mobile),      ReadOnlyCell(c.state),      ReadOnlyCell(c.safe),
-                                  ReadOnlyCell(c.remark),      ReadOnlyCell(timeText(c.signedAt)), ReadOnlyCell(c.signedBy),
-                                  ReadOnlyCell(timeText(c.changedAt)), ReadOnlyCell(c.changedBy)};
-        row.front()->setData(c.code, Qt::UserRole);
-        customers_->appendRow(row);
-        owed += c.outstanding;
-    }
-    customerFooter_->setText(QStringLiteral("协议%1条    挂账金额合计：%2").arg(found.size()).arg(owed.toString()));
-    customerGrid_->resizeColumnsToContents();
-    SelectRowByKey(customerGrid_, select);
+    customers_->show(found,
+                     QStringLiteral("协议%1条    挂账金额合计：%2").arg(found.size()).arg(SumOf(found, &AgreementCustomer::outstanding).toString()),
+                     [](const AgreementCustomer& c) { return QVariant(c.code); });
+    SelectRowByKey(customers_->view(), select);
     showLedger();
 }
 
 void TFxykhgl::showLedger() {
-    const QString code = SelectedKey(customerGrid_).toString();
+    const QString code = SelectedKey(customers_->view()).toString();
     ledgerCaption_->setText(LedgerCaption(code.isEmpty() ? QStringLiteral("*") : code));
-    ledger_->removeRows(0, ledger_->rowCount());
-    Money credited, received;
-    for (const LedgerLine& l : AgreementLedger(db_, code)) {
-        ledger_->appendRow({ReadOnlyCell(l.code), amountCell(l.credited), amountCell(l.received), ReadOnlyCell(l.way),
-                            ReadOnlyCell(l.kind), ReadOnlyCell(timeText(l.at)), ReadOnlyCell(l.shift),
-                            ReadOnlyCell(timeText(l.handedOver)), ReadOnlyCell(timeText(l.dailyClose)), ReadOnlyCell(l.operatorNo),
-                            ReadOnlyCell(l.remark), ReadOnlyCell(l.number)});
-        credited += l.credited;
-        received += l.received;
-    }
-    ledgerFooter_->setText(QStringLiteral("挂单/付款合计：%1    挂单/实收合计：%2").arg(credited.toString(), received.toString()));
-    ledgerGrid_->resizeColumnsToContents();
+    const std::vector<LedgerLine> lines = AgreementLedger(db_, code);
+    ledger_->show(lines, QStringLiteral("挂单/付款合计：%1    挂单/实收合计：%2")
+                             .arg(SumOf(lines, &LedgerLine::credited).toString(), SumOf(lines, &LedgerLine::received).toString()));
 }
 
 std::optional<AgreementCustomer> TFxykhgl::current() {
-    const QString code = SelectedKey(customerGrid_).toString();
+    const QString code = SelectedKey(customers_->view()).toString();
     std::optional<AgreementCustomer> found = code.isEmpty() ? std::nullopt : FindAgreement(db_, code);
     if (!found)
         prompter_.tip(kNoAgreementText);
     return found;
 }
-
 void TFxykhgl::sign() {
     TFxykhxx entry(db_, session_, prompter_, std::nullopt, this);
     entry.exec();
@@ -230,7 +171,7 @@ void TFxykhgl::change() {
 }
 
 void TFxykhgl::remove() {
-    const QString code = SelectedKey(customerGrid_).toString();
+    const QString code = SelectedKey(customers_->view()).toString();
     const OpResult removed = DeleteAgreement(db_, session_, prompter_, code);
     if (!removed.ok && !removed.message.isEmpty())
         prompter_.info(removed.message);

@@ -2,34 +2,30 @@
 // 协议客户管理: the agreements, their ledger, and the dialogs that sign, change, delete and
 // take payments.
 
-#include <QDialog>
+#include "ui/query_window.h"
+
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
-class QTimeEdit;
 
 namespace qarvo {
 
-class Database;
 class ProgramFolder;
-class Prompter;
 struct AgreementCustomer;
-struct Session;
+struct LedgerLine;
 
-class TFxykhgl : public QDialog {
+class TFxykhgl : public QueryWindow {
     Q_OBJECT
 public:
     TFxykhgl(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent = nullptr);
 
 private:
-    void search(const QString& select = {});
+    void search() override;
+    void search(const QString& select);
     void showLedger();
     std::optional<AgreementCustomer> current();
     void sign();
@@ -38,22 +34,13 @@ private:
     void changeCode();
     void pay();
 
-    Database& db_;
-    const Session& session_;
     ProgramFolder& folder_;
-    Prompter& prompter_;
-    QDateEdit *fromDate_, *toDate_;
-    QTimeEdit *fromTime_, *toTime_;
     QCheckBox* byTime_;
     QComboBox* state_;
     QLineEdit* keyword_;
-    QStandardItemModel* customers_;
-    QTableView* customerGrid_;
-    QLabel* customerFooter_;
+    QueryTable<AgreementCustomer>* customers_;
     QLabel* ledgerCaption_;
-    QStandardItemModel* ledger_;
-    QTableView* ledgerGrid_;
-    QLabel* ledgerFooter_;
+    QueryTable<LedgerLine>* ledger_;
     QPushButton *signButton_ = nullptr, *changeButton_ = nullptr, *deleteButton_ = nullptr, *payButton_ = nullptr;
 };
 

@@ -2,41 +2,22 @@
 // TFxfmxcx: 项目销售明细 — settled or pending lines by time, staff, operator, room and item.
 
 #include "consumption/sales_detail.h"
-
-#include <QDialog>
+#include "ui/query_window.h"
 
 class QComboBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
-class QStandardItemModel;
-class QTableView;
-class QTimeEdit;
 
 namespace qarvo {
 
-class Database;
-class Prompter;
-struct Session;
-
-class TFxfmxcx : public QDialog {
+class TFxfmxcx : public QueryWindow {
     Q_OBJECT
 public:
     TFxfmxcx(Database& db, const Session& session, Prompter& prompter, QWidget* parent = nullptr);
-    // Refuses to open without the right "销售明细查询".
-    int exec() override;
 
-    void search();  // "查找"
+    void search() override;  // "查找"
     SalesDetailFilter filter() const;
 
 private:
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
-    QDateEdit* fromDate_;
-    QTimeEdit* fromTime_;
-    QDateEdit* toDate_;
-    QTimeEdit* toTime_;
     QComboBox* timeKind_;
     QComboBox* billKind_;
     QComboBox* technician_;
@@ -44,9 +25,7 @@ private:
     QComboBox* operator_;
     QLineEdit* room_;
     QLineEdit* item_;
-    QStandardItemModel* model_;
-    QTableView* grid_;
-    QLabel* totals_;
+    QueryTable<ProblemBillLine>* grid_;
 };
 
 }  // namespace qarvo

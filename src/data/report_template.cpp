@@ -1,6 +1,7 @@
 #include "data/report_template.h"
 
 #include "data/install_layout.h"
+#include "data/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,7 +170,7 @@ ReportTemplateFile FindReportTemplate(const QStringList& folders, const QString&
     const QString fileName = templateName + QStringLiteral(".html");
     for (const QString& folder : folders) {
         const QString path = QDir(folder).filePath(fileName);
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo(path).isFile())
             continue;
         out.path = path;
         QFile file(path);
@@ -185,5 +186,9 @@ ReportTemplateFile FindReportTemplate(const QStringList& folders, const QString&
 }
 
 QString ShippedReportFolder() { return ShippedFolder(QStringLiteral("Report")); }
+
+QStringList ReportTemplateFolders(const ProgramFolder& folder) {
+    return {folder.filePath(QStringLiteral("Report")), ShippedReportFolder()};
+}
 
 }  // namespace qarvo

@@ -26,6 +26,8 @@ int ReportPaperWidth(const QString& templateName);
 
 namespace qarvo {
 
+class ProgramFolder;
+
 // A template read from the first folder that holds "<templateName>.html".
 struct ReportTemplateFile {
     QString path;
@@ -37,5 +39,8 @@ ReportTemplateFile FindReportTemplate(const QStringList& folders, const QString&
 
 // The shipped templates (ShippedFolder "Report").
 QString ShippedReportFolder();
+
+// Where a shop's templates are looked for: its own Report/ first, then the shipped ones.
+QStringList ReportTemplateFolders(const ProgramFolder& folder);
 
 }  // namespace qarvo

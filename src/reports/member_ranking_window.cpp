@@ -1,137 +1,87 @@
 #include "reports/member_ranking_window.h"
 
-#include "admin/session.h"
-#include "data/prompter.h"
-#include "data/server_time.h"
+#include "data/database.h"
 #include "ui/bill_line_grid.h"
-#include "ui/button_row.h"
 #include "ui/form_keys.h"
-#include "ui/grid_export_action.h"
-#include "ui/period_fields.h"
-#include "ui/search_runner.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace qarvo {
 
+namespace {
+
+QueryColumns<MemberRanking> rankingColumns() {
+    using M = MemberRanking;
+    constexpr Qt::Alignment plain = {};
+    return Columns<M>({TextColumn("客户编号", &M::memberKey), TextColumn("客户姓名", &M::name),
+                       MoneyColumn("消费金额", &M::consumption, plain), MoneyColumn("优惠金额", &M::discount, plain),
+                       MoneyColumn("应收金额", &M::due, plain), MoneyColumn("赠送金额", &M::given, plain),
+                       MoneyColumn("免单金额", &M::free, plain), MoneyColumn("抹零金额", &M::rounding, plain)});
+}
+
+}  // namespace
+
 TFhyxfph::TFhyxfph(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("会员消费排行"));
-    resize(1000, 640);
-    period_ = std::make_unique<PeriodFields>(this, ServerDate(db));
-    timeKind_ = new QComboBox(this);
-    timeKind_->addItems(RankingTimeKinds());
-    guest_ = new QLineEdit(this);
-    auto* fields = new QGridLayout;
-    period_->addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    fields->addWidget(new QLabel(QStringLiteral("时间类型："), this), 1, 0, Qt::AlignRight);
-    fields->addWidget(timeKind_, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("姓名/拼音码："), this), 1, 2, Qt::AlignRight);
-    fields->addWidget(guest_, 1, 3);
+    : QueryWindow(db, session, prompter, {QStringLiteral("会员消费排行"), {1000, 640}, OpenMemberRanking}, parent) {
+    QGridLayout* fields = periodGrid();
+    addFields(fields, {{1, 0, "时间类型：", timeKind_ = choiceField(RankingTimeKinds())},
+                       {1, 2, "姓名/拼音码：", guest_ = textField()}});
 
-    model_ = new QStandardItemModel(this);
-    grid_ = MakeReadOnlyGrid(model_, this);
-    footer_ = new QLabel(this);
+    grid_ = addTable(rankingColumns(), {.titles = QueryGrid::Titles::WithRows, .footer = true,
+                                        .failedSums = QueryGrid::FailedSums::Kept});
     caption_ = new QLabel(this);
-    detailModel_ = new QStandardItemModel(this);
-    auto* detail = MakeReadOnlyGrid(detailModel_, this);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
+    detail_ = addTable(BillLineColumns(), {.titles = QueryGrid::Titles::WithRows, .fitColumns = false});
+    connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
 
-    runner_ = new SearchRunner(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(runner_->progressBar(), 1);
-    buttons->addWidget(runner_->cancelButton());
-    AddButtons(buttons, this,
-               {{QStringLiteral("查找"), [this] { search(); }},
-                {QStringLiteral("导出"), [this] { ExportGridInteractive(grid_, 0, prompter_); }},
-                {QStringLiteral("退出"), [this] { reject(); }}});
+    addRunner();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(grid_, 2);
-    layout->addWidget(footer_);
+    layout->addWidget(grid_->view(), 2);
+    layout->addWidget(grid_->footer());
     layout->addWidget(caption_);
-    layout->addWidget(detail, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(detail_->view(), 1);
+    layout->addLayout(buttonRow({searchButton(), exportButton(grid_->view()), closeButton()}));
     KeepEnterForFields(this);
     new EnterOrder({guest_}, [this] { search(); }, this);
 }
 
-TFhyxfph::~TFhyxfph() = default;
-
-int TFhyxfph::exec() {
-    if (OpResult right = OpenMemberRanking(session_); !right) {
-        prompter_.info(right.message);
-        return Rejected;
-    }
-    return QDialog::exec();
-}
-
-bool TFhyxfph::searching() const { return runner_->running(); }
+RankingTimeKind TFhyxfph::timeKind() const { return static_cast<RankingTimeKind>(std::max(0, timeKind_->currentIndex())); }
 
 void TFhyxfph::search() {
-    runner_->start([this, settings = db_.settings(), session = session_, period = period_->period(),
-                    kind = static_cast<RankingTimeKind>(std::max(0, timeKind_->currentIndex())),
-                    guest = guest_->text()](SearchControl& control, const SearchProgress&) {
-        const MemberRankingResult found = SearchMemberRanking(settings, session, period, kind, guest, control);
-        return [this, found](bool cancelled) {
-            MemberRankingResult shown = found;
-            if (cancelled)
-                shown = MemberRankingResult{CancelledSearch(), {}, {}};
-            showRanking(shown);
-        };
-    });
+    runOnWorker<MemberRankingResult>(
+        [settings = db_.settings(), session = session_, period = searchPeriod(), kind = timeKind(),
+         guest = guest_->text()](SearchControl& control, const SearchProgress&) {
+            return SearchMemberRanking(settings, session, period, kind, guest, control);
+        },
+        [this](const MemberRankingResult& found) { showRanking(found); });
 }
 
 void TFhyxfph::showRanking(const MemberRankingResult& found) {
     ranking_ = found;
-    model_->clear();
-    detailModel_->clear();
+    detail_->clear();
     caption_->clear();
-    if (!ranking_.result) {
-        if (!ranking_.result.message.isEmpty())
-            prompter_.info(ranking_.result.message);
-        return;
-    }
-    model_->setHorizontalHeaderLabels({QStringLiteral("客户编号"), QStringLiteral("客户姓名"), QStringLiteral("消费金额"),
-                                       QStringLiteral("优惠金额"), QStringLiteral("应收金额"), QStringLiteral("赠送金额"),
-                                       QStringLiteral("免单金额"), QStringLiteral("抹零金额")});
-    for (const MemberRanking& m : ranking_.rows)
-        model_->appendRow({ReadOnlyCell(m.memberKey), ReadOnlyCell(m.name), ReadOnlyCell(m.consumption.toString()),
-                           ReadOnlyCell(m.discount.toString()), ReadOnlyCell(m.due.toString()), ReadOnlyCell(m.given.toString()),
-                           ReadOnlyCell(m.free.toString()), ReadOnlyCell(m.rounding.toString())});
     const MemberRanking& s = ranking_.sums;
-    footer_->setText(QStringLiteral("合计：消费 %1　优惠 %2　应收 %3　赠送 %4　免单 %5　抹零 %6")
-                         .arg(s.consumption.toString(), s.discount.toString(), s.due.toString(), s.given.toString(),
-                              s.free.toString(), s.rounding.toString()));
-    grid_->resizeColumnsToContents();
+    showFound(grid_, ranking_, ranking_.rows,
+              QStringLiteral("合计：消费 %1　优惠 %2　应收 %3　赠送 %4　免单 %5　抹零 %6")
+                  .arg(s.consumption.toString(), s.discount.toString(), s.due.toString(), s.given.toString(), s.free.toString(),
+                       s.rounding.toString()));
 }
 
 void TFhyxfph::showLines() {
-    const QModelIndex current = grid_->currentIndex();
+    const QModelIndex current = grid_->view()->currentIndex();
     if (!current.isValid() || static_cast<size_t>(current.row()) >= ranking_.rows.size())
         return;
     const MemberRanking& member = ranking_.rows[static_cast<size_t>(current.row())];
-    const MemberLinesResult lines = QueryMemberLines(db_, session_, period_->period(),
-                                                     static_cast<RankingTimeKind>(std::max(0, timeKind_->currentIndex())), member.memberKey);
-    detailModel_->clear();
-    detailModel_->setHorizontalHeaderLabels(BillLineGridLabels());
+    const MemberLinesResult lines = QueryMemberLines(db_, session_, searchPeriod(), timeKind(), member.memberKey);
     caption_->setText(MemberLinesCaption(member.name));
-    if (!lines.result) {
-        prompter_.info(lines.result.message);
-        return;
-    }
-    for (const ProblemBillLine& line : lines.lines)
-        detailModel_->appendRow(BillLineGridRow(line));
+    detail_->show(lines.result ? lines.lines : std::vector<ProblemBillLine>{});
+    tell(lines.result);
 }
 
 }  // namespace qarvo

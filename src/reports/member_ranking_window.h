@@ -2,9 +2,7 @@
 // TFhyxfph: 会员消费排行 — members ranked by their settled bills, with the lines of the chosen one.
 
 #include "reports/rankings.h"
-
-#include <QDialog>
-#include <memory>
+#include "ui/query_window.h"
 
 class QComboBox;
 class QLabel;
@@ -14,43 +12,29 @@ class QTableView;
 
 namespace qarvo {
 
-class Database;
-class PeriodFields;
-class Prompter;
-class SearchRunner;
-struct Session;
-
-class TFhyxfph : public QDialog {
+class TFhyxfph : public QueryWindow {
     Q_OBJECT
 public:
     TFhyxfph(Database& db, const Session& session, Prompter& prompter, QWidget* parent = nullptr);
-    ~TFhyxfph() override;
-    int exec() override;
 
     // "查找": on a worker with its own connection.
-    void search();
-    bool searching() const;
-    QTableView* grid() const { return grid_; }
+    void search() override;
+    using QueryWindow::searching;
+    QTableView* grid() const { return grid_->view(); }
     QLabel* detailCaption() const { return caption_; }
-    QStandardItemModel* detailModel() const { return detailModel_; }
+    QStandardItemModel* detailModel() const { return detail_->model(); }
 
 private:
     void showLines();
     void showRanking(const MemberRankingResult& found);
+    RankingTimeKind timeKind() const;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
-    std::unique_ptr<PeriodFields> period_;
     QComboBox* timeKind_;
     QLineEdit* guest_;
-    QStandardItemModel* model_;
-    QTableView* grid_;
-    QLabel* footer_;
+    QueryTable<MemberRanking>* grid_;
     QLabel* caption_;
-    QStandardItemModel* detailModel_;
+    QueryTable<ProblemBillLine>* detail_;
     MemberRankingResult ranking_;
-    SearchRunner* runner_;
 };
 
 }  // namespace qarvo

@@ -1,17 +1,11 @@
 #include "reports/ranking_window.h"
 
-#include "ui/report_charts.h"
-
 #include "admin/session.h"
 #include "consumption/item_categories.h"
+#include "data/database.h"
 #include "data/prompter.h"
-#include "data/server_time.h"
-#include "ui/button_row.h"
 #include "ui/form_keys.h"
-#include "ui/grid_export_action.h"
-#include "ui/period_fields.h"
 #include "ui/report_charts.h"
-#include "ui/search_runner.h"
 
 #include <QChart>
 #include <QChartView>
@@ -36,28 +30,32 @@ namespace {
 
 const QStringList kPapers{QStringLiteral("58"), QStringLiteral("76"), QStringLiteral("80"), QStringLiteral("其它")};
 
+QueryWindowSetup setupOf(RankingWindow::Kind kind) {
+    if (kind == RankingWindow::Kind::Items)
+        return {QStringLiteral("商品消费排行统计"), {1000, 640}, OpenItemRanking, true};
+    return {QStringLiteral("项目类型排行统计"), {1000, 640}, OpenCategoryRanking, true};
+}
+
+QueryColumns<RankedRow> rankingColumns(RankingWindow::Kind kind) {
+    using R = RankedRow;
+    constexpr Qt::Alignment plain = {};
+    if (kind == RankingWindow::Kind::Items)
+        return Columns<R>({TextColumn("项目编码", &R::code), TextColumn("项目名称", &R::name), TextColumn("项目类别", &R::category),
+                           MoneyColumn("消费金额", &R::amount, plain), NumberColumn("消费数量", &R::quantity, plain)});
+    return Columns<R>({TextColumn("类别编码", &R::code), TextColumn("项目类别", &R::name), MoneyColumn("消费金额", &R::amount, plain),
+                       NumberColumn("消费数量", &R::quantity, plain)});
+}
+
 }  // namespace
 
 RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, const ProgramFolder& folder, Prompter& prompter,
                              QWidget* parent)
-    : QDialog(parent), kind_(kind), db_(db), session_(session), folder_(folder), prompter_(prompter) {
+    : QueryWindow(db, session, prompter, setupOf(kind), parent), kind_(kind), folder_(folder) {
     const bool items = kind == Kind::Items;
-    setWindowTitle(items ? QStringLiteral("商品消费排行统计") : QStringLiteral("项目类型排行统计"));
-    resize(1000, 640);
-    period_ = std::make_unique<PeriodFields>(this, ServerDate(db));
-    timeKind_ = new QComboBox(this);
-    timeKind_->addItems(RankingTimeKinds());
-    auto* fields = new QGridLayout;
-    period_->addTo(fields, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    fields->addWidget(new QLabel(QStringLiteral("时间类型："), this), 0, 4, Qt::AlignRight);
-    fields->addWidget(timeKind_, 0, 5);
+    QGridLayout* fields = periodGrid();
+    addFields(fields, {{0, 4, "时间类型：", timeKind_ = choiceField(RankingTimeKinds())}});
     if (items) {
-        guest_ = new QLineEdit(this);
-        item_ = new QLineEdit(this);
-        fields->addWidget(new QLabel(QStringLiteral("姓名/拼音码："), this), 1, 0, Qt::AlignRight);
-        fields->addWidget(guest_, 1, 1);
-        fields->addWidget(new QLabel(QStringLiteral("项目/拼音码："), this), 1, 2, Qt::AlignRight);
-        fields->addWidget(item_, 1, 3);
+        addFields(fields, {{1, 0, "姓名/拼音码：", guest_ = textField()}, {1, 2, "项目/拼音码：", item_ = textField()}});
         for (QLineEdit* text : {guest_, item_})
             connect(text, &QLineEdit::textChanged, this, [this] { search(); });
     } else {
@@ -69,13 +67,12 @@ RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, co
     loadCategories();
     connect(categories_, &QTreeWidget::currentItemChanged, this, [this] { search(); });
 
-    model_ = new QStandardItemModel(this);
-    grid_ = MakeReadOnlyGrid(model_, this);
-    footer_ = new QLabel(this);
+    grid_ = addTable(rankingColumns(kind), {.titles = QueryGrid::Titles::WithRows, .footer = true,
+                                            .failedSums = QueryGrid::FailedSums::Kept});
     auto* listPage = new QWidget(this);
     auto* listLayout = new QVBoxLayout(listPage);
-    listLayout->addWidget(grid_);
-    listLayout->addWidget(footer_);
+    listLayout->addWidget(grid_->view());
+    listLayout->addWidget(grid_->footer());
 
     measure_ = new QComboBox(this);
     measure_->addItems({QStringLiteral("消费金额"), QStringLiteral("消费数量")});
@@ -124,13 +121,8 @@ RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, co
                 print(paper);
         });
     }
-    runner_ = new SearchRunner(this);
-    buttons->addWidget(runner_->progressBar(), 1);
-    buttons->addWidget(runner_->cancelButton());
-    AddButtons(buttons, this,
-               {{QStringLiteral("查找"), [this] { search(); }},
-                {QStringLiteral("导出"), [this] { ExportGridInteractive(grid_, 0, prompter_); }},
-                {QStringLiteral("退出"), [this] { reject(); }}});
+    addRunner();
+    addButtons(buttons, {searchButton(), exportButton(grid_->view()), closeButton()});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(split, 1);
@@ -138,17 +130,6 @@ RankingWindow::RankingWindow(Kind kind, Database& db, const Session& session, co
     KeepEnterForFields(this);
     if (items)
         search();
-}
-
-RankingWindow::~RankingWindow() = default;
-
-int RankingWindow::exec() {
-    const OpResult right = kind_ == Kind::Items ? OpenItemRanking(session_) : OpenCategoryRanking(session_);
-    if (!right) {
-        prompter_.info(right.message);
-        return Rejected;
-    }
-    return QDialog::exec();
 }
 
 void RankingWindow::loadCategories() {
@@ -177,7 +158,7 @@ void RankingWindow::loadCategories() {
 
 RankingFilter RankingWindow::filter() const {
     RankingFilter f;
-    f.period = period_->period();
+    f.period = searchPeriod();
     f.timeKind = static_cast<RankingTimeKind>(std::max(0, timeKind_->currentIndex()));
     if (const QTreeWidgetItem* node = categories_->currentItem())
         f.category = node->data(0, Qt::UserRole).toString();
@@ -188,39 +169,20 @@ RankingFilter RankingWindow::filter() const {
     return f;
 }
 
-bool RankingWindow::searching() const { return runner_->running(); }
-
 void RankingWindow::search() {
     const RankingKind kind = kind_ == Kind::Items ? RankingKind::Items : RankingKind::Categories;
-    runner_->start([this, settings = db_.settings(), session = session_, kind, filter = filter()](SearchControl& control,
-                                                                                              const SearchProgress& progress) {
-        const RankingResult found = SearchRanking(settings, session, kind, filter, control, progress);
-        return [this, found](bool cancelled) { showRanking(cancelled ? RankingResult{CancelledSearch(), {}, {}, 0} : found); };
-    });
+    runOnWorker<RankingResult>(
+        [settings = db_.settings(), session = session_, kind, filter = filter()](SearchControl& control, const SearchProgress& progress) {
+            return SearchRanking(settings, session, kind, filter, control, progress);
+        },
+        [this](const RankingResult& found) { showRanking(found); });
 }
 
 void RankingWindow::showRanking(const RankingResult& found) {
     ranking_ = found;
-    model_->clear();
-    if (!ranking_.result) {
-        if (isVisible() && !ranking_.result.message.isEmpty())
-            prompter_.info(ranking_.result.message);
+    if (!showFound(grid_, ranking_, ranking_.rows,
+                   QStringLiteral("合计：金额 %1　数量 %2").arg(ranking_.amount.toString(), GridNumberText(ranking_.quantity))))
         return;
-    }
-    const bool items = kind_ == Kind::Items;
-    model_->setHorizontalHeaderLabels(items ? QStringList{QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("项目类别"),
-                                                          QStringLiteral("消费金额"), QStringLiteral("消费数量")}
-                                            : QStringList{QStringLiteral("类别编码"), QStringLiteral("项目类别"),
-                                                          QStringLiteral("消费金额"), QStringLiteral("消费数量")});
-    for (const RankedRow& r : ranking_.rows) {
-        QList<QStandardItem*> row{ReadOnlyCell(r.code), ReadOnlyCell(r.name)};
-        if (items)
-            row << ReadOnlyCell(r.category);
-        row << ReadOnlyCell(r.amount.toString()) << ReadOnlyCell(QString::number(r.quantity, 'f', 2));
-        model_->appendRow(row);
-    }
-    footer_->setText(QStringLiteral("合计：金额 %1　数量 %2").arg(ranking_.amount.toString(), QString::number(ranking_.quantity, 'f', 2)));
-    grid_->resizeColumnsToContents();
     if (tabs_->currentIndex() == 1)
         fillChart();
 }
@@ -228,7 +190,7 @@ void RankingWindow::showRanking(const RankingResult& found) {
 void RankingWindow::fillChart() {
     const std::vector<ChartPoint> points =
         RankingChart(ranking_, measure_->currentIndex() == 1 ? ChartMeasure::Quantity : ChartMeasure::Amount);
-    const QString title = RankingChartTitle(period_->period());
+    const QString title = RankingChartTitle(searchPeriod());
     QChart* chart = chartKind_->currentIndex() == 1 ? MakeBarChart(title, points, measure_->currentText())
                                                     : MakePieChart(title, points);
     QChart* old = chart_->chart();
@@ -245,7 +207,7 @@ void RankingWindow::print(const QString& paper) {
         }
     }
     const QString base = kind_ == Kind::Items ? kItemRankingTemplate : kCategoryRankingTemplate;
-    const OpResult result = PrintRanking(folder_, session_, base, ranking_, period_->period(), paper);
+    const OpResult result = PrintRanking(folder_, session_, base, ranking_, searchPeriod(), paper);
     if (!result.message.isEmpty())
         prompter_.info(result.message);
     const QSignalBlocker quiet(papers_.at(paper));

@@ -3,40 +3,29 @@
 // a list and a chart of one ranking, printable in four paper widths.
 
 #include "reports/rankings.h"
+#include "ui/query_window.h"
 
-#include <QDialog>
 #include <map>
-#include <memory>
 
 class QCheckBox;
 class QChartView;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QStandardItemModel;
 class QTabWidget;
-class QTableView;
 class QTreeWidget;
 
 namespace qarvo {
 
-class Database;
-class PeriodFields;
 class ProgramFolder;
-class Prompter;
-class SearchRunner;
-struct Session;
 
-class RankingWindow : public QDialog {
+class RankingWindow : public QueryWindow {
     Q_OBJECT
 public:
     enum class Kind { Items, Categories };
-    ~RankingWindow() override;
-    int exec() override;
 
     // "查找": on a worker with its own connection; a new search cancels the running one.
-    void search();
-    bool searching() const;
+    void search() override;
+    using QueryWindow::searching;
     void fillChart();
     QTabWidget* tabs() const { return tabs_; }
     QChartView* chart() const { return chart_; }
@@ -56,25 +45,18 @@ private:
     void showRanking(const RankingResult& found);
 
     Kind kind_;
-    Database& db_;
-    const Session& session_;
     const ProgramFolder& folder_;
-    Prompter& prompter_;
-    std::unique_ptr<PeriodFields> period_;
     QComboBox* timeKind_;
     QTreeWidget* categories_;
     QLineEdit* guest_ = nullptr;
     QLineEdit* item_ = nullptr;
-    QStandardItemModel* model_;
-    QTableView* grid_;
-    QLabel* footer_;
+    QueryTable<RankedRow>* grid_;
     QTabWidget* tabs_;
     QComboBox* measure_;
     QComboBox* chartKind_;
     QChartView* chart_;
     std::map<QString, QCheckBox*> papers_;
     RankingResult ranking_;
-    SearchRunner* runner_;
 };
 
 // 商品消费排行统计

@@ -1,6 +1,6 @@
 #pragma once
-// Where a printed report's template is found: the program folder's Report/ first, then the
-// templates shipped with the program (resources/Report/).
+// A printed report refuses to start when its template is in neither of the shop's template
+// folders (ReportTemplateFolders).
 
 #include "data/result.h"
 
@@ -9,9 +9,6 @@
 namespace qarvo {
 
 class ProgramFolder;
-
-// The file of template |templateName| (e.g. "商品销售排行58"); empty when neither place has it.
-QString FindReportTemplate(const ProgramFolder& folder, const QString& templateName);
 
 // "缺少打印文件名(<file>),请添加！" when the template is missing.
 OpResult RequireReportTemplate(const ProgramFolder& folder, const QString& templateName);

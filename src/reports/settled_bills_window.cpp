@@ -1,29 +1,22 @@
 #include "reports/settled_bills_window.h"
 
 #include "admin/session.h"
+#include "billing/payment_lines_query.h"
+#include "data/database.h"
 #include "data/prompter.h"
-#include "data/server_time.h"
 #include "ui/bill_line_grid.h"
-#include "ui/button_row.h"
 #include "ui/form_keys.h"
-#include "ui/grid_export_action.h"
-#include "ui/period_fields.h"
-#include "ui/search_runner.h"
 #include "reports/settled_bills_model.h"
 #include "reports/settled_bills_search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -31,14 +24,6 @@
 namespace qarvo {
 
 namespace {
-
-QString settledTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
-
-QStandardItem* settledAmountCell(const Money& amount) {
-    QStandardItem* cell = ReadOnlyCell(amount.toString());
-    cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return cell;
-}
 
 QWidget* detailPage(QLabel* caption, QTableView* grid, QWidget* parent) {
     auto* page = new QWidget(parent);
@@ -49,35 +34,21 @@ QWidget* detailPage(QLabel* caption, QTableView* grid, QWidget* parent) {
     return page;
 }
 
+// The details keep the widths they were given.
+constexpr QueryGrid::Shape kDetailShape{.titles = QueryGrid::Titles::WithRows, .fitColumns = false};
+
 }  // namespace
 
 TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("结帐单统计"));
-    resize(1100, 680);
-    period_ = std::make_unique<PeriodFields>(this, ServerDate(db));
-    timeKind_ = new QComboBox(this);
-    timeKind_->addItems(BillTimeKinds());
-    operator_ = new QComboBox(this);
-    operator_->addItems(OperatorChoices(db));
-    bill_ = new QLineEdit(this);
-    room_ = new QLineEdit(this);
-    guest_ = new QLineEdit(this);
+    : QueryWindow(db, session, prompter, {QStringLiteral("结帐单统计"), {1100, 680}, OpenSettledBills}, parent) {
+    QGridLayout* filters = periodGrid();
+    addFields(filters, {{0, 4, "时间类型：", timeKind_ = choiceField(BillTimeKinds())},
+                        {1, 0, "操作员：", operator_ = choiceField(OperatorChoices(db))},
+                        {1, 2, "结账单号：", bill_ = textField()},
+                        {1, 4, "房间号：", room_ = textField()},
+                        {2, 0, "姓名/备注：", guest_ = textField()}});
     showSums_ = new QCheckBox(QStringLiteral("显示合计"), this);
     showSums_->setToolTip(QStringLiteral("选择此项后速度可能会慢点"));
-
-    auto* filters = new QGridLayout;
-    period_->addTo(filters, 0, 0, QStringLiteral("起始时间："), QStringLiteral("截至时间："));
-    filters->addWidget(new QLabel(QStringLiteral("时间类型："), this), 0, 4, Qt::AlignRight);
-    filters->addWidget(timeKind_, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("操作员："), this), 1, 0, Qt::AlignRight);
-    filters->addWidget(operator_, 1, 1);
-    filters->addWidget(new QLabel(QStringLiteral("结账单号："), this), 1, 2, Qt::AlignRight);
-    filters->addWidget(bill_, 1, 3);
-    filters->addWidget(new QLabel(QStringLiteral("房间号："), this), 1, 4, Qt::AlignRight);
-    filters->addWidget(room_, 1, 5);
-    filters->addWidget(new QLabel(QStringLiteral("姓名/备注："), this), 2, 0, Qt::AlignRight);
-    filters->addWidget(guest_, 2, 1);
     filters->addWidget(showSums_, 2, 3);
 
     billModel_ = new SettledBillsModel(this);
@@ -86,14 +57,13 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     linesCaption_ = new QLabel(this);
     paymentsCaption_ = new QLabel(this);
     giftsCaption_ = new QLabel(this);
-    linesModel_ = new QStandardItemModel(this);
-    paymentsModel_ = new QStandardItemModel(this);
-    giftsModel_ = new QStandardItemModel(this);
     auto* details = new QTabWidget(this);
-    details->addTab(detailPage(linesCaption_, MakeReadOnlyGrid(linesModel_, this), this), QStringLiteral("消费明细"));
-    payments_ = MakeReadOnlyGrid(paymentsModel_, this);
-    details->addTab(detailPage(paymentsCaption_, payments_, this), QStringLiteral("付款明细"));
-    details->addTab(detailPage(giftsCaption_, MakeReadOnlyGrid(giftsModel_, this), this), QStringLiteral("赠送情况"));
+    lines_ = addTable(BillLineColumns(), kDetailShape);
+    details->addTab(detailPage(linesCaption_, lines_->view(), this), QStringLiteral("消费明细"));
+    payments_ = addTable(PaymentLineColumns(), kDetailShape);
+    details->addTab(detailPage(paymentsCaption_, payments_->view(), this), QStringLiteral("付款明细"));
+    gifts_ = addTable(BillLineColumns(), kDetailShape);
+    details->addTab(detailPage(giftsCaption_, gifts_->view(), this), QStringLiteral("赠送情况"));
     auto* split = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
@@ -103,18 +73,11 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     split->addWidget(top);
     split->addWidget(details);
 
-    runner_ = new SearchRunner(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(runner_->progressBar(), 1);
-    buttons->addWidget(runner_->cancelButton());
-    AddButtons(buttons, this,
-               {{QStringLiteral("查找"), [this] { search(); }},
-                {QStringLiteral("导出"), [this] { ExportGridInteractive(payments_, 1, prompter_); }},
-                {QStringLiteral("退出"), [this] { reject(); }}});
+    addRunner();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(split, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({searchButton(), exportButton(payments_->view(), 1), closeButton()}));
     KeepEnterForFields(this);
     new EnterOrder({bill_, room_, guest_}, [this] { search(); }, this);
     connect(showSums_, &QCheckBox::toggled, footer_, &QLabel::setVisible);
@@ -123,23 +86,11 @@ TFjzdtj::TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidg
     search();
 }
 
-TFjzdtj::~TFjzdtj() = default;
-
-bool TFjzdtj::searching() const { return runner_->running(); }
-
-QPushButton* TFjzdtj::cancelButton() const { return runner_->cancelButton(); }
-
-int TFjzdtj::exec() {
-    if (OpResult right = OpenSettledBills(session_); !right) {
-        prompter_.info(right.message);
-        return Rejected;
-    }
-    return QDialog::exec();
-}
+QPushButton* TFjzdtj::cancelButton() const { return runner()->cancelButton(); }
 
 SettledBillsFilter TFjzdtj::filter() const {
     SettledBillsFilter f;
-    f.period = period_->period();
+    f.period = searchPeriod();
     f.timeKind = static_cast<BillTimeKind>(std::max(0, timeKind_->currentIndex()));
     f.operatorNo = operator_->currentIndex() > 0 ? operator_->currentText() : QString();
     f.bill = bill_->text();
@@ -151,8 +102,8 @@ SettledBillsFilter TFjzdtj::filter() const {
 void TFjzdtj::search() {
     billModel_->reset();
     footer_->clear();
-    runner_->start([this, settings = db_.settings(), session = session_, filter = filter()](SearchControl& control,
-                                                                                        const SearchProgress& progress) {
+    runner()->start([this, settings = db_.settings(), session = session_, filter = filter()](SearchControl& control,
+                                                                                         const SearchProgress& progress) {
         // Header and pages go to the window as they are read; a cancelled search's rows are
         // cleared again when it finishes.
         SettledBillsSink sink;
@@ -168,8 +119,7 @@ void TFjzdtj::search() {
     });
 }
 
-void TFjzdtj::cancelSearch() { runner_->cancel(); }
-
+void TFjzdtj::cancelSearch() { runner()->cancel(); }
 void TFjzdtj::showHeader(const SettledBillsResult& header) {
     const int current = bills_->currentIndex().row();
     billModel_->setMethodColumns(header.methods);
@@ -211,32 +161,18 @@ void TFjzdtj::finishSearch(const SettledBillsResult& found, bool cancelled) {
 void TFjzdtj::showDetail() {
     const QModelIndex current = bills_->currentIndex();
     const QString bill = current.isValid() ? billModel_->billAt(current.row()) : QString();
-    for (QStandardItemModel* model : {linesModel_, giftsModel_}) {
-        model->clear();
-        model->setHorizontalHeaderLabels(BillLineGridLabels());
-    }
-    paymentsModel_->clear();
-    paymentsModel_->setHorizontalHeaderLabels({QStringLiteral("付款方式"), QStringLiteral("付款金额"), QStringLiteral("付款时间"),
-                                               QStringLiteral("操作员"), QStringLiteral("收银点"), QStringLiteral("交班时间"),
-                                               QStringLiteral("交班班次"), QStringLiteral("日结时间")});
     linesCaption_->setText(SettledBillLinesCaption(bill));
     paymentsCaption_->setText(SettledBillPaymentsCaption(bill));
     giftsCaption_->setText(SettledBillGiftsCaption(bill));
-    if (bill.isEmpty())
-        return;
-    const SettledBillDetail detail = LoadSettledBillDetail(db_, session_, bill);
-    if (!detail.result) {
-        prompter_.info(detail.result.message);
+    const SettledBillDetail detail = bill.isEmpty() ? SettledBillDetail{} : LoadSettledBillDetail(db_, session_, bill);
+    const bool shown = !bill.isEmpty() && detail.result;
+    lines_->show(shown ? detail.lines : std::vector<ProblemBillLine>{});
+    payments_->show(shown ? detail.payments : std::vector<PaymentLine>{});
+    gifts_->show(shown ? detail.gifts : std::vector<ProblemBillLine>{});
+    if (!shown) {
+        tell(detail.result);
         return;
     }
-    for (const ProblemBillLine& line : detail.lines)
-        linesModel_->appendRow(BillLineGridRow(line));
-    for (const ProblemBillLine& line : detail.gifts)
-        giftsModel_->appendRow(BillLineGridRow(line));
-    for (const PaymentLine& p : detail.payments)
-        paymentsModel_->appendRow({ReadOnlyCell(p.method), settledAmountCell(p.amount), ReadOnlyCell(settledTimeText(p.paidAt)),
-                                   ReadOnlyCell(p.operatorNo), ReadOnlyCell(p.station), ReadOnlyCell(settledTimeText(p.handedOverAt)),
-                                   ReadOnlyCell(p.shift), ReadOnlyCell(settledTimeText(p.closedAt))});
     linesCaption_->setText(SettledBillLinesCaption(bill) + QStringLiteral("　合计：") + detail.linesSum.toString());
     paymentsCaption_->setText(SettledBillPaymentsCaption(bill) + QStringLiteral("　合计：") + detail.paymentsSum.toString());
     giftsCaption_->setText(SettledBillGiftsCaption(bill) + QStringLiteral("　合计：") + detail.giftsSum.toString());

@@ -2,40 +2,30 @@
 // TFjzdtj: 结帐单统计 — settled bills with one column per payment method and the details of the
 // bill under the cursor.
 
+#include "billing/problem_bills.h"
 #include "reports/settled_bills.h"
-
-#include <QDialog>
-#include <memory>
+#include "ui/query_window.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
 namespace qarvo {
 
-class Database;
-class PeriodFields;
-class Prompter;
-class SearchRunner;
 class SettledBillsModel;
-struct Session;
 
-class TFjzdtj : public QDialog {
+class TFjzdtj : public QueryWindow {
     Q_OBJECT
 public:
     TFjzdtj(Database& db, const Session& session, Prompter& prompter, QWidget* parent = nullptr);
-    ~TFjzdtj() override;
-    // Refuses to open without the right "结帐单查询".
-    int exec() override;
 
     // "查找": a month at a time on a worker with its own connection; the window stays usable.
-    void search();
+    void search() override;
     void cancelSearch();  // "取消": nothing of the cancelled search is shown
-    bool searching() const;
+    using QueryWindow::searching;
     QTableView* billGrid() const { return bills_; }
     QPushButton* cancelButton() const;
     QLabel* footer() const { return footer_; }
@@ -47,10 +37,6 @@ private:
     void showPage(std::vector<SettledBill> page, const QStringList& met);
     void finishSearch(const SettledBillsResult& found, bool cancelled);
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
-    std::unique_ptr<PeriodFields> period_;
     QComboBox* timeKind_;
     QComboBox* operator_;
     QLineEdit* bill_;
@@ -63,11 +49,9 @@ private:
     QLabel* linesCaption_;
     QLabel* paymentsCaption_;
     QLabel* giftsCaption_;
-    QStandardItemModel* linesModel_;
-    QStandardItemModel* paymentsModel_;
-    QStandardItemModel* giftsModel_;
-    QTableView* payments_;
-    SearchRunner* runner_;
+    QueryTable<ProblemBillLine>* lines_;
+    QueryTable<PaymentLine>* payments_;
+    QueryTable<ProblemBillLine>* gifts_;
 };
 
 }  // namespace qarvo

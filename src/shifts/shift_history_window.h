@@ -2,25 +2,17 @@
 // TFjblscx: 交班历史查询 — recorded shifts that ended in a period and the report of each.
 
 #include "shifts/shift_history.h"
-
-#include <QDialog>
+#include "ui/query_window.h"
 
 class QComboBox;
-class QDateEdit;
 class QProgressBar;
-class QStandardItemModel;
-class QTableView;
-class QTimeEdit;
 class QTimer;
 
 namespace qarvo {
 
-class Database;
 class HandoverPreview;
-class Prompter;
-struct Session;
 
-class TFjblscx : public QDialog {
+class TFjblscx : public QueryWindow {
     Q_OBJECT
 public:
     TFjblscx(Database& db, const Session& session, Prompter& prompter, const QString& printerName, QWidget* parent = nullptr);
@@ -28,7 +20,7 @@ public:
     int exec() override;
     bool start();  // what exec does before showing: the right and the first search
 
-    void search();             // "查找"
+    void search() override;    // "查找"
     void showShift(int row);   // a click on a grid row
     void print();              // "打印"
     QString shownShift() const { return shownShift_; }
@@ -36,18 +28,10 @@ public:
 private:
     void tick();
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     QString printerName_;
     QString shownShift_;
-    QDateEdit* fromDate_;
-    QTimeEdit* fromTime_;
-    QDateEdit* toDate_;
-    QTimeEdit* toTime_;
     QComboBox* operator_;
-    QStandardItemModel* model_;
-    QTableView* grid_;
+    QueryTable<ShiftRecord>* grid_;
     HandoverPreview* preview_;
     QProgressBar* progress_;
     QTimer* timer_;

@@ -307,7 +307,7 @@ void TFygtctj::print(CommissionPage page, const QString& paper) {
     case CommissionPage::Employees: rows = CommissionDataset(employees_); break;
     }
     const OpResult printed =
-        PrintCommissionPage({folder_.filePath(QStringLiteral("Report")), ShippedReportFolder()}, page, paper, rows, session_.operatorNo, last_);
+        PrintCommissionPage(ReportTemplateFolders(folder_), page, paper, rows, session_.operatorNo, last_);
     if (!printed.ok && !printed.message.isEmpty())
         prompter_.info(printed.message);
 }

@@ -2,42 +2,37 @@
 
 #include "ui/form_keys.h"
 
-#include <QStandardItem>
-
 namespace qarvo {
 
 namespace {
 
-QString lineTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+using Line = ProblemBillLine;
 
-QStandardItem* lineAmountCell(const QString& text) {
-    QStandardItem* cell = ReadOnlyCell(text);
-    cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return cell;
+QueryColumn<Line> markColumn(const char* title, bool Line::*field) {
+    return {QString::fromUtf8(title), [field](const Line& l) { return CheckMarkText(l.*field); }};
 }
-
-QString numberText(double value) { return QString::number(value, 'f', 2); }
 
 }  // namespace
 
-QStringList BillLineGridLabels() {
-    QStringList out;
-    for (const char* text : {"房间", "账单号", "手工单号", "项目类别", "项目名称", "惠前价", "折扣率", "惠后价", "单位", "数量",
-                             "金额", "加单员", "加单时间", "加钟", "点钟", "技师工号", "赠送", "客户姓名", "服务工号", "转单手牌",
-                             "交班时间", "交班班次", "结账时间", "日结时间"})
-        out << QString::fromUtf8(text);
-    return out;
+QueryColumns<ProblemBillLine> BillLineColumns() {
+    return Columns<Line>({TextColumn("房间", &Line::room), TextColumn("账单号", &Line::bill), TextColumn("手工单号", &Line::ticket),
+                          TextColumn("项目类别", &Line::category), TextColumn("项目名称", &Line::item),
+                          MoneyColumn("惠前价", &Line::listPrice), NumberColumn("折扣率", &Line::rate),
+                          MoneyColumn("惠后价", &Line::price), TextColumn("单位", &Line::unit), NumberColumn("数量", &Line::quantity),
+                          MoneyColumn("金额", &Line::amount), TextColumn("加单员", &Line::operatorNo),
+                          TimeColumn("加单时间", &Line::bookedAt), markColumn("加钟", &Line::extraTurn),
+                          markColumn("点钟", &Line::requested), TextColumn("技师工号", &Line::technicians),
+                          TextColumn("赠送", &Line::complimentary), TextColumn("客户姓名", &Line::guest),
+                          TextColumn("服务工号", &Line::attendant), TextColumn("转单手牌", &Line::transferTag),
+                          TimeColumn("交班时间", &Line::handedOverAt), TextColumn("交班班次", &Line::shift),
+                          TimeColumn("结账时间", &Line::settledAt), TimeColumn("日结时间", &Line::closedAt)});
 }
 
-QList<QStandardItem*> BillLineGridRow(const ProblemBillLine& l) {
-    return {ReadOnlyCell(l.room), ReadOnlyCell(l.bill), ReadOnlyCell(l.ticket), ReadOnlyCell(l.category),
-            ReadOnlyCell(l.item), lineAmountCell(l.listPrice.toString()), lineAmountCell(numberText(l.rate)),
-            lineAmountCell(l.price.toString()), ReadOnlyCell(l.unit), lineAmountCell(numberText(l.quantity)),
-            lineAmountCell(l.amount.toString()), ReadOnlyCell(l.operatorNo), ReadOnlyCell(lineTimeText(l.bookedAt)),
-            ReadOnlyCell(CheckMarkText(l.extraTurn)), ReadOnlyCell(CheckMarkText(l.requested)), ReadOnlyCell(l.technicians),
-            ReadOnlyCell(l.complimentary), ReadOnlyCell(l.guest), ReadOnlyCell(l.attendant), ReadOnlyCell(l.transferTag),
-            ReadOnlyCell(lineTimeText(l.handedOverAt)), ReadOnlyCell(l.shift), ReadOnlyCell(lineTimeText(l.settledAt)),
-            ReadOnlyCell(lineTimeText(l.closedAt))};
+QueryColumns<PaymentLine> PaymentLineColumns() {
+    using P = PaymentLine;
+    return Columns<P>({TextColumn("付款方式", &P::method), MoneyColumn("付款金额", &P::amount), TimeColumn("付款时间", &P::paidAt),
+                       TextColumn("操作员", &P::operatorNo), TextColumn("收银点", &P::station),
+                       TimeColumn("交班时间", &P::handedOverAt), TextColumn("交班班次", &P::shift), TimeColumn("日结时间", &P::closedAt)});
 }
 
 }  // namespace qarvo

@@ -1,16 +1,13 @@
 #pragma once
-// The consumption-line grid shared by the problem bills and the sales detail.
+// The columns of the consumption-line grid and of the payment-line grid, shared by the problem
+// bills, the sales detail, the returns, the member ranking and the settled bills.
 
 #include "billing/problem_bills.h"
-
-#include <QList>
-#include <QStringList>
-
-class QStandardItem;
+#include "ui/query_grid.h"
 
 namespace qarvo {
 
-QStringList BillLineGridLabels();
-QList<QStandardItem*> BillLineGridRow(const ProblemBillLine& line);
+QueryColumns<ProblemBillLine> BillLineColumns();
+QueryColumns<PaymentLine> PaymentLineColumns();
 
 }  // namespace qarvo

@@ -6,9 +6,12 @@
 
 #include <QDate>
 #include <QTime>
+#include <functional>
 
+class QBoxLayout;
 class QDateEdit;
 class QGridLayout;
+class QObject;
 class QTimeEdit;
 class QWidget;
 
@@ -20,6 +23,14 @@ public:
                  const QTime& toTime = QTime(23, 59, 59));
     // Places the captions and pickers on |row| of |grid| from |column| on (four cells).
     void addTo(QGridLayout* grid, int row, int column, const QString& fromCaption, const QString& toCaption);
+    // The start on |row| and the end on the row below, each as caption, date, time from |column| on.
+    void addStacked(QGridLayout* grid, int row, int column, const QString& fromCaption, const QString& toCaption);
+    // Both on |row| as caption, date, time, caption, date, time from |column| on (six cells).
+    void addAcross(QGridLayout* grid, int row, int column, const QString& fromCaption, const QString& toCaption);
+    // Caption, date, time, caption, date, time at the end of |row|.
+    void addInLine(QBoxLayout* row, const QString& fromCaption, const QString& toCaption);
+    // |changed| runs on every change of a date or time, for as long as |context| lives.
+    void onChange(QObject* context, const std::function<void()>& changed);
     ReportPeriod period() const;
     void setPeriod(const ReportPeriod& period);
 

@@ -2,6 +2,7 @@
 #include "admin/discount_rights.h"
 #include "admin/operators.h"
 #include "admin/session.h"
+#include "support/field_list.h"
 #include "support/test_db.h"
 
 using namespace qarvo;
@@ -31,12 +32,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb, zkBeg, zkend) VALUES (?, ?, ?, ?, ?)"),
                   {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(kind), from, to});
     }
-    QStringList codes(const std::vector<GrantableScheme>& schemes) {
-        QStringList list;
-        for (const GrantableScheme& s : schemes)
-            list << s.code;
-        return list;
-    }
+    QStringList codes(const std::vector<GrantableScheme>& schemes) { return test::FieldList(schemes, &GrantableScheme::code); }
     QStringList held(const QString& no) {
         QStringList list;
         for (const Row& row : db().query(QStringLiteral("SELECT ZKbm, zkmc FROM ZKQx WHERE ZKgh = ? ORDER BY ZKbm"), {no}))

@@ -5,6 +5,7 @@
 #include "app/exit_window.h"
 #include "app/main_window.h"
 #include "frontdesk/check_in_window.h"
+#include "support/screenshot_folder.h"
 #include "ui/prompt_windows.h"
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
@@ -82,8 +83,7 @@ TEST_F(MainWindowTest, ShowsTheAreasRoomsTechniciansAndCounts) {
     window->turnsPanel()->setOpen(true);
     QApplication::processEvents();
     EXPECT_EQ(window->turnsPanel()->rowCount(), 1);         // "5分钟内下钟的": the turn due in four minutes
-    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-    QDir().mkpath(shots);
+    const QString shots = test::ScreenshotFolder();
     window->grab().save(shots + QStringLiteral("/main-window-demo.png"));
 }
 
@@ -171,8 +171,7 @@ TEST_F(MainWindowTest, TheHelpMenuLeavesWhenTheStationLinksTheMemberDatabase) {
 }
 
 TEST_F(MainWindowTest, DialogsRenderTheirCaptionsInFull) {
-    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-    QDir().mkpath(shots);
+    const QString shots = test::ScreenshotFolder();
     WidgetPrompter prompter(window.get());
     TFkfdj checkIn(database.db(), session, prompter, QStringLiteral("102"), QStringLiteral("足浴房"), window.get());
     checkIn.show();
@@ -221,8 +220,7 @@ TEST_F(MainWindowTest, AnOccupiedRoomOpensConsumptionEntryAndATileTheStatusDialo
     book("0021", "2", "");
     book("0009", "1", "202");
     book("0029", "-1", "");
-    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-    QDir().mkpath(shots);
+    const QString shots = test::ScreenshotFolder();
     closeWhenShown<TFzjxf>([shots](TFzjxf* entry) {
         EXPECT_EQ(entry->room(), QStringLiteral("101"));
         auto* lines = entry->findChild<QTableView*>(QStringLiteral("lineGrid"));

@@ -10,6 +10,7 @@
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
 #include "settlement_fixture.h"
+#include "support/screenshot_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -165,8 +166,7 @@ TEST(AgreementWindowDemo, ManagementWithALedgerScreenshot) {
     EXPECT_EQ(ledger->model()->rowCount(), 4);
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("ledgerFooter"))->text(),
               QStringLiteral("挂单/付款合计：488.00    挂单/实收合计：498.00"));
-    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-    QDir().mkpath(shots);
+    const QString shots = test::ScreenshotFolder();
     window.grab().save(shots + QStringLiteral("/agreement-management.png"));
     for (QPushButton* button : window.findChildren<QPushButton*>())
         EXPECT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();

@@ -4,7 +4,7 @@
 #include "billing/agreements.h"
 #include "data/database.h"
 #include "support/db_snapshot.h"
-#include "support/forced_race.h"
+#include "support/lock_race.h"
 #include "support/signed_in_test.h"
 
 
@@ -128,12 +128,9 @@ TEST_P(AgreementTest, TwoStationsChargingAtOnceKeepTheLimit) {
             ASSERT_TRUE(charge(db(), code, agreementYuan("400")).ok);
             OpResult results[2];
             const auto chargeOn = [&](int station) {
-                return [&, station] {
-                    auto connection = testDatabase().connectAnother();
-                    results[station] = charge(*connection, code, agreementYuan("60"), QStringLiteral("B%1").arg(station));
-                };
+                return [&, station](Database& on) { results[station] = charge(on, code, agreementYuan("60"), QStringLiteral("B%1").arg(station)); };
             };
-            test::RunForcedRace("ChargeAgreement", chargeOn(first), chargeOn(1 - first));
+            test::LockRace(testDatabase()).runInto("ChargeAgreement", chargeOn(first), chargeOn(1 - first));
             EXPECT_TRUE(results[first].ok);
             EXPECT_EQ(int(!results[0].ok) + int(!results[1].ok), c.refused);
             EXPECT_EQ(outstanding(code).toString(), QString::fromLatin1(c.outstanding));
@@ -175,13 +172,8 @@ TEST_P(AgreementTest, ConcurrentDuplicateNumberIsRefusedByItsKey) {
     e.code = QStringLiteral("XY05");
     e.name = QStringLiteral("某公司");
     AgreementSaveOutcome first, second;
-    const auto addOn = [&](AgreementSaveOutcome& out) {
-        return [&] {
-            auto connection = testDatabase().connectAnother();
-            out = AddAgreement(*connection, session, e);
-        };
-    };
-    test::RunForcedRace("AddAgreement", addOn(first), addOn(second));
+    const auto addOn = [&](AgreementSaveOutcome& out) { return [&](Database& station) { out = AddAgreement(station, session, e); }; };
+    test::LockRace(testDatabase()).runInto("AddAgreement", addOn(first), addOn(second));
     EXPECT_TRUE(first.result.ok);
     EXPECT_EQ(second.result.message, QStringLiteral("协议编号已存在！"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM Cus_Gz WHERE CusCode = 'XY05'")).toInt(), 1);

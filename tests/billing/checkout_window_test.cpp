@@ -6,6 +6,7 @@
 #include "maintenance/display_repair_window.h"
 #include "maintenance/demo_shop.h"
 #include "settlement_fixture.h"
+#include "support/screenshot_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -235,8 +236,7 @@ TEST(CheckoutWindowDemo, Screenshot) {
     EXPECT_EQ(window.amountText(QStringLiteral("总金额：")), QStringLiteral("50.00"));
     pay(window, PaymentPlace::Tendered, QStringLiteral("50"));
     QApplication::processEvents();
-    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-    QDir().mkpath(shots);
+    const QString shots = test::ScreenshotFolder();
     const QPixmap shot = window.grab();
     shot.save(shots + QStringLiteral("/checkout-window.png"));
     shot.save(QStringLiteral("/tmp/checkout-window.png"));

@@ -2,6 +2,7 @@
 #include "billing/discount_fixture.h"
 #include "consumption/item_categories.h"
 #include "data/operation_log.h"
+#include "support/field_list.h"
 #include "support/refused_writes.h"
 
 using namespace qarvo;
@@ -10,12 +11,7 @@ namespace {
 
 class DiscountSchemesTest : public test::DiscountTest {};
 
-QStringList codes(const std::vector<CheckoutScheme>& schemes) {
-    QStringList out;
-    for (const CheckoutScheme& s : schemes)
-        out << s.code;
-    return out;
-}
+QStringList codes(const std::vector<CheckoutScheme>& schemes) { return test::FieldList(schemes, &CheckoutScheme::code); }
 
 TEST_P(DiscountSchemesTest, CategoryRateReplacesEveryLineOfItsItemsIncludingSingleItemLines) {
     ASSERT_TRUE(save("A", item("0002"), LineValue::Price, "60").result.ok);

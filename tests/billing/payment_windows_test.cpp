@@ -1,5 +1,6 @@
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
+#include "support/screenshot_folder.h"
 #include "support/signed_in_test.h"
 
 #include <QCheckBox>
@@ -20,8 +21,7 @@ protected:
     void shoot(QWidget& window, const QString& name) {
         if (GetParam() != Engine::SQLite)
             return;
-        const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-        QDir().mkpath(shots);
+        const QString shots = test::ScreenshotFolder();
         window.grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
     }
 };

@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/messages.h"
 #include "settlement_fixture.h"
+#include "support/screenshot_folder.h"
 
 #include <QDir>
 #include <QLabel>
@@ -186,8 +187,7 @@ TEST_P(ProblemBillsTest, WindowCancelsABillPaidTwoWaysAndShowsThePairedPayments)
         window.resize(1200, 690);
         const QImage shot = window.grab().toImage();
         shot.save(QStringLiteral("/tmp/problem-bills.png"));
-        const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-        QDir().mkpath(shots);
+        const QString shots = test::ScreenshotFolder();
         shot.save(shots + QStringLiteral("/problem-bills.png"));
     }
 }

@@ -8,7 +8,7 @@
 #include "support/refused_writes.h"
 
 #include "frontdesk/check_in.h"
-#include "support/forced_race.h"
+#include "support/lock_race.h"
 #include "support/group_invariants.h"
 
 #include <functional>
@@ -219,13 +219,9 @@ TEST_P(CancelSettlementTest, TwoWorkstationsCancellingOneBillCreditOnce) {
     const QString bill = settleGroup();
     std::vector<OpResult> results(2);
     auto cancelOn = [&](size_t station) {
-        return [&, station] {
-            auto connection = testDatabase().connectAnother();
-            connection->pinClock(test::kSettlementTime);
-            results[station] = CancelSettlement(*connection, session, bill);
-        };
+        return [&, station](Database& on) { results[station] = CancelSettlement(on, session, bill); };
     };
-    test::RunForcedRace("CancelSettlement", cancelOn(0), cancelOn(1));
+    test::LockRace(testDatabase(), test::kSettlementTime).runInto("CancelSettlement", cancelOn(0), cancelOn(1));
     EXPECT_TRUE(results[0].ok);
     EXPECT_EQ(results[1].message, kBillRoomsMissingText);  // a cancelled bill keeps no rooms
     expectMemberAndCustomer("100", 500, 40, 200);
@@ -242,22 +238,20 @@ protected:
         const QString bill = settleGroup();
         OpResult cancelled;
         bool checkedIn = false;
-        auto cancel = [&] {
-            auto connection = testDatabase().connectAnother();
-            connection->pinClock(test::kSettlementTime);
-            cancelled = CancelSettlement(*connection, session, bill);
+        auto cancel = [&](Database& station) {
+            station.pinClock(test::kSettlementTime);  // the check-in keeps the server's clock
+            cancelled = CancelSettlement(station, session, bill);
         };
-        auto checkIn = [&] {
-            auto connection = testDatabase().connectAnother();
+        auto checkIn = [&](Database& station) {
             Session guest = session;
             CheckInRequest request;
             request.room = QStringLiteral("102");
-            checkedIn = CheckIn(*connection, guest, prompter, request).result.ok;
+            checkedIn = CheckIn(station, guest, prompter, request).result.ok;
         };
         if (cancellationFirst)
-            test::RunForcedRace("CancelSettlement", cancel, checkIn);
+            test::LockRace(testDatabase()).runInto("CancelSettlement", cancel, checkIn);
         else
-            test::RunForcedRace("CheckIn", checkIn, cancel);
+            test::LockRace(testDatabase()).runInto("CheckIn", checkIn, cancel);
         EXPECT_EQ(cancelled.ok, cancellationFirst) << cancelled.message.toStdString();
         EXPECT_NE(cancelled.ok, checkedIn);
         test::ExpectGroupInvariants(db());

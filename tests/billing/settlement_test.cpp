@@ -3,8 +3,7 @@
 #include "settlement_fixture.h"
 #include "support/db_snapshot.h"
 #include "support/refused_writes.h"
-
-#include <thread>
+#include "support/stations_at_once.h"
 
 using namespace qarvo;
 using test::SettlementTest;
@@ -168,16 +167,9 @@ TEST_P(SettleTest, TwoWorkstationsSettlingOneGroupMakeOneBill) {
     bookFirstBill();
     const CheckoutState bill = openBill(QStringLiteral("101"));
     std::vector<SettlementOutcome> outcomes(2);
-    std::vector<std::thread> stations;
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        stations.emplace_back([&, i] {
-            auto connection = testDatabase().connectAnother();
-            connection->pinClock(test::kSettlementTime);
-            outcomes[i] = Settle(*connection, session, bill, cash(bill.totals.due));
-        });
-    }
-    for (auto& station : stations)
-        station.join();
+    const auto errors = test::RunStationsAtOnce(testDatabase(), 2, test::kSettlementTime,
+                                                [&](Database& station, int i) { outcomes[i] = Settle(station, session, bill, cash(bill.totals.due)); });
+    EXPECT_EQ(errors, std::vector<std::string>(2));
     EXPECT_NE(outcomes[0].result.ok, outcomes[1].result.ok);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Jzzd")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Fkmx")), 1);
@@ -215,7 +207,6 @@ TEST_P(SettleTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
     EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT cusje FROM Cus_Gz WHERE CusCode = 'C01'")).toDouble(), 30.0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Fkmx WHERE fkmc = '挂账' AND gzxm = '某公司'")), 1);
 }
-
 
 TEST_P(SettleTest, MemberNoticesAreQueuedAndNeverFailTheSettlement) {
     bookFirstBill();

@@ -4,6 +4,7 @@
 #include "data/secret_store.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
+#include "support/screenshot_folder.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
@@ -88,8 +89,7 @@ TEST(StationsWindow, Screenshot) {
                    {QStringLiteral("前台热敏"), QStringLiteral("后厨")});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-    QDir().mkpath(shots);
+    const QString shots = test::ScreenshotFolder();
     for (int page = 0; page < window.pages()->count(); ++page) {
         window.pages()->setCurrentIndex(page);
         QApplication::processEvents();

@@ -2,9 +2,7 @@
 #include "consumption/consumption_lines.h"
 #include "consumption_fixture.h"
 #include "data/database.h"
-
-#include <QSet>
-#include <thread>
+#include "support/stations_at_once.h"
 
 using namespace qarvo;
 using test::ConsumptionTest;
@@ -188,42 +186,22 @@ TEST_P(BookingTest, ConcurrentWorkstationsGetDistinctNumbers) {
     constexpr int kWriters = 3;
     constexpr int kRounds = 8;
     std::vector<QStringList> taken(kWriters);
-    std::vector<std::string> errors(kWriters);
-    std::vector<std::thread> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.emplace_back([&, w] {
-            try {
-                auto connection = testDatabase().connectAnother();
-                connection->pinClock(kBookingTime);
-                Session own = session;
-                test::ScriptedPrompter quiet;
-                BookingRequest request;
-                request.room = QStringLiteral("101");
-                request.itemCode = QStringLiteral("0001");
-                request.price = QStringLiteral("0");
-                request.quantity = QStringLiteral("1");
-                for (int i = 0; i < kRounds; ++i) {
-                    const BookingOutcome outcome = BookConsumption(*connection, own, quiet, request);
-                    if (!outcome.result.ok)
-                        throw std::runtime_error(outcome.result.message.toStdString());
-                    taken[w] << outcome.consumptionNumber;
-                }
-            } catch (const std::exception& e) {
-                errors[w] = e.what();
-            }
-        });
-    }
-    for (auto& writer : writers)
-        writer.join();
-    QSet<QString> all;
-    for (int w = 0; w < kWriters; ++w) {
-        EXPECT_EQ(errors[w], "") << "writer " << w;
-        for (const QString& number : taken[w]) {
-            EXPECT_FALSE(all.contains(number)) << number.toStdString();
-            all.insert(number);
+    const auto errors = test::RunStationsAtOnce(testDatabase(), kWriters, kBookingTime, [&](Database& station, int w) {
+        Session own = session;
+        test::ScriptedPrompter quiet;
+        BookingRequest request;
+        request.room = QStringLiteral("101");
+        request.itemCode = QStringLiteral("0001");
+        request.price = QStringLiteral("0");
+        request.quantity = QStringLiteral("1");
+        for (int i = 0; i < kRounds; ++i) {
+            const BookingOutcome outcome = BookConsumption(station, own, quiet, request);
+            if (!outcome.result.ok)
+                throw std::runtime_error(outcome.result.message.toStdString());
+            taken[w] << outcome.consumptionNumber;
         }
-    }
-    EXPECT_EQ(all.size(), kWriters * kRounds);
+    });
+    EXPECT_EQ(test::ExpectNoNumberTwice(errors, taken).size(), kWriters * kRounds);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT Pkid) FROM Tlbxf")), kWriters * kRounds);
     EXPECT_DOUBLE_EQ(stock(), 10.0 - kWriters * kRounds);
 }

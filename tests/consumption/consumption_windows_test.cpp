@@ -90,6 +90,15 @@ protected:
     int lineCount() const { return lines->model()->rowCount(); }
     QString cell(int row, int column) const { return lines->model()->index(row, column).data().toString(); }
     double quantity() { return db().scalar(QStringLiteral("SELECT SUM(xssl) FROM Tlbxf")).toDouble(); }
+    // Two bottles of water at 5.00 on room 101, booked before the window opens.
+    bool bookTwoWaters() {
+        BookingRequest request;
+        request.room = QStringLiteral("101");
+        request.itemCode = QStringLiteral("0021");
+        request.price = QStringLiteral("5");
+        request.quantity = QStringLiteral("2");
+        return BookConsumption(db(), session, prompter, request).result.ok;
+    }
 
     QLineEdit* search = nullptr;
     QTableView* lines = nullptr;
@@ -223,12 +232,7 @@ TEST_P(ConsumptionWindowTest, CheckoutDialogsChangeCommissionsAndRateEveryTechni
 }
 
 TEST_P(ConsumptionWindowTest, F8ReturnsPartOfTheSelectedLineAndStaysOpenOnARefusal) {
-    BookingRequest request;
-    request.room = QStringLiteral("101");
-    request.itemCode = QStringLiteral("0021");
-    request.price = QStringLiteral("5");
-    request.quantity = QStringLiteral("2");
-    ASSERT_TRUE(BookConsumption(db(), session, prompter, request).result.ok);
+    ASSERT_TRUE(bookTwoWaters());
     db().exec(QStringLiteral("INSERT INTO bzsm (id, mc, lb) VALUES ('2403050001', '客人不要', '01')"));
     auto window = open();
     lines->selectRow(0);
@@ -263,12 +267,7 @@ TEST_P(ConsumptionWindowTest, F8ReturnsPartOfTheSelectedLineAndStaysOpenOnARefus
 }
 
 TEST_P(ConsumptionWindowTest, F9RepricesTheSelectedLine) {
-    BookingRequest request;
-    request.room = QStringLiteral("101");
-    request.itemCode = QStringLiteral("0021");
-    request.price = QStringLiteral("5");
-    request.quantity = QStringLiteral("2");
-    ASSERT_TRUE(BookConsumption(db(), session, prompter, request).result.ok);
+    ASSERT_TRUE(bookTwoWaters());
     auto window = open();
     lines->selectRow(0);
     whenShown<TFxfxg>([](TFxfxg* dialog) {

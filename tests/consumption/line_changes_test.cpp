@@ -3,10 +3,10 @@
 #include "consumption/line_transfer.h"
 #include "consumption_fixture.h"
 #include "data/database.h"
-#include "support/forced_race.h"
+#include "support/lock_race.h"
+#include "support/stations_at_once.h"
 
 #include <functional>
-#include <thread>
 
 using namespace qarvo;
 using test::ConsumptionTest;
@@ -219,27 +219,15 @@ TEST_P(LineChangesTest, ConcurrentReturnsNeverTakeTheNetQuantityBelowZero) {
     const QString fruit = bookAt(QStringLiteral("0003"), QStringLiteral("20"), QStringLiteral("5"));
     const qint64 rowKey = rowKeyOf(fruit);
     std::vector<int> returned(kStations, 0);
-    std::vector<std::string> errors(kStations);
-    std::vector<std::thread> stations;
-    for (int s = 0; s < kStations; ++s) {
-        stations.emplace_back([&, s] {
-            try {
-                auto connection = testDatabase().connectAnother();
-                for (int i = 0; i < kAttempts; ++i) {
-                    const LineChangeOutcome outcome =
-                        ReturnLine(*connection, session, {rowKey, QStringLiteral("1"), QStringLiteral("原因")});
-                    if (outcome.result.ok)
-                        ++returned[s];
-                    else if (outcome.result.message != QStringLiteral("可退的数量不足！"))
-                        throw std::runtime_error(outcome.result.message.toStdString());
-                }
-            } catch (const std::exception& e) {
-                errors[s] = e.what();
-            }
-        });
-    }
-    for (auto& station : stations)
-        station.join();
+    const auto errors = test::RunStationsAtOnce(testDatabase(), kStations, {}, [&](Database& station, int s) {
+        for (int i = 0; i < kAttempts; ++i) {
+            const LineChangeOutcome outcome = ReturnLine(station, session, {rowKey, QStringLiteral("1"), QStringLiteral("原因")});
+            if (outcome.result.ok)
+                ++returned[s];
+            else if (outcome.result.message != QStringLiteral("可退的数量不足！"))
+                throw std::runtime_error(outcome.result.message.toStdString());
+        }
+    });
     int total = 0;
     for (int s = 0; s < kStations; ++s) {
         EXPECT_EQ(errors[s], "") << "station " << s;
@@ -256,12 +244,11 @@ TEST_P(LineChangesTest, AReturnWaitingOnAnotherSeesItsQuantity) {
     const qint64 rowKey = rowKeyOf(fruit);
     LineChangeOutcome first, second;
     auto giveBackOn = [&](LineChangeOutcome& outcome, const char* quantity) {
-        return [&, quantity] {
-            auto connection = testDatabase().connectAnother();
-            outcome = ReturnLine(*connection, session, {rowKey, QString::fromLatin1(quantity), QStringLiteral("原因")});
+        return [&, quantity](Database& station) {
+            outcome = ReturnLine(station, session, {rowKey, QString::fromLatin1(quantity), QStringLiteral("原因")});
         };
     };
-    test::RunForcedRace("ReturnLine", giveBackOn(first, "2"), giveBackOn(second, "2"));
+    test::LockRace(testDatabase()).runInto("ReturnLine", giveBackOn(first, "2"), giveBackOn(second, "2"));
     EXPECT_TRUE(first.result.ok);
     EXPECT_EQ(second.result.message, QStringLiteral("可退的数量不足！"));
     EXPECT_DOUBLE_EQ(NetQuantity(db(), fruit), 1.0);
@@ -290,9 +277,8 @@ TEST_P(LineChangesTest, OperationsRacingAReturnNeverTakeTheNetBelowZero) {
         const QString fruit = bookAt(QStringLiteral("0003"), QStringLiteral("20"), QStringLiteral("2"));
         const qint64 key = rowKeyOf(fruit);
         bool first = false, second = false;
-        test::RunForcedRace(
-            c.pauseAt, [&] { first = c.first(*testDatabase().connectAnother(), key); },
-            [&] { second = c.second(*testDatabase().connectAnother(), key); });
+        test::LockRace(testDatabase()).runInto(c.pauseAt, [&](Database& station) { first = c.first(station, key); },
+                                               [&](Database& station) { second = c.second(station, key); });
         EXPECT_TRUE(first);
         EXPECT_EQ(second, !c.secondRefused);
         // Wherever the line went, it and its returns never owe less than nothing.

@@ -1,4 +1,5 @@
 #include "consumption/technician_board.h"
+#include "support/field_list.h"
 #include "support/test_db.h"
 
 using namespace qarvo;
@@ -29,12 +30,7 @@ protected:
                                  "VALUES (?, ?, ?, 'JS', '101', '0001', ?, 'ZL', '计时', ?, ?)"),
                   {id, staffNo, QStringLiteral("技师") + staffNo, item, kNow.addSecs(-3600), clockOff});
     }
-    QStringList ids(const std::vector<RunningTurn>& turns) {
-        QStringList list;
-        for (const RunningTurn& t : turns)
-            list << t.consumptionNo;
-        return list;
-    }
+    QStringList ids(const std::vector<RunningTurn>& turns) { return test::FieldList(turns, &RunningTurn::consumptionNo); }
 };
 
 TEST_P(TechnicianBoardTest, TilesOfAKindInQueueOrder) {

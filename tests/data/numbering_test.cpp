@@ -1,10 +1,7 @@
 #include "data/numbering.h"
 #include "data/server_time.h"
+#include "support/stations_at_once.h"
 #include "support/test_db.h"
-
-#include <QSet>
-#include <atomic>
-#include <thread>
 
 using namespace qarvo;
 
@@ -87,38 +84,19 @@ TEST_P(NumberingTest, ConcurrentWritersNeverShareANumber) {
     constexpr int kWriters = 4;
     constexpr int kRounds = 25;
     std::vector<QStringList> taken(kWriters);
-    std::vector<std::string> errors(kWriters);
-    std::vector<std::thread> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.emplace_back([&, w] {
-            try {
-                auto connection = testDatabase().connectAnother();
-                connection->pinClock(QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
-                for (int i = 0; i < kRounds; ++i) {
-                    Transaction t(*connection);
-                    const QString line = ReserveConsumptionNumber(*connection);
-                    connection->exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, Users) VALUES (?, ?)"), {line, w});
-                    const QString bill = NextDayNumber(*connection, QStringLiteral("Zdh"), QStringLiteral("Jzzd"));
-                    connection->exec(QStringLiteral("INSERT INTO Jzzd (Zdh) VALUES (?)"), {bill});
-                    t.commit();
-                    taken[w] << line << QStringLiteral("bill ") + bill;
-                }
-            } catch (const std::exception& e) {
-                errors[w] = e.what();
-            }
-        });
-    }
-    for (auto& writer : writers)
-        writer.join();
-    QSet<QString> all;
-    for (int w = 0; w < kWriters; ++w) {
-        EXPECT_EQ(errors[w], "") << "writer " << w;
-        for (const QString& number : taken[w]) {
-            EXPECT_FALSE(all.contains(number)) << number.toStdString();
-            all.insert(number);
+    const QDateTime noon(QDate(2024, 3, 5), QTime(12, 0));
+    const auto errors = test::RunStationsAtOnce(testDatabase(), kWriters, noon, [&](Database& station, int w) {
+        for (int i = 0; i < kRounds; ++i) {
+            Transaction t(station);
+            const QString line = ReserveConsumptionNumber(station);
+            station.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, Users) VALUES (?, ?)"), {line, w});
+            const QString bill = NextDayNumber(station, QStringLiteral("Zdh"), QStringLiteral("Jzzd"));
+            station.exec(QStringLiteral("INSERT INTO Jzzd (Zdh) VALUES (?)"), {bill});
+            t.commit();
+            taken[w] << line << QStringLiteral("bill ") + bill;
         }
-    }
-    EXPECT_EQ(all.size(), kWriters * kRounds * 2);
+    });
+    EXPECT_EQ(test::ExpectNoNumberTwice(errors, taken).size(), kWriters * kRounds * 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT Pkid) FROM Tlbxf")).toInt(), kWriters * kRounds);
 }
 

@@ -74,4 +74,17 @@ TEST(ReportTemplate, ShopTemplateFirstThenShippedThenAMessageNamingTheFile) {
     EXPECT_TRUE(missing.error.contains(QStringLiteral("结帐单80.html"))) << missing.error.toStdString();
 }
 
+// Only a file is a template: a folder of that name in the shop's Report/ leaves the shipped one in use.
+TEST(ReportTemplate, AFolderNamedLikeATemplateIsPassedOver) {
+    QTemporaryDir shop, shipped;
+    ASSERT_TRUE(QDir(shop.path()).mkdir(QStringLiteral("结帐单58.html")));
+    QFile f(QDir(shipped.path()).filePath(QStringLiteral("结帐单58.html")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("shipped");
+    f.close();
+    const ReportTemplateFile found = FindReportTemplate({shop.path(), shipped.path()}, QStringLiteral("结帐单58"));
+    EXPECT_EQ(found.path, f.fileName());
+    EXPECT_EQ(found.text, QStringLiteral("shipped"));
+}
+
 }  // namespace

@@ -2,9 +2,8 @@
 #include "frontdesk/check_in.h"
 #include "frontdesk/room_board.h"
 #include "support/scripted_prompter.h"
+#include "support/stations_at_once.h"
 #include "support/test_db.h"
-
-#include <thread>
 
 using namespace qarvo;
 
@@ -152,28 +151,16 @@ TEST_P(CheckInTest, TwoWorkstationsNeverBothOpenARoom) {
         db().exec(QStringLiteral("INSERT INTO BFH (BF_bm, Bf_lx, BF_Status, BF_syd) VALUES (?, '001', 0, '0000')"),
                   {QStringLiteral("R%1").arg(i)});
     int wins[2] = {0, 0};
-    std::string errors[2];
-    std::vector<std::thread> stations;
-    for (int s = 0; s < 2; ++s) {
-        stations.emplace_back([&, s] {
-            try {
-                auto connection = testDatabase().connectAnother();
-                connection->pinClock(kNow);
-                Session own = session;
-                test::ScriptedPrompter quiet;
-                for (int i = 0; i < kRounds; ++i) {
-                    CheckInRequest r;
-                    r.room = QStringLiteral("R%1").arg(i);
-                    if (CheckIn(*connection, own, quiet, r).result.ok)
-                        ++wins[s];
-                }
-            } catch (const std::exception& e) {
-                errors[s] = e.what();
-            }
-        });
-    }
-    for (auto& station : stations)
-        station.join();
+    const auto errors = test::RunStationsAtOnce(testDatabase(), 2, kNow, [&](Database& station, int s) {
+        Session own = session;
+        test::ScriptedPrompter quiet;
+        for (int i = 0; i < kRounds; ++i) {
+            CheckInRequest r;
+            r.room = QStringLiteral("R%1").arg(i);
+            if (CheckIn(station, own, quiet, r).result.ok)
+                ++wins[s];
+        }
+    });
     EXPECT_EQ(errors[0], "");
     EXPECT_EQ(errors[1], "");
     EXPECT_EQ(wins[0] + wins[1], kRounds);

@@ -1,4 +1,5 @@
 #include "frontdesk/room_board.h"
+#include "support/field_list.h"
 #include "support/test_db.h"
 
 using namespace qarvo;
@@ -35,12 +36,7 @@ protected:
                   {id, arrival, holdMinutes, wakeMinutes});
         db().exec(QStringLiteral("INSERT INTO BFYDRoom (BFYDRid, BFYDRbm) VALUES (?, ?)"), {id, room});
     }
-    QStringList codes(const std::vector<RoomTile>& tiles) {
-        QStringList list;
-        for (const RoomTile& t : tiles)
-            list << t.code;
-        return list;
-    }
+    QStringList codes(const std::vector<RoomTile>& tiles) { return test::FieldList(tiles, &RoomTile::code); }
 };
 
 TEST_P(RoomBoardTest, TilesFollowAreaTypeAndStateInOrderOfCreation) {

@@ -1,14 +1,13 @@
 // Two workstations racing for the same rooms, in both orders.
 
 #include "data/lock_pause.h"
-#include "support/forced_race.h"
+#include "support/lock_race.h"
 #include "frontdesk/reservations.h"
 #include "frontdesk/room_board.h"
 #include "frontdesk/room_groups.h"
 #include "frontdesk/room_operations_fixture.h"
 
 #include <QThread>
-#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -20,16 +19,8 @@ namespace {
 class RoomRaceTest : public test::RoomOperationsTest {
 protected:
     // |first| takes its lock and holds it while |second| runs into it; each on its own connection.
-    void race(const char* firstLock, const std::function<void(Database&)>& first,
-              const std::function<void(Database&)>& second) {
-        const auto on = [this](const std::function<void(Database&)>& body) {
-            return [this, body] {
-                auto connection = testDatabase().connectAnother();
-                connection->pinClock(test::kSettlementTime);
-                body(*connection);
-            };
-        };
-        test::RunForcedRace(firstLock, on(first), on(second));
+    void race(const char* firstLock, const test::LockRace::Station& first, const test::LockRace::Station& second) {
+        test::LockRace(testDatabase(), test::kSettlementTime).runInto(firstLock, first, second);
     }
 
     void reset() {

@@ -2,6 +2,7 @@
 #include "data/server_time.h"
 #include "maintenance/demo_shop.h"
 #include "members/card_analyses_window.h"
+#include "support/screenshot_folder.h"
 #include "support/signed_in_test.h"
 
 #include <QDir>
@@ -64,8 +65,7 @@ TEST_P(CardAnalysesWindowTest, AllocationSearchesOnEnterAndExportsTwoLevelTitles
     EXPECT_TRUE(titles.contains(QStringLiteral("卡消费|实收")));
 
     if (GetParam() == Engine::SQLite) {
-        const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-        QDir().mkpath(shots);
+        const QString shots = test::ScreenshotFolder();
         window.grab().save(shots + QStringLiteral("/card-allocation.png"));
     }
 }

@@ -1,21 +1,16 @@
 #include "data/secret_store.h"
 #include "data/settings_file.h"
 #include "members/card_reader.h"
+#include "support/byte_list.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qarvo;
+using test::Bytes;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
-}
 
 void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -33,19 +28,19 @@ QByteArray readFile(const QString& path) {
 TEST(CardNumber, FromTheDeviceBytesOfEachKind) {
     struct Case { CardKind kind; QByteArray bytes; const char* text; };
     const Case cases[] = {
-        {CardKind::SerialHex, bytes({0x1A, 0x2B, 0x3C, 0x4D}), "11A2B3C4D"},       // K1
-        {CardKind::SerialSigned, bytes({0x1A, 0x2B, 0x3C, 0x4D}), "11295788826"},
-        {CardKind::SerialUnsigned, bytes({0x1A, 0x2B, 0x3C, 0x4D}), "11295788826"},
-        {CardKind::SerialSigned, bytes({0x00, 0x00, 0x00, 0x80}), "1-2147483648"},  // K2
-        {CardKind::SerialUnsigned, bytes({0x00, 0x00, 0x00, 0x80}), "12147483648"},
-        {CardKind::SerialHex, bytes({0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}), "104A1B2C3D4E5F6"},
-        {CardKind::SerialSigned, bytes({0x1A, 0x2B, 0x3C}), "3"},
-        {CardKind::SerialUnsigned, bytes({0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), "3"},
+        {CardKind::SerialHex, Bytes({0x1A, 0x2B, 0x3C, 0x4D}), "11A2B3C4D"},       // K1
+        {CardKind::SerialSigned, Bytes({0x1A, 0x2B, 0x3C, 0x4D}), "11295788826"},
+        {CardKind::SerialUnsigned, Bytes({0x1A, 0x2B, 0x3C, 0x4D}), "11295788826"},
+        {CardKind::SerialSigned, Bytes({0x00, 0x00, 0x00, 0x80}), "1-2147483648"},  // K2
+        {CardKind::SerialUnsigned, Bytes({0x00, 0x00, 0x00, 0x80}), "12147483648"},
+        {CardKind::SerialHex, Bytes({0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}), "104A1B2C3D4E5F6"},
+        {CardKind::SerialSigned, Bytes({0x1A, 0x2B, 0x3C}), "3"},
+        {CardKind::SerialUnsigned, Bytes({0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), "3"},
         {CardKind::SerialHex, QByteArray(), "3"},
         {CardKind::Contact, QByteArray("8001\0\0\0\0\0\0\0\0\0\0\0", 15), "18001"},
         {CardKind::Contact, QByteArray("123456789012345"), "1123456789012345"},
         {CardKind::Contact, QByteArray("1234567890123456789"), "1123456789012345"},
-        {CardKind::None, bytes({0x1A}), "6"},
+        {CardKind::None, Bytes({0x1A}), "6"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CardNumberFromBytes(c.kind, c.bytes).text(), QString::fromLatin1(c.text)) << c.text;

@@ -4,6 +4,7 @@
 #include "admin/rights.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
+#include "support/screenshot_folder.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
@@ -33,8 +34,7 @@ protected:
     }
 
     static void save(const QPixmap& shot, const QString& name) {
-        const QString folder = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-        QDir().mkpath(folder);
+        const QString folder = test::ScreenshotFolder();
         shot.save(folder + QLatin1Char('/') + name);
     }
 

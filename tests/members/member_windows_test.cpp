@@ -5,6 +5,7 @@
 #include "members/members_window.h"
 #include "members/vip_level_entry_window.h"
 #include "members/vip_levels_window.h"
+#include "support/screenshot_folder.h"
 #include "support/signed_in_test.h"
 
 #include <QAction>
@@ -43,8 +44,7 @@ protected:
     void shoot(QWidget& window, const QString& name) {
         if (GetParam() != Engine::SQLite)
             return;
-        const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-        QDir().mkpath(shots);
+        const QString shots = test::ScreenshotFolder();
         window.grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
     }
 };

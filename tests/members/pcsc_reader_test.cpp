@@ -1,23 +1,14 @@
 // The PC/SC reader: its status table over pcsc-lite's own return codes, the serial answer, the
 // choice of reader, and a read on a machine without the daemon.
 #include "members/card_reader.h"
+#include "support/byte_list.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 #include <winscard.h>
 
 using namespace qarvo;
-
-namespace {
-
-QByteArray pcscBytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
-}
-
-}  // namespace
+using test::Bytes;
 
 TEST(PcscReader, EachFailedCallGivesTheStatusOfItsMeaning) {
     struct Case { PcscStep step; LONG code; char status; };
@@ -53,16 +44,16 @@ TEST(PcscReader, EachFailedCallGivesTheStatusOfItsMeaning) {
 
 TEST(PcscReader, TheSerialAnswerGivesTheNumberOfTheReaderKind) {
     struct Case { CardKind kind; QByteArray answer; const char* text; };
-    const QByteArray k1 = pcscBytes({0x1A, 0x2B, 0x3C, 0x4D, 0x90, 0x00});
+    const QByteArray k1 = Bytes({0x1A, 0x2B, 0x3C, 0x4D, 0x90, 0x00});
     const Case cases[] = {
         {CardKind::SerialHex, k1, "11A2B3C4D"},
         {CardKind::SerialSigned, k1, "11295788826"},
-        {CardKind::SerialUnsigned, pcscBytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "12147483648"},
-        {CardKind::SerialSigned, pcscBytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "1-2147483648"},
-        {CardKind::SerialHex, pcscBytes({0x6A, 0x81}), "3"},                          // command not supported
-        {CardKind::SerialHex, pcscBytes({0x1A, 0x2B, 0x63, 0x00}), "3"},              // failed with data
-        {CardKind::SerialHex, pcscBytes({0x90, 0x00}), "3"},                          // no serial
-        {CardKind::SerialUnsigned, pcscBytes({0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x90, 0x00}), "3"},  // 7-byte serial
+        {CardKind::SerialUnsigned, Bytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "12147483648"},
+        {CardKind::SerialSigned, Bytes({0x00, 0x00, 0x00, 0x80, 0x90, 0x00}), "1-2147483648"},
+        {CardKind::SerialHex, Bytes({0x6A, 0x81}), "3"},                          // command not supported
+        {CardKind::SerialHex, Bytes({0x1A, 0x2B, 0x63, 0x00}), "3"},              // failed with data
+        {CardKind::SerialHex, Bytes({0x90, 0x00}), "3"},                          // no serial
+        {CardKind::SerialUnsigned, Bytes({0x04, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x90, 0x00}), "3"},  // 7-byte serial
     };
     for (const Case& c : cases)
         EXPECT_EQ(PcscSerialAnswer(c.kind, c.answer).text(), QString::fromLatin1(c.text)) << c.text;

@@ -1,6 +1,7 @@
 // The edge cases of each report over hand-made archive rows: one table per report.
 
 #include "admin/session.h"
+#include "data/report_template.h"
 #include "data/settings_file.h"
 #include "reports/business_summary.h"
 #include "reports/detail_queries.h"
@@ -210,9 +211,10 @@ TEST(ReportTemplates, ProgramFolderFirstThenShippedElseTheMissingFileMessage) {
     QTemporaryDir dir;
     ProgramFolder folder(dir.path());
     for (const char* paper : {"58", "76", "80", "其它"}) {
-        EXPECT_FALSE(FindReportTemplate(folder, TemplateNameForPaper(kItemRankingTemplate, QString::fromUtf8(paper))).isEmpty());
-        EXPECT_FALSE(FindReportTemplate(folder, TemplateNameForPaper(kCategoryRankingTemplate, QString::fromUtf8(paper))).isEmpty());
-        EXPECT_FALSE(FindReportTemplate(folder, TemplateNameForPaper(kBusinessSummaryTemplate, QString::fromUtf8(paper))).isEmpty());
+        const QStringList folders = ReportTemplateFolders(folder);
+        EXPECT_FALSE(FindReportTemplate(folders, TemplateNameForPaper(kItemRankingTemplate, QString::fromUtf8(paper))).path.isEmpty());
+        EXPECT_FALSE(FindReportTemplate(folders, TemplateNameForPaper(kCategoryRankingTemplate, QString::fromUtf8(paper))).path.isEmpty());
+        EXPECT_FALSE(FindReportTemplate(folders, TemplateNameForPaper(kBusinessSummaryTemplate, QString::fromUtf8(paper))).path.isEmpty());
     }
     EXPECT_EQ(RequireReportTemplate(folder, QStringLiteral("商品销售排行90")).message,
               QStringLiteral("缺少打印文件名(商品销售排行90.html),请添加！"));
@@ -220,7 +222,7 @@ TEST(ReportTemplates, ProgramFolderFirstThenShippedElseTheMissingFileMessage) {
     QFile own(dir.filePath(QStringLiteral("Report/商品销售排行90.html")));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.close();
-    EXPECT_EQ(FindReportTemplate(folder, QStringLiteral("商品销售排行90")), own.fileName());
+    EXPECT_EQ(FindReportTemplate(ReportTemplateFolders(folder), QStringLiteral("商品销售排行90")).path, own.fileName());
 }
 
 // Return and recharge queries ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "reports/business_summary_window.h"
 #include "reports/query_hub_window.h"
 #include "reports/ranking_window.h"
+#include "support/recording_report.h"
 #include "support/signed_in_test.h"
 
 #include <QChart>
@@ -28,15 +29,6 @@
 using namespace qarvo;
 
 namespace {
-
-class RecordingOutput : public ReportOutput {
-public:
-    OpResult print(const ReportJob& job) override {
-        jobs.push_back(job);
-        return OpResult::success();
-    }
-    std::vector<ReportJob> jobs;
-};
 
 TEST(QueryHubWindow, ButtonsFollowTheRightsAndTheConnectedWindows) {
     Session session;
@@ -65,17 +57,12 @@ protected:
         SignedInTest::SetUp();
         if (IsSkipped())
             return;
-        InstallReportOutput(&output);
         const QDateTime today(QDate::currentDate(), QTime(10, 0));
         for (const char* item : {"A", "B"})
             db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xmmc, lbbm, lbmc, xssl, xfje, jzsj) VALUES (?, ?, ?, '01', '足疗', 1, 50, ?)"),
                       {QString::fromLatin1(item), QString::fromLatin1(item), QString::fromLatin1(item), today});
     }
-    void TearDown() override {
-        InstallReportOutput(nullptr);
-        SignedInTest::TearDown();
-    }
-    RecordingOutput output;
+    test::RecordingReportOutput output;
     QTemporaryDir dir;
 };
 

@@ -4,7 +4,8 @@
 #include "billing/settlement_fixture.h"
 #include "shifts/handover.h"
 #include "shift_fixture.h"
-#include "support/forced_race.h"
+#include "support/lock_race.h"
+#include "support/recording_report.h"
 
 #include <string>
 
@@ -20,20 +21,18 @@ protected:
             return;
         session.permissions.grant(QStringLiteral("czy_jb"));
         session.workstation.mayHandOver = true;
-        InstallReportOutput(&output);
-    }
-    void TearDown() override {
-        InstallReportOutput(nullptr);
-        test::SettlementTest::TearDown();
     }
 
     // Another workstation: its own connection and prompter (saying Yes).
+    HandoverOutcome handOverOn(Database& station, const Session& who, const ShiftPeriod& period) {
+        test::ScriptedPrompter yes;
+        yes.fallback = true;
+        return HandOver(station, who, yes, period, {}, {});
+    }
     HandoverOutcome handOverElsewhere(const Session& who, const ShiftPeriod& period) {
         auto connection = testDatabase().connectAnother();
         connection->pinClock(now);
-        test::ScriptedPrompter yes;
-        yes.fallback = true;
-        return HandOver(*connection, who, yes, period, {}, {});
+        return handOverOn(*connection, who, period);
     }
 
     // Each bill and all its rows carry one shift id, and none is left unstamped.
@@ -57,7 +56,7 @@ protected:
     }
 
     QDateTime now = test::kSettlementTime;
-    test::RecordingOutput output;
+    test::RecordingReportOutput output;
 };
 
 TEST_P(HandoverRaceTest, ASettlementAndItsOperatorsHandoverNeverSplitABill) {
@@ -69,16 +68,12 @@ TEST_P(HandoverRaceTest, ASettlementAndItsOperatorsHandoverNeverSplitABill) {
         const ShiftPeriod period = OpenShiftPeriod(db(), session.operatorNo);
         SettlementOutcome settled;
         HandoverOutcome handedOver;
-        const auto settle = [&] {
-            auto connection = testDatabase().connectAnother();
-            connection->pinClock(now);
-            settled = Settle(*connection, session, bill, cash(bill.totals.due));
-        };
-        const auto handOver = [&] { handedOver = handOverElsewhere(session, period); };
+        const auto settle = [&](Database& station) { settled = Settle(station, session, bill, cash(bill.totals.due)); };
+        const auto handOver = [&](Database& station) { handedOver = handOverOn(station, session, period); };
         if (std::string(held) == "Settle")
-            test::RunForcedRace("Settle", settle, handOver);
+            test::LockRace(testDatabase(), now).runInto("Settle", settle, handOver);
         else
-            test::RunForcedRace("HandOver", handOver, settle);
+            test::LockRace(testDatabase(), now).runInto("HandOver", handOver, settle);
         ASSERT_TRUE(settled.result.ok) << settled.result.message.toStdString();
         ASSERT_TRUE(handedOver.handedOver) << handedOver.result.message.toStdString();
 
@@ -93,8 +88,8 @@ TEST_P(HandoverRaceTest, ASettlementAndItsOperatorsHandoverNeverSplitABill) {
 TEST_P(HandoverRaceTest, OneOperatorHandsOverOnceAndTwoOperatorsGetTheirOwnShifts) {
     const ShiftPeriod period = OpenShiftPeriod(db(), session.operatorNo);
     HandoverOutcome first, second;
-    test::RunForcedRace("HandOver", [&] { first = handOverElsewhere(session, period); },
-                        [&] { second = handOverElsewhere(session, period); });
+    test::LockRace(testDatabase(), now).runInto("HandOver", [&](Database& station) { first = handOverOn(station, session, period); },
+                                                [&](Database& station) { second = handOverOn(station, session, period); });
     EXPECT_NE(first.handedOver, second.handedOver);
     EXPECT_EQ((first.handedOver ? second : first).result.message, kRepeatedHandoverText);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM hbgl")), 1);
@@ -104,8 +99,8 @@ TEST_P(HandoverRaceTest, OneOperatorHandsOverOnceAndTwoOperatorsGetTheirOwnShift
     setClock(now.addSecs(60));
     const ShiftPeriod mine = OpenShiftPeriod(db(), session.operatorNo);
     const ShiftPeriod theirs = OpenShiftPeriod(db(), other.operatorNo);
-    test::RunForcedRace("HandOver", [&] { first = handOverElsewhere(session, mine); },
-                        [&] { second = handOverElsewhere(other, theirs); });
+    test::LockRace(testDatabase(), now).runInto("HandOver", [&](Database& station) { first = handOverOn(station, session, mine); },
+                                                [&](Database& station) { second = handOverOn(station, other, theirs); });
     ASSERT_TRUE(first.handedOver && second.handedOver) << first.result.message.toStdString() << second.result.message.toStdString();
     EXPECT_NE(first.shiftId, second.shiftId);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT Hbid) FROM hbgl")), 3);

@@ -4,26 +4,14 @@
 
 #include "data/report_job.h"
 #include "shifts/handover.h"
+#include "support/recording_report.h"
 #include "support/signed_in_test.h"
-
-#include <mutex>
 
 namespace qarvo::test {
 
 inline const QDateTime kShiftEnd(QDate(2024, 3, 5), QTime(22, 0, 0));
 
 inline QDateTime at(const char* hhmmss) { return QDateTime(kShiftEnd.date(), QTime::fromString(QString::fromLatin1(hhmmss))); }
-
-class RecordingOutput : public ReportOutput {
-public:
-    OpResult print(const ReportJob& job) override {
-        std::lock_guard lock(mutex);
-        jobs.push_back(job);
-        return OpResult::success();
-    }
-    std::mutex mutex;
-    std::vector<ReportJob> jobs;
-};
 
 struct BillRow {
     const char* number;
@@ -53,11 +41,6 @@ protected:
         session.workstation.stationCode = QStringLiteral("0000");
         session.workstation.mayHandOver = true;
         prompter.fallback = true;
-        InstallReportOutput(&output);
-    }
-    void TearDown() override {
-        InstallReportOutput(nullptr);
-        SignedInTest::TearDown();
     }
 
     // A settled bill with its payments and rooms, shift mark "*".
@@ -123,7 +106,7 @@ protected:
 
     int count(const QString& sql, const Params& params = {}) { return db().scalar(sql, params).toInt(); }
 
-    RecordingOutput output;
+    RecordingReportOutput output;
 };
 
 // One dataset as rows of text, for comparing with a table of expectations.

@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/messages.h"
 #include "staff/commission_statistics.h"
+#include "support/recording_report.h"
 #include "support/signed_in_test.h"
 
 #include <QDir>
@@ -224,15 +225,6 @@ TEST_P(CommissionStatisticsTest, EveryPageSaysWhenItCannotBeRead) {
 
 INSTANTIATE_ENGINES(CommissionStatisticsTest);
 
-class RecordingOutput : public ReportOutput {
-public:
-    OpResult print(const ReportJob& job) override {
-        jobs.push_back(job);
-        return OpResult::success();
-    }
-    std::vector<ReportJob> jobs;
-};
-
 TEST(CommissionPrints, TemplatePerPageAndPaperWithTheLastPeriod) {
     const QString shipped = QStringLiteral(QARVO_TEST_DATA_DIR "/../../resources/Report");
     for (CommissionPage page : {CommissionPage::Summary, CommissionPage::Detail, CommissionPage::CardSales, CommissionPage::Employees})
@@ -247,8 +239,7 @@ TEST(CommissionPrints, TemplatePerPageAndPaperWithTheLastPeriod) {
                   .message,
               QStringLiteral("缺少打印文件名(员工提成汇总58.html),请添加！"));
 
-    RecordingOutput output;
-    InstallReportOutput(&output);
+    test::RecordingReportOutput output;
     EmployeeCommissions e;
     EmployeeCommissionRow row;
     row.staffNo = QStringLiteral("T01");
@@ -257,7 +248,6 @@ TEST(CommissionPrints, TemplatePerPageAndPaperWithTheLastPeriod) {
     e.rows.push_back(row);
     const OpResult printed = PrintCommissionPage({shipped}, CommissionPage::Employees, QStringLiteral("其它"), CommissionDataset(e),
                                                  QStringLiteral("001"), last);
-    InstallReportOutput(nullptr);
     ASSERT_TRUE(printed.ok) << printed.message.toStdString();
     ASSERT_EQ(output.jobs.size(), 1u);
     const ReportJob& job = output.jobs.front();

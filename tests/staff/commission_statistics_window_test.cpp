@@ -7,6 +7,7 @@
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
 #include "staff/commission_statistics_window.h"
+#include "support/screenshot_folder.h"
 #include "support/scripted_prompter.h"
 #include "support/test_db.h"
 
@@ -70,8 +71,7 @@ TEST(CommissionWindowDemo, EmployeeChartAndDrillDown) {
     window.pages()->setCurrentIndex(3);
     window.searchEmployees();
     EXPECT_GT(window.grid(3)->model()->rowCount(), 0);
-    const QString shots = QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-    QDir().mkpath(shots);
+    const QString shots = test::ScreenshotFolder();
     window.grab().save(shots + QStringLiteral("/employee-summary-list.png"));
     window.employeeTabs()->setCurrentIndex(1);
     auto* chart = window.findChild<QChartView*>(QStringLiteral("chart"));

@@ -1,17 +1,13 @@
 #include "staff/employees.h"
 #include "staff/positions.h"
 #include "staff_fixture.h"
+#include "support/field_list.h"
 
 using namespace qarvo;
 
 namespace {
 
-QStringList codes(const std::vector<EmployeeRow>& rows) {
-    QStringList out;
-    for (const EmployeeRow& r : rows)
-        out << r.staffNo;
-    return out;
-}
+QStringList codes(const std::vector<EmployeeRow>& rows) { return test::FieldList(rows, &EmployeeRow::staffNo); }
 
 }  // namespace
 

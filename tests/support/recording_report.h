@@ -1,10 +1,11 @@
 #pragma once
-// Stand-ins for the printer side: a report output that keeps every job, and a cash drawer that
-// keeps every raw send. Each installs itself while it lives.
+// Stand-ins for the printer side: a report output that keeps every job (from any thread), and a
+// cash drawer that keeps every raw send. Each installs itself while it lives.
 
 #include "billing/cash_drawer.h"
 #include "data/report_job.h"
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,11 @@ public:
     RecordingReportOutput() { InstallReportOutput(this); }
     ~RecordingReportOutput() override { InstallReportOutput(nullptr); }
     OpResult print(const ReportJob& job) override {
+        std::lock_guard lock(mutex);
         jobs.push_back(job);
         return OpResult::success();
     }
+    std::mutex mutex;
     std::vector<ReportJob> jobs;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/prompt_windows.h"
 
+#include "support/screenshot_folder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -42,9 +44,7 @@ TEST(PromptWindows, QuestionAndInformationBoxesSpeakChinese) {
                     EXPECT_EQ(box.windowTitle(), QStringLiteral("系统提示"));
                     EXPECT_EQ(visibleText(box.button(QMessageBox::Yes)), QStringLiteral("是"));
                     EXPECT_EQ(visibleText(box.button(QMessageBox::No)), QStringLiteral("否"));
-                    const QString shots =
-                        QDir(QStringLiteral(QARVO_TEST_DATA_DIR)).filePath(QStringLiteral("../../build/screenshots"));
-                    QDir().mkpath(shots);
+                    const QString shots = test::ScreenshotFolder();
                     box.grab().save(shots + QStringLiteral("/question-box.png"));
                 });
     WithOpenBox([&] { prompter.info(QStringLiteral("保存失败！")); },

@@ -1,0 +1,144 @@
+// The query-window piece as the windows declared on it use it: declared columns become titles and
+// aligned cells, a failed search leaves what the window asked for, the right is asked before
+// opening, and a worker search that "取消" stopped shows nothing.
+
+#include "ui/query_window.h"
+
+#include "support/signed_in_test.h"
+
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <thread>
+
+using namespace qarvo;
+
+namespace {
+
+struct Sale {
+    QString item;
+    Money amount;
+    double quantity = 0;
+};
+
+struct Sales {
+    OpResult result;
+    std::vector<Sale> rows;
+};
+
+QueryColumns<Sale> saleColumns() {
+    return Columns<Sale>({TextColumn("项目", &Sale::item), MoneyColumn("金额", &Sale::amount), NumberColumn("数量", &Sale::quantity, {})});
+}
+
+const std::vector<Sale> kTwoSales{{QStringLiteral("足浴"), *Money::parse(QStringLiteral("88")), 1},
+                                  {QStringLiteral("按摩"), *Money::parse(QStringLiteral("120.5")), 2}};
+
+class SalesWindow : public QueryWindow {
+public:
+    SalesWindow(Database& db, const Session& session, Prompter& prompter, QueryWindowSetup setup, const QueryGrid::Shape& shape)
+        : QueryWindow(db, session, prompter, std::move(setup), nullptr) {
+        grid = addTable(saleColumns(), shape);
+    }
+    void search() override {}
+    bool showSales(const Sales& found) { return showFound(grid, found, found.rows, QStringLiteral("合计：%1笔").arg(found.rows.size())); }
+    void runSlowly(std::vector<Sale> rows) {
+        addRunner();
+        runOnWorker<Sales>(
+            [rows](SearchControl& control, const SearchProgress&) {
+                while (!control.cancelled() && !release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return Sales{OpResult::success(), rows};
+            },
+            [this](const Sales& found) { showSales(found); });
+    }
+    using QueryWindow::runner;
+    using QueryWindow::searching;
+    QueryTable<Sale>* grid;
+    static inline std::atomic<bool> release{false};
+};
+
+class QueryWindowTest : public test::SignedInTest {
+protected:
+    QueryWindowTest() : SignedInTest({}) {}
+    std::unique_ptr<SalesWindow> make(const QueryGrid::Shape& shape, QueryWindowSetup setup = {}) {
+        return std::make_unique<SalesWindow>(db(), session, prompter, std::move(setup), shape);
+    }
+};
+
+TEST_P(QueryWindowTest, DeclaredColumnsGiveTitlesCellsAlignmentAndTheSums) {
+    auto window = make({.footer = true});
+    QStandardItemModel* model = window->grid->model();
+    ASSERT_EQ(model->columnCount(), 3);  // titled before any search
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("数量"));
+    ASSERT_TRUE(window->showSales({OpResult::success(), kTwoSales}));
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("按摩"));
+    EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("120.50"));
+    EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("2.00"));
+    EXPECT_EQ(model->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), kFiguresAlignment);
+    EXPECT_FALSE(model->index(1, 2).data(Qt::TextAlignmentRole).isValid());
+    EXPECT_FALSE(model->item(1, 1)->isEditable());
+    EXPECT_EQ(window->grid->footer()->text(), QStringLiteral("合计：2笔"));
+
+    // A key for the row goes into its first cell.
+    window->grid->show(kTwoSales, {}, [](const Sale& s) { return QVariant(s.item + QStringLiteral("#")); });
+    EXPECT_EQ(model->index(0, 0).data(Qt::UserRole).toString(), QStringLiteral("足浴#"));
+}
+
+// What a failed search leaves: rows and (unless kept) sums gone; titles only where they stay.
+TEST_P(QueryWindowTest, AFailedSearchLeavesWhatTheWindowDeclared) {
+    struct Case {
+        QueryGrid::Titles titles;
+        QueryGrid::FailedSums sums;
+        int columnsLeft;
+        QString footerLeft;
+    };
+    const QString sums = QStringLiteral("合计：2笔");
+    for (const Case& c : {Case{QueryGrid::Titles::Always, QueryGrid::FailedSums::Cleared, 3, QString()},
+                          Case{QueryGrid::Titles::WithRows, QueryGrid::FailedSums::Kept, 0, sums}}) {
+        prompter.shown.clear();
+        auto window = make({.titles = c.titles, .footer = true, .failedSums = c.sums});
+        ASSERT_TRUE(window->showSales({OpResult::success(), kTwoSales}));
+        EXPECT_FALSE(window->showSales({OpResult::failure(QStringLiteral("操作失败！")), kTwoSales}));
+        EXPECT_EQ(window->grid->model()->rowCount(), 0);
+        EXPECT_EQ(window->grid->model()->columnCount(), c.columnsLeft);
+        EXPECT_EQ(window->grid->footer()->text(), c.footerLeft);
+        EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("操作失败！")});
+    }
+}
+
+TEST_P(QueryWindowTest, TheRightIsAskedBeforeOpeningAndAQuietWindowSpeaksOnceShown) {
+    auto refused = make({}, {QStringLiteral("查询"), {400, 300}, [](const Session&) { return OpResult::failure(QStringLiteral("没有权限！")); }});
+    EXPECT_EQ(refused->windowTitle(), QStringLiteral("查询"));
+    EXPECT_EQ(refused->exec(), QDialog::Rejected);
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("没有权限！")});
+
+    prompter.shown.clear();
+    auto quiet = make({}, {QStringLiteral("查询"), {400, 300}, {}, true});
+    quiet->showSales({OpResult::failure(QStringLiteral("操作失败！")), {}});
+    EXPECT_TRUE(prompter.shown.isEmpty());
+    quiet->show();
+    quiet->showSales({OpResult::failure(QStringLiteral("操作失败！")), {}});
+    EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("操作失败！")});
+}
+
+TEST_P(QueryWindowTest, AWorkerSearchShowsItsRowsAndACancelledOneNothing) {
+    auto window = make({});
+    SalesWindow::release = false;
+    window->runSlowly(kTwoSales);
+    ASSERT_TRUE(window->searching());
+    window->runner()->cancel();
+    QTRY_VERIFY(!window->searching());
+    EXPECT_EQ(window->grid->model()->rowCount(), 0);
+    EXPECT_TRUE(prompter.shown.isEmpty());  // a cancelled search says nothing
+
+    SalesWindow::release = true;
+    window->runSlowly(kTwoSales);
+    QTRY_VERIFY(!window->searching());
+    EXPECT_EQ(window->grid->model()->rowCount(), 2);
+}
+
+INSTANTIATE_ENGINES(QueryWindowTest);
+
+}  // namespace

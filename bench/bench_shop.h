@@ -1,6 +1,7 @@
 #pragma once
-// A shop on a fresh SQLite file for benchmarks: one item, the checkout right, a pinned clock, and
-// two-room groups of pending lines written directly, so only the measured operation counts.
+// A shop for benchmarks, on a fresh SQLite file or on a given empty database: one item, the checkout
+// right, a pinned clock, and two-room groups of pending lines written directly, so only the
+// measured operation counts.
 
 #include "admin/session.h"
 #include "billing/checkout.h"
@@ -8,11 +9,14 @@
 
 namespace qarvo::bench {
 
-struct Shop : FreshDatabase {
+struct Shop {
+    std::unique_ptr<FreshDatabase> fresh;
+    Database* db = nullptr;
     Session session;
     int opened = 0;
 
-    Shop() {
+    // |on|: a database with the schema made already (a PostgreSQL test schema); none: a new file.
+    explicit Shop(Database* on = nullptr) : fresh(on ? nullptr : std::make_unique<FreshDatabase>()), db(on ? on : fresh->db.get()) {
         db->pinClock(QDateTime(QDate(2024, 3, 5), QTime(20, 0)));
         session.operatorNo = QStringLiteral("001");
         session.workstation.stationCode = QStringLiteral("0000");

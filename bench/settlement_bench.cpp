@@ -1,10 +1,12 @@
 // Cost of settling a 10-line, 2-room bill, beside a hand-written floor (the same kind of writes as
-// plain SQL in one transaction), and of recomputing a 50-line bill.
+// plain SQL in one transaction), and of recomputing a 50-line bill. Argument 0: SQLite, 1:
+// PostgreSQL in a schema of its own on the server QARVO_TEST_PG names.
 #include "admin/session.h"
 #include "billing/checkout.h"
 #include "billing/settlement.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "bench_engines.h"
 #include "bench_shop.h"
 
 #include <QTemporaryDir>
@@ -16,8 +18,29 @@ namespace {
 
 using bench::Shop;
 
+// The shop of the engine the bench's argument names; null (the bench skipped) without a server.
+struct EngineShop {
+    std::unique_ptr<test::TestDatabase> server;
+    std::unique_ptr<Shop> shop;
+};
+
+EngineShop shopFor(benchmark::State& state) {
+    EngineShop out;
+    const Engine engine = bench::EngineArgument(state);
+    if (!bench::EngineReady(state, engine))
+        return out;
+    if (engine == Engine::PostgreSQL)
+        out.server = std::make_unique<test::TestDatabase>(engine);
+    out.shop = std::make_unique<Shop>(out.server ? &out.server->db() : nullptr);
+    state.SetLabel(engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite");
+    return out;
+}
+
 void BM_SettleTenLineTwoRoomBill(benchmark::State& state) {
-    Shop shop;
+    EngineShop engineShop = shopFor(state);
+    if (!engineShop.shop)
+        return;
+    Shop& shop = *engineShop.shop;
     for (auto _ : state) {
         state.PauseTiming();
         CheckoutState bill = OpenCheckout(*shop.db, shop.session, shop.openGroup(10));
@@ -30,11 +53,14 @@ void BM_SettleTenLineTwoRoomBill(benchmark::State& state) {
     }
     state.counters["bills_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SettleTenLineTwoRoomBill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SettleTenLineTwoRoomBill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the same tables written with the fewest plain statements.
 void BM_SettleFloorPlainSql(benchmark::State& state) {
-    Shop shop;
+    EngineShop engineShop = shopFor(state);
+    if (!engineShop.shop)
+        return;
+    Shop& shop = *engineShop.shop;
     int bill = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -59,7 +85,7 @@ void BM_SettleFloorPlainSql(benchmark::State& state) {
     }
     state.counters["bills_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SettleFloorPlainSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SettleFloorPlainSql)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RecomputeFiftyLineBill(benchmark::State& state) {
     Shop shop;

@@ -4,6 +4,7 @@
 #include "admin/authorisation.h"
 #include "data/database.h"
 #include "ui/button_row.h"
+#include "ui/db_error_shown.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -52,13 +53,10 @@ bool TFaqqxyz::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFaqqxyz::confirm() {
-    AuthorisationOutcome outcome;
-    try {
-        outcome = Authorise(db_, session_, staffNo_->currentText(), password_->text());
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+    const std::optional<AuthorisationOutcome> ran = RunShowingDbError(prompter_, [&] { return Authorise(db_, session_, staffNo_->currentText(), password_->text()); });
+    if (!ran)
         return;
-    }
+    const AuthorisationOutcome& outcome = *ran;
     if (outcome.result) {
         accept();
         return;

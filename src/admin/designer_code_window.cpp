@@ -4,6 +4,7 @@
 #include "admin/passwords.h"
 #include "data/database.h"
 #include "ui/button_row.h"
+#include "ui/db_error_shown.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -33,14 +34,13 @@ TFxtyzm::TFxtyzm(Database& db, Session& session, Prompter* prompter, QWidget* pa
 }
 
 void TFxtyzm::confirm() {
-    OpResult result;
-    try {
+    const std::optional<OpResult> ran = RunShowingDbError(prompter_, [&] {
         // The designer code follows this workstation's calendar, not the server's.
-        result = CheckDesignerCode(db_, session_.operatorNo, code_->text(), QDate::currentDate());
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+        return CheckDesignerCode(db_, session_.operatorNo, code_->text(), QDate::currentDate());
+    });
+    if (!ran)
         return;
-    }
+    const OpResult& result = *ran;
     if (result) {
         accept();
         return;

@@ -3,8 +3,10 @@
 
 #include "admin/password_change_window.h"
 #include "admin/password_reset_window.h"
+#include "admin/system_title_window.h"
 #include "data/database.h"
 #include "data/settings_file.h"
+#include "ui/db_error_shown.h"
 #include "ui/wait_cursor.h"
 
 #include <QComboBox>
@@ -40,13 +42,7 @@ TFlogin::TFlogin(Database& db, Session& session, ProgramFolder& folder, InUseEls
     setWindowTitle(QStringLiteral("用户登陆"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(QStringLiteral("足浴管理系统"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 2);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    layout->addWidget(MakeSystemTitle(this));
 
     const QString picturePath = folder.filePath(QStringLiteral("image/login.jpg"));
     if (QFile::exists(picturePath)) {
@@ -129,14 +125,13 @@ bool TFlogin::eventFilter(QObject* watched, QEvent* event) {
 QString TFlogin::chosenStaffNo() const { return staffNo_->currentText().trimmed(); }
 
 void TFlogin::logIn() {
-    LoginOutcome outcome;
-    try {
+    const std::optional<LoginOutcome> ran = RunShowingDbError(prompter_, [&] {
         WaitCursor wait;
-        outcome = Login(db_, session_, chosenStaffNo(), password_->text(), inUseElsewhere_);
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+        return Login(db_, session_, chosenStaffNo(), password_->text(), inUseElsewhere_);
+    });
+    if (!ran)
         return;
-    }
+    const LoginOutcome& outcome = *ran;
     switch (outcome.step) {
     case LoginStep::Done:
         accept();

@@ -3,6 +3,7 @@
 
 #include "admin/permission_catalog.h"
 #include "data/database.h"
+#include "ui/db_error_shown.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -93,13 +94,10 @@ void TFczyxx::save() {
     draft.name = name_->text();
     for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
         draft.flags.insert(it.key(), it.value()->isChecked());
-    OperatorSaveOutcome outcome;
-    try {
-        outcome = SaveOperator(db_, session_, draft, isNew_);
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+    const std::optional<OperatorSaveOutcome> ran = RunShowingDbError(prompter_, [&] { return SaveOperator(db_, session_, draft, isNew_); });
+    if (!ran)
         return;
-    }
+    const OperatorSaveOutcome& outcome = *ran;
     if (outcome.result) {
         accept();
         return;

@@ -6,6 +6,7 @@
 #include "admin/passwords.h"
 #include "admin/permission_catalog.h"
 #include "data/database.h"
+#include "ui/db_error_shown.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -233,13 +234,10 @@ void TFczysz::removeDiscountRights() {
 void TFczysz::showCodes() {
     const OperatorRecord* record = current();
     const QString staffNo = record ? record->staffNo : QString();
-    InstallationCodes codes;
-    try {
-        codes = CodesForSuperUser(db_, session_, staffNo, QDate::currentDate());
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+    const std::optional<InstallationCodes> ran = RunShowingDbError(prompter_, [&] { return CodesForSuperUser(db_, session_, staffNo, QDate::currentDate()); });
+    if (!ran)
         return;
-    }
+    const InstallationCodes& codes = *ran;
     if (!codes.result) {
         prompter_.info(codes.result.message);
         return;

@@ -102,12 +102,21 @@ std::map<QString, ParameterRow> ReadAllParameters(Database& db) {
     return all;
 }
 
-CachedParameters ReadCachedParameters(Database& db) {
-    const auto all = ReadAllParameters(db);
-    auto get = [&all](const char* code) {
+namespace {
+
+// One parameter of all read at once by its code; an empty row when the table has none.
+struct ParameterLookup {
+    std::map<QString, ParameterRow> all;
+    ParameterRow operator()(const char* code) const {
         const auto it = all.find(QString::fromLatin1(code));
         return it == all.end() ? ParameterRow{} : it->second;
-    };
+    }
+};
+
+}  // namespace
+
+CachedParameters ReadCachedParameters(Database& db) {
+    const ParameterLookup get{ReadAllParameters(db)};
     CachedParameters c;
     c.cleaningMinutes = get("SYZF").intValue;
     c.memberPoints = get("HYJFBZ").flag;
@@ -177,11 +186,7 @@ std::vector<StationChoice> ListStations(Database& db) {
 
 SystemParameters LoadSystemParameters(Database& db, ProgramFolder& folder, const Session& session) {
     SettingsFile& ini = folder.system();
-    const auto all = ReadAllParameters(db);
-    auto get = [&all](const char* code) {
-        const auto it = all.find(QString::fromLatin1(code));
-        return it == all.end() ? ParameterRow{} : it->second;
-    };
+    const ParameterLookup get{ReadAllParameters(db)};
     SystemParameters p;
     p.stationCode = session.workstation.stationCode.isEmpty()
                         ? ini.text(QStringLiteral("sydbm"), QStringLiteral("sydbm"), QStringLiteral("0000"))

@@ -3,6 +3,7 @@
 
 #include "admin/passwords.h"
 #include "data/database.h"
+#include "ui/db_error_shown.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -53,13 +54,10 @@ TFmmxg::TFmmxg(Database& db, const QString& staffNo, Prompter* prompter, QWidget
 }
 
 void TFmmxg::confirm() {
-    PasswordChangeOutcome outcome;
-    try {
-        outcome = ChangePassword(db_, staffNo_, old_->text(), new_->text(), confirmation_->text());
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+    const std::optional<PasswordChangeOutcome> ran = RunShowingDbError(prompter_, [&] { return ChangePassword(db_, staffNo_, old_->text(), new_->text(), confirmation_->text()); });
+    if (!ran)
         return;
-    }
+    const PasswordChangeOutcome& outcome = *ran;
     prompter_.info(outcome.result.message);
     switch (outcome.fault) {
     case PasswordFault::None:

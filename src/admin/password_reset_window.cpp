@@ -4,6 +4,7 @@
 #include "admin/passwords.h"
 #include "data/database.h"
 #include "ui/button_row.h"
+#include "ui/db_error_shown.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,13 +38,10 @@ TFczycsh::TFczycsh(Database& db, Session& session, const QString& staffNo, Promp
 }
 
 void TFczycsh::confirm() {
-    OpResult result;
-    try {
-        result = ResetPassword(db_, session_.operatorNo, staffNo_, code_->text());
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+    const std::optional<OpResult> ran = RunShowingDbError(prompter_, [&] { return ResetPassword(db_, session_.operatorNo, staffNo_, code_->text()); });
+    if (!ran)
         return;
-    }
+    const OpResult& result = *ran;
     prompter_.info(result.message);
     if (result) {
         accept();

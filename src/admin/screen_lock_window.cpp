@@ -2,7 +2,9 @@
 #include "admin/screen_lock_window.h"
 
 #include "admin/screen_lock.h"
+#include "admin/system_title_window.h"
 #include "data/database.h"
+#include "ui/db_error_shown.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -34,13 +36,7 @@ TFxtsp::TFxtsp(Database& db, Session& session, Prompter* prompter, QWidget* pare
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(QStringLiteral("足浴管理系统"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 2);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    layout->addWidget(MakeSystemTitle(this));
 
     auto* pictures = new QHBoxLayout;
     pictureA_ = blinkPicture(QStringLiteral("#c0392b"), this);
@@ -94,13 +90,10 @@ void TFxtsp::closeEvent(QCloseEvent* event) {
 }
 
 void TFxtsp::unlock() {
-    OpResult result;
-    try {
-        result = Unlock(db_, session_, password_->text(), QDateTime::currentDateTime());
-    } catch (const DbError& e) {
-        prompter_.info(e.text());
+    const std::optional<OpResult> ran = RunShowingDbError(prompter_, [&] { return Unlock(db_, session_, password_->text(), QDateTime::currentDateTime()); });
+    if (!ran)
         return;
-    }
+    const OpResult& result = *ran;
     if (!result) {
         prompter_.info(result.message);
         password_->setFocus();

@@ -1,6 +1,7 @@
 #include "app/room_board_view.h"
 
 #include "admin/session.h"
+#include "app/board_frame.h"
 #include "ui/board_tile.h"
 
 #include <QEvent>
@@ -19,18 +20,11 @@ const QSize kTileSize(100, 60);
 
 RoomBoardView::RoomBoardView(Database& db, Session& session, QWidget* parent)
     : QWidget(parent), db_(db), session_(session) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tabs_ = new QTabBar(this);
-    tabs_->setExpanding(false);
-    layout->addWidget(tabs_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("roomBoard"));
-    canvas_ = new QWidget;
-    scroll_->setWidget(canvas_);
-    scroll_->viewport()->installEventFilter(this);  // tiles flow with the visible width
-    scroll_->setWidgetResizable(false);
-    layout->addWidget(scroll_, 1);
+    const BoardFrame frame = MakeBoardFrame(this, QStringLiteral("roomBoard"));
+    QVBoxLayout* layout = frame.layout;
+    tabs_ = frame.tabs;
+    scroll_ = frame.scroll;
+    canvas_ = frame.canvas;
     auto* filters = new QHBoxLayout;
     for (const StateFilter& filter : StateFilters()) {
         auto* button = new QPushButton(QStringLiteral("%1(0)").arg(QString::fromUtf8(filter.label)), this);
@@ -58,13 +52,8 @@ void RoomBoardView::setRoomBar(QWidget* bar) {
 }
 
 void RoomBoardView::rebuildTabs() {
-    const QSignalBlocker quiet(tabs_);
-    while (tabs_->count() > 0)
-        tabs_->removeTab(0);
     tabCodes_ = RoomTypeTabs(db_);
-    for (const RoomTypeTab& tab : tabCodes_)
-        tabs_->addTab(tab.caption);
-    tabs_->setCurrentIndex(0);
+    ReplaceTabs(tabs_, tabCodes_, 0);
     stateFilter_ = -1;
     rebuild();
 }

@@ -1,5 +1,6 @@
 #include "app/technician_board_view.h"
 
+#include "app/board_frame.h"
 #include "ui/board_tile.h"
 
 #include <QEvent>
@@ -17,31 +18,19 @@ QSize tileSize() { return TileSizeFor(76, 3); }
 }
 
 TechnicianBoardView::TechnicianBoardView(Database& db, QWidget* parent) : QWidget(parent), db_(db) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tabs_ = new QTabBar(this);
-    tabs_->setExpanding(false);
-    layout->addWidget(tabs_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("technicianBoard"));
-    canvas_ = new QWidget;
-    scroll_->setWidget(canvas_);
-    scroll_->viewport()->installEventFilter(this);  // tiles flow with the visible width
+    const BoardFrame frame = MakeBoardFrame(this, QStringLiteral("technicianBoard"));
+    tabs_ = frame.tabs;
+    scroll_ = frame.scroll;
+    canvas_ = frame.canvas;
     // At least one whole row of tiles, with the canvas margins and the frame: the third line of a
     // tile is its turn kind.
     scroll_->setMinimumHeight(tileSize().height() + 6 + 2 * scroll_->frameWidth());
-    layout->addWidget(scroll_, 1);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int) { rebuild(); });
 }
 
 void TechnicianBoardView::rebuildTabs() {
-    const QSignalBlocker quiet(tabs_);
-    while (tabs_->count() > 0)
-        tabs_->removeTab(0);
     tabCodes_ = TechnicianKindTabs(db_);
-    for (const TechnicianKindTab& tab : tabCodes_)
-        tabs_->addTab(tab.caption);
-    tabs_->setCurrentIndex(tabCodes_.empty() ? -1 : 0);
+    ReplaceTabs(tabs_, tabCodes_, tabCodes_.empty() ? -1 : 0);
     rebuild();
 }
 

@@ -4,6 +4,9 @@
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
+#include "data/shared_texts.h"
+
+#include <QSqlQuery>
 
 namespace qarvo {
 
@@ -85,8 +88,30 @@ PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const
 
     PaymentLinesResult out;
     try {
-        for (const Row& row : db.query(sql, params)) {
-            out.lines.push_back(PaymentLineFrom(row));
+        // Read by position, as PaymentLineFrom reads by name, with the texts that repeat kept once:
+        // a year is hundreds of thousands of lines.
+        SharedTexts shared;
+        const auto read = [&](const QSqlQuery& row) {
+            const auto text = [&](int i) { return shared(row.value(i).toString().trimmed()); };
+            PaymentLine p;
+            p.method = text(0);
+            p.amount = StoredMoney(row.value(1), QStringLiteral("fkje"));
+            p.paidAt = StoredDateTime(row.value(2));
+            p.operatorNo = text(3);
+            p.station = text(4);
+            p.handedOverAt = StoredDateTime(row.value(5));
+            p.shift = text(6);
+            p.closedAt = StoredDateTime(row.value(7));
+            out.lines.push_back(std::move(p));
+        };
+        try {
+            db.forEachRow(sql, params, read);
+        } catch (const ConnectionLost&) {
+            // Once more when the connection came straight back, as Database::query does.
+            if (db.inTransaction() || db.connectionLost())
+                throw;
+            out.lines.clear();
+            db.forEachRow(sql, params, read);
         }
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("QueryPaymentLines"), e);

@@ -145,8 +145,10 @@ void verifyGroup(Database& db, const Session& session, const CheckoutState& bill
     if (rooms.isEmpty() || rooms != shownRooms)
         throw BillChanged();
 
-    // The pending lines are locked, then read and priced again by the bill's own discount.
-    db.query(QStringLiteral("SELECT row_key FROM Tlbxf WHERE xfhb = ?") + d.forUpdate(), {bill.group});
+    // The pending lines are locked (SQLite: by the transaction's file lock), then read and priced
+    // again by the bill's own discount.
+    if (!d.forUpdate().isEmpty())
+        db.query(QStringLiteral("SELECT row_key FROM Tlbxf WHERE xfhb = ?") + d.forUpdate(), {bill.group});
     if (!PendingLinesMatchBill(db, bill))
         throw BillChanged();
 }
@@ -350,17 +352,17 @@ void releaseOrKeepRooms(Context& c, int cleaningMinutes, const QDateTime& queueS
         c.db.exec(QStringLiteral("UPDATE BFH SET BF_zsp = BF_bm, BF_ktr = '', Bf_Remark = '', BF_Status = ?, BF_Start = NULL "
                                  "WHERE BF_bm IN (%1)").arg(in),
                   bound({kRoomFree}, released));
-    // Technicians of the released rooms: a bought turn ends now; a rotation service sends them to
-    // the end of the queue; the rest simply become idle.
-    c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
-                             "WHERE Ygfwlb = ? AND bfbm IN (%1)").arg(in),
-              bound({idle, c.at, QStringLiteral("买")}, released));
-    c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '', ygpxid = 0, ygsj = ? "
-                             "WHERE ygStatus <> ? AND yggh IN (SELECT t.jsgh FROM TJSxf t JOIN Xfxm x ON x.Xmbm = t.Fwbm "
-                             "WHERE x.Xmlz = TRUE AND t.zdh = ?) AND bfbm IN (%1)").arg(in),
-              bound({idle, queueStart, idle, c.billNumber}, released));
-    c.db.exec(QStringLiteral("UPDATE ygzl SET ygStatus = ?, bfbm = '', Ygfwlb = '' WHERE ygStatus <> ? AND bfbm IN (%1)").arg(in),
-              bound({idle, idle}, released));
+    // Technicians of the released rooms, in one statement: a bought turn ends now; else a rotation
+    // service sends a busy one to the end of the queue; the rest simply become idle.
+    const QString bought = QStringLiteral("Ygfwlb = ?");
+    const QString rotation = QStringLiteral("yggh IN (SELECT t.jsgh FROM TJSxf t JOIN Xfxm x ON x.Xmbm = t.Fwbm "
+                                            "WHERE x.Xmlz = TRUE AND t.zdh = ?)");
+    const QString boughtTurn = QStringLiteral("买");
+    c.db.exec(QStringLiteral("UPDATE ygzl SET ygpxid = CASE WHEN %1 OR %2 THEN 0 ELSE ygpxid END, "
+                             "ygsj = CASE WHEN %1 THEN ? WHEN %2 THEN ? ELSE ygsj END, ygStatus = ?, bfbm = '', Ygfwlb = '' "
+                             "WHERE (%1 OR ygStatus <> ?) AND bfbm IN (%3)")
+                  .arg(bought, rotation, in),
+              bound({boughtTurn, c.billNumber, boughtTurn, c.at, c.billNumber, queueStart, idle, boughtTurn, idle}, released));
 }
 
 }  // namespace

@@ -89,7 +89,16 @@ void runAfterCommitSteps(std::vector<std::function<void()>>& actions) {
 // ---- Row ----
 
 int Row::indexOf(const QString& column) const {
-    const int index = record_.indexOf(column);
+    // The first name equal without regard to case, as QSqlRecord::indexOf finds it ("t.name" goes
+    // to the record, which also matches it by table and column).
+    int index = -1;
+    if (names_ && names_->size() == record_.count() && !column.contains(u'.')) {
+        for (qsizetype i = 0; i < names_->size() && index < 0; ++i)
+            if (names_->at(i).compare(column, Qt::CaseInsensitive) == 0)
+                index = static_cast<int>(i);
+    } else {
+        index = record_.indexOf(column);
+    }
     if (index < 0)
         throw DbError(QStringLiteral("no column %1 in the result").arg(column));
     return index;
@@ -429,8 +438,18 @@ std::vector<Row> Database::runQuery(const QString& sql, const Params& params) {
     if (!q.exec())
         failed(q.lastError(), sql, q.driver());
     std::vector<Row> rows;
-    while (q.next())
-        rows.emplace_back(q.record());
+    std::shared_ptr<const QStringList> names;
+    while (q.next()) {
+        QSqlRecord record = q.record();
+        if (!names) {
+            QStringList columns;
+            columns.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i)
+                columns << record.fieldName(i);
+            names = std::make_shared<const QStringList>(std::move(columns));
+        }
+        rows.emplace_back(std::move(record), names);
+    }
     q.finish();  // releases the statement's read lock at once
     return rows;
 }

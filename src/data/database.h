@@ -64,7 +64,10 @@ using Params = QVariantList;
 // One result row; reads by column name (case-insensitive: PostgreSQL folds names to lower case).
 class Row {
 public:
-    explicit Row(QSqlRecord record) : record_(std::move(record)) {}
+    // |names|: the record's column names, shared by the rows of one query so a read by name looks
+    // them up without copying every field of the record.
+    explicit Row(QSqlRecord record, std::shared_ptr<const QStringList> names = nullptr)
+        : record_(std::move(record)), names_(std::move(names)) {}
     QVariant value(const QString& column) const;
     bool isNull(const QString& column) const;
     QString text(const QString& column) const;  // trimmed
@@ -79,6 +82,7 @@ public:
 private:
     int indexOf(const QString& column) const;
     QSqlRecord record_;
+    std::shared_ptr<const QStringList> names_;
 };
 
 // One stored value read as Row reads it: amounts exactly (PostgreSQL numeric text or a double to

@@ -18,8 +18,28 @@ const QString& checkedIdentifier(const QString& name) {
     return name;
 }
 
-QString prefixCondition(const QString& field) {
-    return QStringLiteral("substr(%1, 1, ?) = ?").arg(field);
+// The codes that start with |prefix|, its values appended to |params|. A prefix of digits also
+// bounds the code's range, so the key's index reads one day's codes instead of the whole table.
+QString prefixCondition(const QString& field, const QString& prefix, Params& params) {
+    QString condition = QStringLiteral("substr(%1, 1, ?) = ?").arg(field);
+    params << int(prefix.size()) << prefix;
+    const bool digits = !prefix.isEmpty() && std::all_of(prefix.begin(), prefix.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!digits)
+        return condition;
+    condition += QStringLiteral(" AND %1 >= ?").arg(field);
+    params << prefix;
+    // Every code with the prefix sorts before the prefix's successor ("240309" -> "24031").
+    QString next = prefix;
+    while (!next.isEmpty() && next.back() == QLatin1Char('9'))
+        next.chop(1);
+    if (!next.isEmpty()) {
+        next.back() = QChar(next.back().unicode() + 1);
+        condition += QStringLiteral(" AND %1 < ?").arg(field);
+        params << next;
+    }
+    return condition;
 }
 
 QString incremented(const QString& largest, const QString& prefix, int width) {
@@ -35,9 +55,10 @@ QString incremented(const QString& largest, const QString& prefix, int width) {
 
 QString NextCode(Database& db, const QString& field, const QString& table, const QString& prefix,
                  const QString& zeroTemplate) {
+    Params params;
     const QString sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3")
-                            .arg(checkedIdentifier(field), checkedIdentifier(table), prefixCondition(field));
-    const QVariant largest = db.scalar(sql, {int(prefix.size()), prefix});
+                            .arg(checkedIdentifier(field), checkedIdentifier(table), prefixCondition(field, prefix, params));
+    const QVariant largest = db.scalar(sql, params);
     if (largest.isNull() || largest.toString().trimmed().isEmpty())
         return prefix + zeroTemplate;
     return incremented(largest.toString().trimmed(), prefix, zeroTemplate.size());
@@ -55,10 +76,11 @@ void LockNumbering(Database& db, const QString& table) {
 QString NextDayNumber(Database& db, const QString& field, const QString& table) {
     LockNumbering(db, table);
     const QString prefix = ServerDayPrefix(db);
+    Params params;
     const QString sql = QStringLiteral("SELECT %1 AS code FROM %2 WHERE %3 ORDER BY length(%1) DESC, %1 DESC")
-                            .arg(checkedIdentifier(field), checkedIdentifier(table), prefixCondition(field)) +
+                            .arg(checkedIdentifier(field), checkedIdentifier(table), prefixCondition(field, prefix, params)) +
                         db.dialect().limit(1);
-    const auto row = db.queryOne(sql, {int(prefix.size()), prefix});
+    const auto row = db.queryOne(sql, params);
     if (!row || row->text(QStringLiteral("code")).isEmpty())
         return prefix + QStringLiteral("0000");
     const QString largest = row->text(QStringLiteral("code"));

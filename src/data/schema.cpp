@@ -117,12 +117,13 @@ QString duplicateCardNumbersText(const QStringList& numbers) {
 QString createMissingOwnParts(Database& db) {
     static const char* const ownTables[] = {"QT_ResetCode", "Hbxj", "Cus_Gzed", "QT_MemberCommit", "QT_Shop", "op_tokens"};
     // Indexes the handover needs so that it never reads the archive of handed-over shifts, and
-    // the shift-time columns the reports search, and the covering indexes that let the card analyses
-    // sum a year of history from the index alone.
+    // the shift-time columns the reports search, the covering indexes that let the card analyses
+    // sum a year of history from the index alone, and those of the settled-bill list's pages.
     static const std::pair<const char*, const char*> ownIndexes[] = {
         {"JzBFH", "Bf_jbbc"}, {"lbxf", "jbsj"},    {"Jzzd", "jbsj"}, {"Fkmx", "jbsj"},
         {"hy", "jbsj"},       {"hycz", "Czjbsj"}, {"Jzzd", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"},
-        {"hycz", "CzHyId,CzCreated,Czczje"},      {"Fkmx", "Fkkhbh,Fkzs,Created,fkje"}};
+        {"hycz", "CzHyId,CzCreated,Czczje"},      {"Fkmx", "Fkkhbh,Fkzs,Created,fkje"},
+        {"Jzzd", "jzsj,Zdh"},                     {"Fkmx", "fkZdh,fkmc,fkje"}};
     Transaction transaction(db);
     for (const char* name : ownTables)
         if (!db.tableExists(QString::fromUtf8(name)))

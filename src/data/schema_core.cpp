@@ -129,8 +129,9 @@ void appendCoreTables(std::vector<TableDef>& out) {
                        {"xgsj", T::DateTime},    {"Jzfp", T::Flag},
                    },
                    {"Zdh"},
-                   // The last one covers the member ranking: a year of bills read from the index alone.
-                   {"jzsj", "jbbc", "zdkhbh", "jbsj", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje"}});
+                   // The member ranking reads a year of bills from the index alone; the settled-bill list
+                   // pages by time and number and names a page's bills from the last one.
+                   {"jzsj", "jbbc", "zdkhbh", "jbsj", "jzsj,zdkhxm,zdkhbh,xfje,yhje,ysje,zsje,mdje,mlje", "jzsj,Zdh"}});
 
     // Payment lines.
     out.push_back({"Fkmx",
@@ -143,8 +144,9 @@ void appendCoreTables(std::vector<TableDef>& out) {
                        {kRowKey, T::Identity},
                    },
                    {},
-                   // The last one covers the card analyses: member, ratio, time and amount.
-                   {"fkZdh", "Created", "jbbc", "jbsj", "Fkkhbh,Fkzs,Created,fkje"}});
+                   // Covering ones: the card analyses (member, ratio, time and amount) and a page of
+                   // settled bills' sums per method.
+                   {"fkZdh", "Created", "jbbc", "jbsj", "Fkkhbh,Fkzs,Created,fkje", "fkZdh,fkmc,fkje"}});
 
     // Points ledger.
     out.push_back({"JFmx",

@@ -15,7 +15,8 @@ QString CodesIn(const QString& column, const QStringList& codes, QVariantList& p
 }
 
 void LockRoomGroups(Database& db, const QStringList& rooms, const QStringList& groups) {
-    if (rooms.isEmpty() && groups.isEmpty())
+    // SQLite has no row locks: the write transaction's file lock, taken at its start, covers them.
+    if ((rooms.isEmpty() && groups.isEmpty()) || db.dialect().forUpdate().isEmpty())
         return;
     QStringList where;
     Params params;

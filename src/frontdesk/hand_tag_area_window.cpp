@@ -10,11 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -104,68 +101,20 @@ void TFspqysz::remove() {
 // 手牌区域信息
 TFspqyxx::TFspqyxx(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode, const QString& code,
                    const QString& name, bool open, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter), mode_(mode) {
-    setWindowTitle(QStringLiteral("手牌区域信息"));
-    code_ = new QLineEdit(this);
-    name_ = new QLineEdit(name, this);
-    name_->setMinimumWidth(200);
+    : CodeNameForm(prompter, mode, QStringLiteral("手牌区域信息"), parent), db_(db), session_(session) {
     state_ = new QComboBox(this);
     state_->addItems({kAreaOpen, kAreaClosed});
     state_->setCurrentIndex(open ? 0 : 1);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("区域编号："), code_);
-    form->addRow(QStringLiteral("区域名称："), name_);
-    form->addRow(QStringLiteral("当前状态："), state_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this,
-               {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
-                {QStringLiteral("退出[Esc]"), [this] { reject(); }}});
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    KeepEnterForFields(this);
-    if (mode == RoomSetupMode::Modify) {
-        code_->setText(code);
-        code_->setReadOnly(true);
-        name_->setFocus();
-    } else {
-        code_->setText(SuggestHandTagAreaCode(db));
-        code_->setFocus();
-        code_->selectAll();
-    }
+    finish({{QStringLiteral("区域编号："), code_}, {QStringLiteral("区域名称："), name_}, {QStringLiteral("当前状态："), state_}},
+           code, name, false);
 }
 
-void TFspqyxx::confirm() {
+CodeNameForm::SaveOutcome TFspqyxx::save() {
     const HandTagAreaSaveResult result =
         SaveHandTagArea(db_, session_, mode_, code_->text(), name_->text(), state_->currentIndex() == 0);
-    if (!result.outcome) {
-        if (!result.outcome.message.isEmpty())
-            prompter_.info(result.outcome.message);
-        (result.focus == HandTagAreaField::Name ? name_ : code_)->setFocus();
-        return;
-    }
-    Q_EMIT saved(code_->text().trimmed());
-    if (mode_ == RoomSetupMode::Modify) {
-        accept();
-        return;
-    }
-    code_->setText(SuggestHandTagAreaCode(db_));
-    name_->clear();
-    code_->setFocus();
-    code_->selectAll();
+    return {result.outcome, result.focus == HandTagAreaField::Name};
 }
 
-void TFspqyxx::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F2: confirm(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!FocusNextField({code_, name_, state_}))
-            confirm();
-        return;
-    default: QDialog::keyPressEvent(event);
-    }
-}
+QString TFspqyxx::proposeCode() { return SuggestHandTagAreaCode(db_); }
 
 }  // namespace qarvo

@@ -1,13 +1,13 @@
 #pragma once
 // TFspqysz: 手牌区域设置 — the hand-tag areas; TFspqyxx: 手牌区域信息 — one area.
 
+#include "frontdesk/code_name_form_window.h"
 #include "frontdesk/rooms.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QStandardItemModel;
 class QTableView;
 
@@ -38,27 +38,18 @@ private:
     QTableView* view_;
 };
 
-class TFspqyxx : public QDialog {
+class TFspqyxx : public CodeNameForm {
     Q_OBJECT
 public:
     TFspqyxx(Database& db, const Session& session, Prompter& prompter, RoomSetupMode mode, const QString& code = {},
              const QString& name = {}, bool open = true, QWidget* parent = nullptr);
 
-Q_SIGNALS:
-    void saved(const QString& code);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void confirm();
+    SaveOutcome save() override;
+    QString proposeCode() override;
 
     Database& db_;
     const Session& session_;
-    Prompter& prompter_;
-    RoomSetupMode mode_;
-    QLineEdit* code_;
-    QLineEdit* name_;
     QComboBox* state_;
 };
 

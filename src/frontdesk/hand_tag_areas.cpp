@@ -3,10 +3,10 @@
 #include "admin/permission_check.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/guarded_delete.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
-#include "data/prompter.h"
 #include "data/refusable_write.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
@@ -98,28 +98,11 @@ OpResult DeleteHandTagArea(Database& db, const Session& session, Prompter& promp
         return OpResult::failure(QStringLiteral("没有可删除的区域信息！"));
     if (area->flag(QStringLiteral("xtmr")))
         return OpResult::failure(QStringLiteral("系统默认区域不能删除！"));
-    const QString usedText = QStringLiteral("该区域正在被使用，不能删除！");
-    const QString usedSql = QStringLiteral("SELECT 1 FROM Syd WHERE syqy = ?");
-    if (db.exists(usedSql, {*code}))
-        return OpResult::failure(usedText);
-    if (!MsgBox(prompter, kDefaultConfirmText, 1))
-        return OpResult::failure({});
-    try {
-        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
-            if (db.exists(usedSql, {*code}))
-                return OpResult::failure(usedText);
-            db.exec(QStringLiteral("DELETE FROM Area WHERE qybm = ?"), {*code});
-            WriteLog(db, session.operatorNo, QStringLiteral("删除区域") + area->text(QStringLiteral("qymc")),
-                     QStringLiteral("SCXG"));
-            return std::nullopt;
-        });
-        if (refusal)
-            return *refusal;
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeleteHandTagArea"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    return DeleteUnlessUsed(db, prompter, session.operatorNo, *code,
+                            {QStringLiteral("SELECT 1 FROM Syd WHERE syqy = ?"), QStringLiteral("该区域正在被使用，不能删除！"),
+                             QStringLiteral("DELETE FROM Area WHERE qybm = ?"),
+                             QStringLiteral("删除区域") + area->text(QStringLiteral("qymc")), QStringLiteral("SCXG"),
+                             QStringLiteral("DeleteHandTagArea")});
 }
 
 bool ReadHideClosedAreas(const SettingsFile& system) {

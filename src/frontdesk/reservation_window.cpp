@@ -41,8 +41,8 @@ TFfjyd::TFfjyd(Database& db, const Session& session, Prompter& prompter, Reserva
                {{QStringLiteral("查询"), [this] { search(); }},
                 {QStringLiteral("添加预订"), [this] { edit(QString()); }},
                 {QStringLiteral("修改预订"), [this] { edit(currentId()); }},
-                {QStringLiteral("删除预订"), [this] { remove(); }},
-                {QStringLiteral("取消预订"), [this] { cancelCurrent(); }},
+                {QStringLiteral("删除预订"), [this] { changeCurrent(DeleteReservation); }},
+                {QStringLiteral("取消预订"), [this] { changeCurrent(CancelReservation); }},
                 {QStringLiteral("预订抵达"), [this] { arrive(); }},
                 {QStringLiteral("关闭"), [this] { reject(); }}});
     bar->addStretch();
@@ -123,27 +123,15 @@ void TFfjyd::edit(const QString& id) {
     showRooms();
 }
 
-void TFfjyd::remove() {
+void TFfjyd::changeCurrent(ReservationChange (*change)(Database&, const Session&, Prompter&, const QString&)) {
     if (currentId().isEmpty())
         return;
-    const ReservationChange change = DeleteReservation(db_, session_, prompter_, currentId());
-    if (!change.result.message.isEmpty())
-        prompter_.info(change.result.message);
-    if (!change.done)
+    const ReservationChange changed = change(db_, session_, prompter_, currentId());
+    if (!changed.result.message.isEmpty())
+        prompter_.info(changed.result.message);
+    if (!changed.done)
         return;
-    announce(change.rooms);
-    search();
-}
-
-void TFfjyd::cancelCurrent() {
-    if (currentId().isEmpty())
-        return;
-    const ReservationChange change = CancelReservation(db_, session_, prompter_, currentId());
-    if (!change.result.message.isEmpty())
-        prompter_.info(change.result.message);
-    if (!change.done)
-        return;
-    announce(change.rooms);
+    announce(changed.rooms);
     search();
 }
 

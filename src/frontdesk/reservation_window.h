@@ -33,8 +33,8 @@ private:
     void showRooms();
     QString currentId() const;
     void edit(const QString& id);
-    void remove();
-    void cancelCurrent();
+    // Deletes or cancels the selected reservation and tells the board which rooms it freed.
+    void changeCurrent(ReservationChange (*change)(Database&, const Session&, Prompter&, const QString&));
     void arrive();
     void announce(const QStringList& rooms);
 

@@ -3,8 +3,8 @@
 
 #include "data/prompter.h"
 #include "frontdesk/room_batch.h"
-#include "frontdesk/room_types.h"
-#include "frontdesk/workstation_area.h"
+#include "frontdesk/room_fields_window.h"
+#include "ui/button_row.h"
 #include "ui/form_keys.h"
 
 #include <QButtonGroup>
@@ -14,9 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -34,10 +32,7 @@ TFpltjkf::TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWi
     end_->setValidator(digits);
     type_ = new QComboBox(this);
     area_ = new QComboBox(this);
-    for (const RoomType& t : LoadRoomTypes(db))
-        type_->addItem(t.name, t.code);
-    for (const AreaChoice& a : LoadAreaChoices(db))
-        area_->addItem(a.name, a.code);
+    FillRoomTypeAndAreaLists(db, type_, area_);
     building_ = new QLineEdit(this);
     floor_ = new QLineEdit(this);
     beds_ = new QLineEdit(QStringLiteral("2"), this);
@@ -47,21 +42,17 @@ TFpltjkf::TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWi
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
-    const auto place = [&](int row, int column, const QString& caption, QWidget* field) {
-        grid->addWidget(new QLabel(caption, this), row, column * 2, Qt::AlignRight);
-        grid->addWidget(field, row, column * 2 + 1);
-        field->setMinimumWidth(150);
-    };
-    place(0, 0, QStringLiteral("房号字母："), letter_);
-    place(1, 0, QStringLiteral("起始房号："), start_);
-    place(1, 1, QStringLiteral("终至房号："), end_);
-    place(2, 0, QStringLiteral("客房类型："), type_);
-    place(2, 1, QStringLiteral("收银区域："), area_);
-    place(3, 0, QStringLiteral("楼栋号码："), building_);
-    place(3, 1, QStringLiteral("楼层号码："), floor_);
-    place(4, 0, QStringLiteral("床 位 数："), beds_);
-    place(5, 0, QStringLiteral("钟房打印机："), deskPrinter_);
-    place(5, 1, QStringLiteral("包房打印机："), roomPrinter_);
+    CaptionedGrid fields(grid, this, 150);
+    fields.place(0, 0, QStringLiteral("房号字母："), letter_);
+    fields.place(1, 0, QStringLiteral("起始房号："), start_);
+    fields.place(1, 1, QStringLiteral("终至房号："), end_);
+    fields.place(2, 0, QStringLiteral("客房类型："), type_);
+    fields.place(2, 1, QStringLiteral("收银区域："), area_);
+    fields.place(3, 0, QStringLiteral("楼栋号码："), building_);
+    fields.place(3, 1, QStringLiteral("楼层号码："), floor_);
+    fields.place(4, 0, QStringLiteral("床 位 数："), beds_);
+    fields.place(5, 0, QStringLiteral("钟房打印机："), deskPrinter_);
+    fields.place(5, 1, QStringLiteral("包房打印机："), roomPrinter_);
     grid->addWidget(doorLock_, 6, 1, 1, 3);
 
     auto* rules = new QGroupBox(QStringLiteral("生成规则"), this);
@@ -80,13 +71,8 @@ TFpltjkf::TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWi
     ruleLayout->addWidget(deleteEarlier_, 2, 0);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    connect(ok, &QPushButton::clicked, this, &TFpltjkf::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    AddButtons(buttons, this, {{QStringLiteral("确认"), [this] { confirm(); }}, {QStringLiteral("退出"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(rules);
@@ -94,8 +80,7 @@ TFpltjkf::TFpltjkf(Database& db, const Session& session, Prompter& prompter, QWi
     KeepEnterForFields(this);
 
     order_ = {letter_, start_, end_, type_, area_, building_, floor_, beds_, deskPrinter_, roomPrinter_};
-    for (int i = 1; i < order_.size(); ++i)
-        setTabOrder(order_[i - 1], order_[i]);
+    ChainTabOrder(order_);
     letter_->setFocus();
 }
 

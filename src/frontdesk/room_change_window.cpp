@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -35,7 +34,7 @@ struct BusyCursor {
 }  // namespace
 
 TFghsp::TFghsp(Database& db, const Session& session, Prompter& prompter, const QString& source, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
+    : RoomDialog(db, session, prompter, parent) {
     setWindowTitle(QStringLiteral("更换房间"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(titlePanel(QStringLiteral(" 更换房间"), this));
@@ -57,14 +56,6 @@ TFghsp::TFghsp(Database& db, const Session& session, Prompter& prompter, const Q
     (source.isEmpty() ? source_ : target_)->setFocus();
 }
 
-void TFghsp::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TFghsp::confirm() {
     RoomChangeOutcome outcome;
     {
@@ -81,7 +72,7 @@ void TFghsp::confirm() {
 }
 
 TFtsp::TFtsp(Database& db, const Session& session, Prompter& prompter, const QString& room, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
+    : RoomDialog(db, session, prompter, parent) {
     setWindowTitle(QStringLiteral("退房间"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(titlePanel(QStringLiteral(" 退房间"), this));
@@ -96,14 +87,6 @@ TFtsp::TFtsp(Database& db, const Session& session, Prompter& prompter, const QSt
     layout->addLayout(buttons);
     connect(room_, &QLineEdit::returnPressed, this, &TFtsp::confirm);
     room_->setFocus();
-}
-
-void TFtsp::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFtsp::confirm() {

@@ -3,8 +3,8 @@
 
 #include "data/database.h"
 #include "data/prompter.h"
-#include "frontdesk/room_types.h"
-#include "frontdesk/workstation_area.h"
+#include "frontdesk/room_fields_window.h"
+#include "ui/button_row.h"
 #include "ui/form_keys.h"
 
 #include <QCheckBox>
@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qarvo {
@@ -36,49 +35,36 @@ TFkfxxsz::TFkfxxsz(Database& db, const Session& session, Prompter& prompter, Roo
     deskPrinter_ = new QLineEdit(this);
     remark_ = new QLineEdit(this);
     doorLock_ = new QCheckBox(QStringLiteral("如果是门锁房间，请√否则不能制门卡"), this);
-    for (const RoomType& t : LoadRoomTypes(db))
-        type_->addItem(t.name, t.code);
-    for (const AreaChoice& a : LoadAreaChoices(db))
-        area_->addItem(a.name, a.code);
+    FillRoomTypeAndAreaLists(db, type_, area_);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
-    const auto place = [&](int row, int column, const QString& caption, QWidget* field) {
-        grid->addWidget(new QLabel(caption, this), row, column * 2, Qt::AlignRight);
-        grid->addWidget(field, row, column * 2 + 1);
-        field->setMinimumWidth(170);
-    };
-    place(0, 0, QStringLiteral("客房编号："), code_);
-    place(0, 1, QStringLiteral("客房类型："), type_);
-    place(1, 0, QStringLiteral("客房名称："), name_);
-    place(1, 1, QStringLiteral("房间锁号："), lockNo_);
-    place(2, 0, QStringLiteral("收银区域："), area_);
-    place(2, 1, QStringLiteral("客房电话："), tel_);
-    place(3, 0, QStringLiteral("楼栋号码："), building_);
-    place(3, 1, QStringLiteral("楼层号码："), floor_);
-    place(4, 0, QStringLiteral("床 位 数："), beds_);
-    place(4, 1, QStringLiteral("包房打印机："), roomPrinter_);
-    place(5, 0, QStringLiteral("钟房打印机："), deskPrinter_);
+    CaptionedGrid fields(grid, this, 170);
+    fields.place(0, 0, QStringLiteral("客房编号："), code_);
+    fields.place(0, 1, QStringLiteral("客房类型："), type_);
+    fields.place(1, 0, QStringLiteral("客房名称："), name_);
+    fields.place(1, 1, QStringLiteral("房间锁号："), lockNo_);
+    fields.place(2, 0, QStringLiteral("收银区域："), area_);
+    fields.place(2, 1, QStringLiteral("客房电话："), tel_);
+    fields.place(3, 0, QStringLiteral("楼栋号码："), building_);
+    fields.place(3, 1, QStringLiteral("楼层号码："), floor_);
+    fields.place(4, 0, QStringLiteral("床 位 数："), beds_);
+    fields.place(4, 1, QStringLiteral("包房打印机："), roomPrinter_);
+    fields.place(5, 0, QStringLiteral("钟房打印机："), deskPrinter_);
     grid->addWidget(new QLabel(QStringLiteral("备    注："), this), 6, 0, Qt::AlignRight);
     grid->addWidget(remark_, 6, 1, 1, 3);
     grid->addWidget(doorLock_, 7, 1, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出[Esc]"), this);
-    connect(ok, &QPushButton::clicked, this, &TFkfxxsz::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
+    AddButtons(buttons, this, {{QStringLiteral("确认[F2]"), [this] { confirm(); }}, {QStringLiteral("退出[Esc]"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
     KeepEnterForFields(this);
 
     order_ = {code_, type_, name_, lockNo_, area_, tel_, building_, floor_, beds_, roomPrinter_, deskPrinter_, remark_};
-    for (int i = 1; i < order_.size(); ++i)
-        setTabOrder(order_[i - 1], order_[i]);
+    ChainTabOrder(order_);
     setTabOrder(remark_, doorLock_);
 
     if (mode == RoomSetupMode::Modify && loaded) {
@@ -149,15 +135,8 @@ void TFkfxxsz::confirm() {
 }
 
 void TFkfxxsz::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F2: confirm(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!FocusNextField(order_))
-            confirm();
-        return;
-    default: QDialog::keyPressEvent(event);
-    }
+    if (!HandleEntryKey(event, order_, [this] { confirm(); }))
+        QDialog::keyPressEvent(event);
 }
 
 }  // namespace qarvo

@@ -16,7 +16,7 @@
 namespace qarvo {
 
 TFspxx::TFspxx(Database& db, const Session& session, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), prompter_(prompter) {
+    : RoomDialog(db, session, prompter, parent) {
     setWindowTitle(QStringLiteral("房间信息"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入要拆分的房间信息："), this));
@@ -29,14 +29,6 @@ TFspxx::TFspxx(Database& db, const Session& session, Prompter& prompter, QWidget
     layout->addLayout(buttons);
     connect(room_, &QLineEdit::returnPressed, this, &TFspxx::confirm);
     room_->setFocus();
-}
-
-void TFspxx::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        confirm();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TFspxx::confirm() {
@@ -114,24 +106,24 @@ void GroupSplitDialog::confirm() {
     accept();
 }
 
+bool GroupSplitDialog::shown(const MergeOutcome& outcome) {
+    if (!outcome.result.message.isEmpty())
+        prompter_.tip(outcome.result.message);
+    return outcome.done;
+}
+
 TFspcf::TFspcf(Database& db, const Session& session, Prompter& prompter, const QString& group, QWidget* parent)
     : GroupSplitDialog(db, session, prompter, group, QStringLiteral("房间拆分"), parent) {}
 
 bool TFspcf::runSplit(const QStringList& rooms) {
-    const MergeOutcome outcome = SplitRooms(db_, session_, prompter_, group_, rooms);
-    if (!outcome.result.message.isEmpty())
-        prompter_.tip(outcome.result.message);
-    return outcome.done;
+    return shown(SplitRooms(db_, session_, prompter_, group_, rooms));
 }
 
 TFjzspcf::TFjzspcf(Database& db, const Session& session, Prompter& prompter, const QString& group, QWidget* parent)
     : GroupSplitDialog(db, session, prompter, group, QStringLiteral("房间查看"), parent) {}
 
 bool TFjzspcf::runSplit(const QStringList& rooms) {
-    const MergeOutcome outcome = SplitCheckoutRooms(db_, session_, prompter_, group_, rooms);
-    if (!outcome.result.message.isEmpty())
-        prompter_.tip(outcome.result.message);
-    return outcome.done;
+    return shown(SplitCheckoutRooms(db_, session_, prompter_, group_, rooms));
 }
 
 }  // namespace qarvo

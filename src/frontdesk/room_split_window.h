@@ -2,6 +2,8 @@
 // TFspxx: 房间信息 — asks which room's group to split. TFspcf: 房间拆分 — moves members of that
 // group to a list and splits them off. TFjzspcf: 房间查看 — the same for the checkout's group.
 
+#include "frontdesk/room_dialog_window.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -14,25 +16,18 @@ namespace qarvo {
 
 class Database;
 class Prompter;
+struct MergeOutcome;
 struct Session;
 
-class TFspxx : public QDialog {
+class TFspxx : public RoomDialog {
     Q_OBJECT
 public:
     TFspxx(Database& db, const Session& session, Prompter& prompter, QWidget* parent = nullptr);
-    QStringList changedRooms() const { return changed_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void confirm();
+    void confirm() override;
 
-    Database& db_;
-    const Session& session_;
-    Prompter& prompter_;
     QLineEdit* room_;
-    QStringList changed_;
 };
 
 // The tree of a group and the list of the members to split off.
@@ -47,6 +42,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The split itself: with or without the split right.
     virtual bool runSplit(const QStringList& rooms) = 0;
+    // Shows the split's message; whether it went through.
+    bool shown(const MergeOutcome& outcome);
 
     Database& db_;
     const Session& session_;

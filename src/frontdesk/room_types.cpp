@@ -3,10 +3,10 @@
 #include "admin/permission_check.h"
 #include "data/database.h"
 #include "data/failure_log.h"
+#include "data/guarded_delete.h"
 #include "data/messages.h"
 #include "data/numbering.h"
 #include "data/operation_log.h"
-#include "data/prompter.h"
 #include "data/refusable_write.h"
 #include "data/server_time.h"
 
@@ -105,29 +105,12 @@ OpResult DeleteRoomType(Database& db, const Session& session, Prompter& prompter
                            : std::nullopt;
     if (!type)
         return OpResult::failure(QStringLiteral("没有可删除的客房类型！"));
-    const QString usedText = QStringLiteral("该类型有客房在使用，不能进行删除！");
-    const QString usedSql = QStringLiteral("SELECT 1 FROM BFH WHERE Bf_lx = ?");
-    if (db.exists(usedSql, {*code}))
-        return OpResult::failure(usedText);
-    if (!MsgBox(prompter, kDefaultConfirmText, 1))
-        return OpResult::failure({});
-    try {
-        const auto refusal = RunRefusableWrite<OpResult>(db, [&]() -> std::optional<OpResult> {
-            // A room of this type may have been added while the question was open.
-            if (db.exists(usedSql, {*code}))
-                return OpResult::failure(usedText);
-            db.exec(QStringLiteral("DELETE FROM BFLB WHERE BFLb_id = ?"), {*code});
-            WriteLog(db, session.operatorNo, QStringLiteral("删除客房类别") + type->text(QStringLiteral("BFLB_mc")),
-                     QStringLiteral("SCXG"));
-            return std::nullopt;
-        });
-        if (refusal)
-            return *refusal;
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeleteRoomType"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    // A room of this type may be added while the question is open: looked at again inside the write.
+    return DeleteUnlessUsed(db, prompter, session.operatorNo, *code,
+                            {QStringLiteral("SELECT 1 FROM BFH WHERE Bf_lx = ?"),
+                             QStringLiteral("该类型有客房在使用，不能进行删除！"), QStringLiteral("DELETE FROM BFLB WHERE BFLb_id = ?"),
+                             QStringLiteral("删除客房类别") + type->text(QStringLiteral("BFLB_mc")), QStringLiteral("SCXG"),
+                             QStringLiteral("DeleteRoomType")});
 }
 
 }  // namespace qarvo

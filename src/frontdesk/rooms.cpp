@@ -9,6 +9,7 @@
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/refusable_write.h"
+#include "data/room_state_colours.h"
 #include "data/server_time.h"
 
 namespace qarvo {
@@ -84,15 +85,7 @@ std::optional<RoomListRow> LoadRoom(Database& db, qint64 id) {
 }
 
 std::array<int, 3> RoomStateRgb(int status) {
-    switch (status) {
-    case 1: return {240, 70, 142};
-    case 2:
-    case 5: return {198, 210, 45};
-    case 3: return {0, 128, 64};
-    case 4: return {128, 128, 128};
-    case 7: return {32, 32, 255};
-    default: return {134, 170, 255};
-    }
+    return KnownRoomStateRgb(status).value_or(*KnownRoomStateRgb(0));  // an unknown state shows as free
 }
 
 QString SuggestRoomCode(Database& db) {

@@ -38,17 +38,24 @@ std::optional<QString> memberOfCard(Database& db, const QString& card) {
     return row->text(QStringLiteral("Id"));
 }
 
+// The member of a typed card; an unknown card is said, and |field| is the one to clear.
+std::optional<QString> memberOrMissing(Database& members, const QString& card, int field, MemberMaintenanceOutcome& out) {
+    const auto member = memberOfCard(members, card);
+    if (!member) {
+        out.messages << kCardMissing;
+        out.clearField = field;
+    }
+    return member;
+}
+
 // True when the reset went through; false when the card is unknown or the operator declined.
 bool resetPassword(Database& db, const Session& session, const QString& typed, Prompter& prompter,
                    MemberMaintenanceOutcome& out) {
     const QString card = typed.trimmed();
     Database& members = MemberDatabase(db, session);
-    const auto member = memberOfCard(members, card);
-    if (!member) {
-        out.messages << kCardMissing;
-        out.clearField = 1;
+    const auto member = memberOrMissing(members, card, 1, out);
+    if (!member)
         return false;
-    }
     if (!prompter.question(QStringLiteral("确认要初始化会员卡号为") + typed + QStringLiteral("的密码吗？")))
         return false;
     RunTwoDatabaseWrite(db, members, {session.workstation.stationCode, QStringLiteral("member")}, [&] {
@@ -64,12 +71,9 @@ void deleteMember(Database& db, const Session& session, const QString& typed, Pr
                   MemberMaintenanceOutcome& out) {
     const QString card = typed.trimmed();
     Database& members = MemberDatabase(db, session);
-    const auto member = memberOfCard(members, card);
-    if (!member) {
-        out.messages << kCardMissing;
-        out.clearField = 2;
+    const auto member = memberOrMissing(members, card, 2, out);
+    if (!member)
         return;
-    }
     if (!prompter.question(QStringLiteral("确认要清除会员卡号为") + typed +
                            QStringLiteral("的所有信息,这样可能导致往来账务及库存的错误,是否继续吗？")))
         return;

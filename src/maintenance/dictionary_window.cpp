@@ -3,14 +3,15 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "maintenance/dictionary.h"
+#include "ui/button_row.h"
 #include "ui/form_keys.h"
+#include "ui/plain_grid.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,29 +38,18 @@ TFJkzdxx::TFJkzdxx(Database& db, ProgramFolder& folder, Prompter& prompter, cons
     auto* layout = new QVBoxLayout(this);
     model_ = new QStandardItemModel(0, 2, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称")});
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
+    grid_ = MakePlainGrid(model_, this);
     grid_->setColumnHidden(0, true);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* add = new QPushButton(QStringLiteral("增加"), this);
-    auto* remove = new QPushButton(QStringLiteral("删除"), this);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {add, remove, close}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    AddButtons(buttons, this,
+               {{QStringLiteral("增加"), [this] { addNames(); }},
+                {QStringLiteral("删除"), [this] { deleteCurrent(); }},
+                {QStringLiteral("关闭"), [this] { accept(); }}});
     layout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, &TFJkzdxx::addNames);
-    connect(remove, &QPushButton::clicked, this, &TFJkzdxx::deleteCurrent);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     reload();
 }
 
@@ -110,15 +100,10 @@ TFjkzdxxsz::TFjkzdxxsz(Database& db, ProgramFolder& folder, Prompter& prompter, 
     layout->addLayout(row);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* close = new QPushButton(QStringLiteral("关闭[Esc]"), this);
-    for (QPushButton* b : {ok, close}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    AddButtons(buttons, this,
+               {{QStringLiteral("确定"), [this] { confirm(); }},
+                {QStringLiteral("关闭[Esc]"), [this] { reject(); }}});
     layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFjkzdxxsz::confirm);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     new EnterOrder({name_}, [this] { confirm(); }, this);
     name_->setFocus();
 }

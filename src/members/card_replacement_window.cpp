@@ -4,105 +4,71 @@
 #include "admin/session.h"
 
 #include "data/prompter.h"
-#include "members/card_read_window.h"
 #include "members/card_replacement.h"
-#include "members/members.h"
-#include "members/points.h"
-#include "ui/button_row.h"
+#include "members/member_header_window.h"
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace qarvo {
 
 namespace {
 
-void showReadButton(QWidget* window, bool shown) {
-    for (QPushButton* button : window->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("读卡"))
-            button->setVisible(shown);
-}
+const QString kOldCard = QStringLiteral("卡号/自编号/姓名：");
 
 }  // namespace
 
 TFhykgh::TFhykgh(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
-    setWindowTitle(QStringLiteral("会员卡更换"));
+    : MemberWindow(db, session, folder, prompter, parent, QStringLiteral("会员卡更换"), true,
+                   {{QStringLiteral("卡自编号："), QStringLiteral("会员姓名："), QStringLiteral("会员性别："), QStringLiteral("卡 类 别：")}}) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const char* captions[] = {"卡号/自编号/姓名：", "旧卡密码：", "新卡密码：", "确认密码：", "新卡卡号：", "卡自编号："};
+    QLineEdit* old = cardField();
+    fields_[kOldCard] = old;
+    form->addRow(kOldCard, old);
     std::vector<QWidget*> order;
-    for (const char* caption : captions) {
+    for (const char* caption : {"旧卡密码：", "新卡密码：", "确认密码：", "新卡卡号：", "卡自编号："}) {
         auto* field = new QLineEdit(this);
         fields_[QString::fromUtf8(caption)] = field;
         form->addRow(QString::fromUtf8(caption), field);
         order.push_back(field);
     }
-    for (const char* masked : {"卡号/自编号/姓名：", "旧卡密码：", "新卡密码：", "确认密码："})
+    for (const char* masked : {"旧卡密码：", "新卡密码：", "确认密码："})
         fields_[QString::fromUtf8(masked)]->setEchoMode(QLineEdit::Password);
     layout->addWidget(new QLabel(QStringLiteral("输入完成后回车"), this));
     layout->addLayout(form);
     auto* panel = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto* info = new QFormLayout(panel);
-    for (const char* caption : {"卡自编号：", "会员姓名：", "会员性别：", "卡 类 别："}) {
-        auto* value = new QLabel(panel);
-        shown_[QString::fromUtf8(caption)] = value;
-        info->addRow(QString::fromUtf8(caption), value);
-    }
+    header_->addShownRows(new QFormLayout(panel));
     layout->addWidget(panel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {{QStringLiteral("读卡"), [this] {
-                                    if (const auto number = ReadMemberCard(folder_, prompter_, this))
-                                        findOldCard(*number);
-                                }},
-                               {QStringLiteral("确认"), [this] { confirm(); }},
-                               {QStringLiteral("放弃"), [this] { reject(); }}});
-    layout->addLayout(buttons);
-    showReadButton(this, session_.parameters.icCards);
-    KeepEnterForFields(this);
-    QLineEdit* old = fields_[QStringLiteral("卡号/自编号/姓名：")];
+    addButtonRow(layout, [this](const QString& cardNo) { findOldCard(cardNo); },
+                 {{QStringLiteral("确认"), [this] { confirm(); }}, {QStringLiteral("放弃"), [this] { reject(); }}});
     connect(old, &QLineEdit::returnPressed, this, [this, old] {
         if (!old->text().trimmed().isEmpty())
             findOldCard(old->text());
     });
+    connect(header_, &MemberHeader::found, this, [this] { fields_[QStringLiteral("旧卡密码：")]->setFocus(); });
     connect(fields_[QStringLiteral("新卡卡号：")], &QLineEdit::textEdited, this,
             [this](const QString& text) { fields_[QStringLiteral("卡自编号：")]->setText(text); });
-    order.erase(order.begin());
     new EnterOrder(order, [this] { confirm(); }, this);
     old->setFocus();
 }
 
 void TFhykgh::findOldCard(const QString& text) {
-    QLineEdit* old = fields_[QStringLiteral("卡号/自编号/姓名：")];
     const CardToReplace card = FindCardToReplace(MemberDatabase(db_, session_), text);
-    old->clear();
-    if (!card.result) {
-        prompter_.info(card.result.message);
-        old->setFocus();
-        return;
-    }
-    memberId_ = card.memberId;
-    shown_[QStringLiteral("卡自编号：")]->setText(card.serial);
-    shown_[QStringLiteral("会员姓名：")]->setText(card.name);
-    shown_[QStringLiteral("会员性别：")]->setText(card.sex);
-    shown_[QStringLiteral("卡 类 别：")]->setText(card.cardTypeName);
-    fields_[QStringLiteral("旧卡密码：")]->setFocus();
+    cardField()->clear();
+    header_->show({card.result, card.memberId, {card.serial, card.name, card.sex, card.cardTypeName}},
+                  MemberHeader::Refused::AskAgain);
 }
 
 void TFhykgh::confirm() {
     const auto text = [this](const char* caption) { return fields_.at(QString::fromUtf8(caption))->text(); };
     const ReplacementOutcome outcome =
-        ReplaceCard(db_, session_, {memberId_, shown_[QStringLiteral("卡自编号：")]->text(), text("旧卡密码："), text("新卡密码："),
-                                    text("确认密码："), text("新卡卡号："), text("卡自编号：")});
+        ReplaceCard(db_, session_, {header_->memberId(), header_->shown(QStringLiteral("卡自编号：")), text("旧卡密码："),
+                                    text("新卡密码："), text("确认密码："), text("新卡卡号："), text("卡自编号：")});
     if (!outcome.result.message.isEmpty())
         prompter_.info(outcome.result.message);
     if (outcome.result.ok) {
@@ -121,7 +87,7 @@ void TFhykgh::confirm() {
         fields_[QStringLiteral("旧卡密码：")]->setFocus();
         break;
     case ReplacementFault::NewCard: fields_[QStringLiteral("新卡卡号：")]->setFocus(); break;
-    case ReplacementFault::Card: fields_[QStringLiteral("卡号/自编号/姓名：")]->setFocus(); break;
+    case ReplacementFault::Card: fields_[kOldCard]->setFocus(); break;
     case ReplacementFault::None: break;
     }
 }

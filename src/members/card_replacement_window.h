@@ -1,22 +1,13 @@
 #pragma once
 // TFhykgh: 会员卡更换 — a member moves to a new card number, serial and password.
 
-#include "admin/session.h"
+#include "members/member_header_window.h"
 
-#include <QDialog>
 #include <map>
-
-class QLabel;
-class QLineEdit;
-class QTextEdit;
 
 namespace qarvo {
 
-class Database;
-class Prompter;
-class ProgramFolder;
-
-class TFhykgh : public QDialog {
+class TFhykgh : public MemberWindow {
     Q_OBJECT
 public:
     TFhykgh(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent = nullptr);
@@ -26,13 +17,7 @@ public:
     QLineEdit* field(const QString& caption) const { return fields_.at(caption); }
 
 private:
-    Database& db_;
-    const Session& session_;
-    ProgramFolder& folder_;
-    Prompter& prompter_;
-    QString memberId_;
     std::map<QString, QLineEdit*> fields_;
-    std::map<QString, QLabel*> shown_;
 };
 
 }  // namespace qarvo

@@ -1,50 +1,30 @@
 #pragma once
 // TFcjjf: 积分冲减 — points added or deducted by hand.
 
-#include "admin/session.h"
+#include "members/member_header_window.h"
 
-#include <QDialog>
-#include <map>
-
-class QLabel;
-class QLineEdit;
 class QTextEdit;
 
 namespace qarvo {
 
-class FingerprintLine;
 struct PointsLookup;
-class Database;
-class Prompter;
-class ProgramFolder;
 
-class TFcjjf : public QDialog {
+class TFcjjf : public MemberWindow {
     Q_OBJECT
 public:
     TFcjjf(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent = nullptr);
 
     void findMember();
     void save();
-    QLineEdit* cardField() const { return card_; }
     QLineEdit* amountField() const { return amount_; }
     QTextEdit* remarkField() const { return remark_; }
-    QString fingerprintStatus() const;
 
 private:
     bool showMember(const PointsLookup& lookup);
     bool takeFingerprint(const QString& memberKey);
 
-    Database& db_;
-    const Session& session_;
-    ProgramFolder& folder_;
-    Prompter& prompter_;
-    QString memberId_;
-    QLineEdit* card_ = nullptr;
-    QLabel* name_ = nullptr;
-    QLabel* points_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QTextEdit* remark_ = nullptr;
-    FingerprintLine* finger_ = nullptr;
 };
 
 }  // namespace qarvo

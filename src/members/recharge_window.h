@@ -1,58 +1,36 @@
 #pragma once
 // TFhycz: 储值卡充值 — adding money to a stored-value card.
 
-#include "admin/session.h"
-
-#include <QDialog>
+#include "members/member_header_window.h"
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace qarvo {
 
-class FingerprintLine;
-struct Member;
-class Database;
-class Prompter;
-class ProgramFolder;
 enum class CardEntry;
 
-class TFhycz : public QDialog {
+class TFhycz : public MemberWindow {
     Q_OBJECT
 public:
-    // |db| is the connection holding the members.
     TFhycz(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent = nullptr);
 
     void loadCard(const QString& cardNo, CardEntry entry);
     void confirm();
     void reprint();
-    QLineEdit* cardField() const { return card_; }
     QLineEdit* cashField() const { return cash_; }
     QLineEdit* creditField() const { return credit_; }
     QString shown(const QString& caption) const;  // a read-only field's text by its caption
-    QString fingerprintStatus() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QLineEdit* readOnly(const QString& caption);
-    void showMember(const Member& m);
     bool takeFingerprint(const QString& memberKey);
-    void readCard();
     void cashEdited();
     void clearMember();
 
-    Database& db_;
-    const Session& session_;
-    ProgramFolder& folder_;
-    Prompter& prompter_;
-    QString memberId_;
     double ratio_ = 1;
-    QLineEdit* card_ = nullptr;
     QLineEdit* cash_ = nullptr;
     QLineEdit* credit_ = nullptr;
     QLineEdit* bonus_ = nullptr;
@@ -61,8 +39,6 @@ private:
     QComboBox* method_ = nullptr;
     QCheckBox* print_ = nullptr;
     QCheckBox* closeAfter_ = nullptr;
-    FingerprintLine* finger_ = nullptr;
-    std::map<QString, QLineEdit*> shown_;
 };
 
 }  // namespace qarvo

@@ -4,6 +4,7 @@
 #include "data/failure_log.h"
 #include "data/messages.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <map>
 
@@ -163,7 +164,8 @@ std::vector<SettledBill> SettledBillsPager::next(int limit) {
         billConditions(db_.dialect(), filter_, where, params, resume);
         where += QStringLiteral(" ORDER BY z.jzsj, z.Zdh ") + db_.dialect().limit(limit);
     }
-    std::map<QString, size_t> billIndex;
+    QHash<QString, size_t> billIndex;  // a page's thousands of bills, looked up once per sum
+    billIndex.reserve(limit);
     QVariant lastTime;
     // The columns the list shows, not z.*, read by position: a year is 300,000 of these rows.
     static const QString columns = QStringLiteral(
@@ -211,8 +213,8 @@ std::vector<SettledBill> SettledBillsPager::next(int limit) {
     db_.forEachRow(QStringLiteral("SELECT f.fkZdh, f.fkmc, SUM(f.fkje) FROM Fkmx f JOIN (SELECT z.Zdh") + where +
                        QStringLiteral(") p ON f.fkZdh = p.Zdh WHERE f.fkje <> 0 GROUP BY f.fkZdh, f.fkmc"),
                    params, [&](const QSqlQuery& row) {
-                       const auto bill = billIndex.find(row.value(0).toString().trimmed());
-                       if (bill == billIndex.end())
+                       const auto bill = billIndex.constFind(row.value(0).toString().trimmed());
+                       if (bill == billIndex.constEnd())
                            return;
                        const QString name = row.value(1).toString().trimmed();
                        qsizetype method = methods_.indexOf(name);
@@ -220,7 +222,7 @@ std::vector<SettledBill> SettledBillsPager::next(int limit) {
                            method = methods_.size();
                            methods_ << name;
                        }
-                       std::vector<Money>& paid = page[bill->second].paid;
+                       std::vector<Money>& paid = page[*bill].paid;
                        if (paid.size() <= static_cast<size_t>(method))
                            paid.resize(static_cast<size_t>(method) + 1);
                        paid[static_cast<size_t>(method)] = StoredMoney(row.value(2));

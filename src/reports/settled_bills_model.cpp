@@ -48,7 +48,7 @@ void SettledBillsModel::reset(bool searched) {
     places_.clear();
     bills_.clear();
     bills_.shrink_to_fit();
-    texts_.clear();
+    shared_.clear();
     endResetModel();
 }
 
@@ -58,16 +58,6 @@ void SettledBillsModel::setMethodColumns(const QStringList& methods) {
     columnsFixed_ = true;
     places_ = MethodPlaces(columns_, met_);
     endResetModel();
-}
-
-QString SettledBillsModel::shared(const QString& text) {
-    if (text.isEmpty())
-        return {};
-    const auto found = texts_.constFind(text);
-    if (found != texts_.constEnd())
-        return *found;
-    texts_.insert(text);
-    return text;
 }
 
 void SettledBillsModel::append(std::vector<SettledBill> page, const QStringList& met) {
@@ -85,13 +75,13 @@ void SettledBillsModel::append(std::vector<SettledBill> page, const QStringList&
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
     for (SettledBill& b : page) {
-        b.room = shared(b.room);
-        b.guest = shared(b.guest);
-        b.remark = shared(b.remark);
-        b.operatorNo = shared(b.operatorNo);
-        b.scheme = shared(b.scheme);
-        b.relatedRooms = shared(b.relatedRooms);
-        b.changeLog = shared(b.changeLog);
+        b.room = shared_(b.room);
+        b.guest = shared_(b.guest);
+        b.remark = shared_(b.remark);
+        b.operatorNo = shared_(b.operatorNo);
+        b.scheme = shared_(b.scheme);
+        b.relatedRooms = shared_(b.relatedRooms);
+        b.changeLog = shared_(b.changeLog);
         b.paid.shrink_to_fit();
         bills_.push_back(std::move(b));
     }

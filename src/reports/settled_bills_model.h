@@ -3,10 +3,11 @@
 // the texts that repeat from bill to bill (rooms, operators, schemes) are kept once, so a year of
 // bills fits in a modest amount of memory.
 
+#include "data/shared_texts.h"
 #include "reports/settled_bills.h"
 
 #include <QAbstractTableModel>
-#include <QSet>
+#include <deque>
 
 namespace qarvo {
 
@@ -29,13 +30,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QString shared(const QString& text);
     QStringList columns_;     // the method columns shown
     bool columnsFixed_ = false;
     QStringList met_;
     std::vector<int> places_;  // per method column: its place in a bill's paid list
-    std::vector<SettledBill> bills_;
-    QSet<QString> texts_;
+    std::deque<SettledBill> bills_;  // grows by pages without moving a year of bills each time
+    SharedTexts shared_;
     bool searched_ = false;
 };
 

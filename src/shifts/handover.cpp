@@ -156,15 +156,22 @@ CashCount ParseCashCounted(const QString& text) {
     return {OpResult::success(), amount};
 }
 
+namespace {
+
+// The two checks before a preview or a handover: the right first, then the counted cash.
+CashCount rightAndCashCount(const Session& session, const QString& cashCounted) {
+    if (OpResult right = RequireHandoverRight(session); !right)
+        return {right, std::nullopt};
+    return ParseCashCounted(cashCounted);
+}
+
+}  // namespace
+
 PreviewOutcome PreviewHandover(Database& db, const Session& session, const ShiftPeriod& period, const QString& cashCounted) {
     PreviewOutcome outcome;
-    if (outcome.result = RequireHandoverRight(session); !outcome.result)
+    const CashCount count = rightAndCashCount(session, cashCounted);
+    if (outcome.result = count.result; !outcome.result)
         return outcome;
-    const CashCount count = ParseCashCounted(cashCounted);
-    if (!count.result) {
-        outcome.result = count.result;
-        return outcome;
-    }
     try {
         outcome.report = *BuildHandoverReport(db, {QString(), period, count.counted, QStringLiteral("预打"),
                                                    &MemberDatabase(db, session)});
@@ -220,13 +227,9 @@ namespace {
 HandoverOutcome checkAndRecord(Database& db, const Session& session, const ShiftPeriod& period, const QString& cashCounted,
                                const std::function<bool()>& confirmed) {
     HandoverOutcome outcome;
-    if (outcome.result = RequireHandoverRight(session); !outcome.result)
+    const CashCount count = rightAndCashCount(session, cashCounted);
+    if (outcome.result = count.result; !outcome.result)
         return outcome;
-    const CashCount count = ParseCashCounted(cashCounted);
-    if (!count.result) {
-        outcome.result = count.result;
-        return outcome;
-    }
     try {
         if (handedOverAlready(db, period)) {
             outcome.result = OpResult::failure(kRepeatedHandoverText);

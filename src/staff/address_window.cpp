@@ -4,6 +4,7 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "staff/addresses.h"
+#include "staff/name_tree_window.h"
 #include "staff/staff_common.h"
 
 #include <QCheckBox>
@@ -18,22 +19,6 @@
 #include <QVBoxLayout>
 
 namespace qarvo {
-
-namespace {
-
-constexpr int kAddressCodeRole = Qt::UserRole;
-constexpr int kAddressNameRole = Qt::UserRole + 1;  // the stored name, to undo a refused edit
-
-QTreeWidgetItem* makeItem(const QString& code, const QString& name, bool editable) {
-    auto* item = new QTreeWidgetItem({name});
-    item->setData(0, kAddressCodeRole, code);
-    item->setData(0, kAddressNameRole, name);
-    if (editable)
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    return item;
-}
-
-}  // namespace
 
 TFdzlbxz::TFdzlbxz(Database& db, Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
     : QDialog(parent), db_(db), session_(session), folder_(folder), prompter_(prompter) {
@@ -91,31 +76,10 @@ TFdzlbxz::TFdzlbxz(Database& db, Session& session, ProgramFolder& folder, Prompt
 void TFdzlbxz::loadTree() {
     loading_ = true;
     tree_->clear();
-    QHash<QString, QTreeWidgetItem*> items;
-    auto* root = makeItem(kAddressRootCode, kAddressRootName, false);
+    auto* root = MakeNameNode(kAddressRootCode, kAddressRootName, false);
     tree_->addTopLevelItem(root);
-    items.insert(kAddressRootCode, root);
-    const std::vector<Address> all = LoadAddresses(db_);
-    // Parents may come after their children in code order, so attach until nothing moves.
-    std::vector<const Address*> pending;
-    for (const Address& a : all)
-        pending.push_back(&a);
-    bool moved = true;
-    while (moved && !pending.empty()) {
-        moved = false;
-        std::vector<const Address*> rest;
-        for (const Address* a : pending) {
-            if (QTreeWidgetItem* parent = items.value(a->parent)) {
-                QTreeWidgetItem* item = makeItem(a->code, a->name, true);
-                parent->addChild(item);
-                items.insert(a->code, item);
-                moved = true;
-            } else {
-                rest.push_back(a);
-            }
-        }
-        pending.swap(rest);
-    }
+    QHash<QString, QTreeWidgetItem*> items{{kAddressRootCode, root}};
+    AttachByParent(LoadAddresses(db_), items, [](const Address& a) { return MakeNameNode(a.code, a.name, true); });
     root->setExpanded(true);
     tree_->expandAll();
     tree_->setCurrentItem(root);
@@ -124,7 +88,7 @@ void TFdzlbxz::loadTree() {
 
 QString TFdzlbxz::currentCode() const {
     const QTreeWidgetItem* item = tree_->currentItem();
-    return item ? item->data(0, kAddressCodeRole).toString() : QString();
+    return item ? item->data(0, kNodeCodeRole).toString() : QString();
 }
 
 void TFdzlbxz::addNode(bool asChild) {
@@ -135,14 +99,8 @@ void TFdzlbxz::addNode(bool asChild) {
             prompter_.info(added.result.message);
         return;
     }
-    QTreeWidgetItem* parent = asChild ? selected : selected->parent();
-    loading_ = true;
-    QTreeWidgetItem* item = makeItem(added.address.code, added.address.name, true);
-    parent->addChild(item);
-    parent->setExpanded(true);
-    loading_ = false;
-    tree_->setCurrentItem(item);
-    tree_->editItem(item);
+    AddNodeForRename(tree_, asChild ? selected : selected->parent(),
+                     MakeNameNode(added.address.code, added.address.name, true), loading_);
 }
 
 void TFdzlbxz::renameCurrent() {
@@ -159,17 +117,8 @@ void TFdzlbxz::renameCurrent() {
 void TFdzlbxz::nameEdited(QTreeWidgetItem* item, int) {
     if (loading_)
         return;
-    const OpResult result = RenameAddress(db_, session_, item->data(0, kAddressCodeRole).toString(), item->text(0));
-    loading_ = true;
-    if (result) {
-        item->setText(0, item->text(0).trimmed());
-        item->setData(0, kAddressNameRole, item->text(0));
-    } else {
-        item->setText(0, item->data(0, kAddressNameRole).toString());
-    }
-    loading_ = false;
-    if (!result.message.isEmpty())
-        prompter_.info(result.message);
+    SettleRename(item, RenameAddress(db_, session_, item->data(0, kNodeCodeRole).toString(), item->text(0)), loading_,
+                 prompter_);
 }
 
 void TFdzlbxz::deleteCurrent() {
@@ -198,7 +147,7 @@ void TFdzlbxz::find(const QString& text) {
         return;
     QTreeWidgetItemIterator it(tree_);
     for (; *it; ++it) {
-        if ((*it)->data(0, kAddressCodeRole).toString() == code) {
+        if ((*it)->data(0, kNodeCodeRole).toString() == code) {
             tree_->setCurrentItem(*it);
             tree_->scrollToItem(*it);
             return;

@@ -4,7 +4,9 @@
 #include "admin/session.h"
 #include "data/messages.h"
 #include "data/prompter.h"
+#include "ui/button_row.h"
 #include "ui/form_keys.h"
+#include "ui/plain_grid.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -31,12 +32,7 @@ TFbmgl::TFbmgl(Database& db, Session& session, Prompter& prompter, QWidget* pare
     model_ = new QStandardItemModel(0, 5, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("区域名称"), QStringLiteral("负责人"),
                                        QStringLiteral("状态"), QStringLiteral("系统内置")});
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
+    grid_ = MakePlainGrid(model_, this);
     grid_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid_);
 
@@ -48,22 +44,14 @@ TFbmgl::TFbmgl(Database& db, Session& session, Prompter& prompter, QWidget* pare
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* edit = new QPushButton(QStringLiteral("修改"), this);
-    auto* add = new QPushButton(QStringLiteral("添加"), this);
-    auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
-    auto* remove = new QPushButton(QStringLiteral("删除"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {edit, add, refresh, remove, quit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    AddButtons(buttons, this,
+               {{QStringLiteral("修改"), [this] { editArea(); }},
+                {QStringLiteral("添加"), [this] { addArea(); }},
+                {QStringLiteral("刷新"), [this] { reload(currentCode()); }},
+                {QStringLiteral("删除"), [this] { deleteArea(); }},
+                {QStringLiteral("退出"), [this] { reject(); }}});
     layout->addLayout(buttons);
 
-    connect(edit, &QPushButton::clicked, this, &TFbmgl::editArea);
-    connect(add, &QPushButton::clicked, this, &TFbmgl::addArea);
-    connect(refresh, &QPushButton::clicked, this, [this] { reload(currentCode()); });
-    connect(remove, &QPushButton::clicked, this, &TFbmgl::deleteArea);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QTableView::doubleClicked, this, &TFbmgl::editArea);
     reload();
 }
@@ -148,15 +136,10 @@ TFbmxx::TFbmxx(Database& db, Session& session, Prompter& prompter, EntryMode mod
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("确认[F2]"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出[Esc]"), this);
-    for (QPushButton* b : {ok, quit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    AddButtons(buttons, this,
+               {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
+                {QStringLiteral("退出[Esc]"), [this] { reject(); }}});
     layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFbmxx::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     new EnterOrder({code_, name_, head_, state_}, [this] { confirm(); }, this);
     setTabOrder(code_, name_);
     setTabOrder(name_, head_);

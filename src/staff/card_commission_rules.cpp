@@ -71,10 +71,8 @@ OpResult SaveCardRule(Database& db, const Session& session, const CardRuleEntry&
 }
 
 OpResult DeleteCardRule(Database& db, const Session& session, const std::vector<CardRuleRow>& grid, int row) {
-    if (grid.empty())
-        return OpResult::failure(kNothingToDeleteText);
-    if (row < 0 || row >= int(grid.size()))
-        return OpResult::failure(kNoRowText);
+    if (OpResult chosen = CheckGridRowChosen(grid.size(), row); !chosen)
+        return chosen;
     if (OpResult right = RequirePermission(session, kCommissionRight); !right)
         return right;
     try {

@@ -213,12 +213,18 @@ PlanSaveResult SavePlan(Database& db, const Session& session, const QString& pos
     return {OpResult::success()};
 }
 
+OpResult CheckGridRowChosen(size_t rows, int row) {
+    if (rows == 0)
+        return OpResult::failure(kNothingToDeleteText);
+    if (row < 0 || row >= int(rows))
+        return OpResult::failure(kNoRowText);
+    return OpResult::success();
+}
+
 OpResult DeletePlanRow(Database& db, const Session& session, Prompter& prompter,
                        const std::vector<PlanGridRow>& grid, int row) {
-    if (grid.empty())
-        return OpResult::failure(kNothingToDeleteText);
-    if (row < 0 || row >= int(grid.size()))
-        return OpResult::failure(kNoRowText);
+    if (OpResult chosen = CheckGridRowChosen(grid.size(), row); !chosen)
+        return chosen;
     if (OpResult right = RequirePermission(session, kCommissionRight); !right)
         return right;
     const PlanGridRow& chosen = grid[size_t(row)];

@@ -24,6 +24,10 @@ inline const QString kNothingToDeleteText = QStringLiteral("没有可删除的�
 // Checks the right and writes the opening to the operation log.
 OpResult OpenCommissionSettings(Database& db, const Session& session);
 
+// Before deleting row |row| of a commission grid of |rows| rows: a grid that has rows, and a
+// chosen row. The right is checked after.
+OpResult CheckGridRowChosen(size_t rows, int row);
+
 struct CodeName {
     QString code;
     QString name;

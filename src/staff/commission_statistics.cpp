@@ -58,6 +58,12 @@ void addEquals(const QString& column, const QString& chosen, const QString& all,
     params << value;
 }
 
+// The card-sale commission lines (Card_Tcmx) of the period and the chosen employee.
+void addCardFilter(const CommissionPeriod& period, const QString& employee, QString& where, Params& params) {
+    addPeriod(cardMoment(period.kind), period, where, params);
+    addEquals(QStringLiteral("ygdm"), employee, kAllEmployeesChoice, where, params);
+}
+
 template <typename Outcome>
 bool refusedWithoutRight(const Session& session, Outcome& outcome) {
     outcome.result = OpenCommissionStatistics(session);
@@ -226,8 +232,7 @@ CardCommissions QueryCardCommissions(Database& db, const Session& session, const
         return out;
     QString where;
     Params params;
-    addPeriod(cardMoment(period.kind), period, where, params);
-    addEquals(QStringLiteral("ygdm"), employee, kAllEmployeesChoice, where, params);
+    addCardFilter(period, employee, where, params);
     try {
         for (const Row& row : db.query(QStringLiteral("SELECT ygdm, ygxm, sktcd, sklb, sktcje, Tcdh, sksj, skr FROM Card_Tcmx WHERE 1 = 1") +
                                            where + QStringLiteral(" ORDER BY sksj, Cardid"),
@@ -256,8 +261,7 @@ EmployeeCommissions QueryEmployeeCommissions(Database& db, const Session& sessio
     const Params lineParams = params;
     QString cards;
     Params cardParams;
-    addPeriod(cardMoment(period.kind), period, cards, cardParams);
-    addEquals(QStringLiteral("ygdm"), employee, kAllEmployeesChoice, cards, cardParams);
+    addCardFilter(period, employee, cards, cardParams);
     Params all;
     all << kTechnicianKind << lineParams << kAttendantKind << lineParams << QStringLiteral("办卡时提成")
         << QStringLiteral("充值提成") << cardParams;

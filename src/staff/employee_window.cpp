@@ -6,8 +6,11 @@
 #include "data/settings_file.h"
 #include "staff/employee_entry_window.h"
 #include "staff/employees.h"
+#include "staff/name_tree_window.h"
 #include "staff/positions.h"
+#include "ui/button_row.h"
 #include "ui/form_keys.h"
+#include "ui/plain_grid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -27,9 +29,6 @@
 namespace qarvo {
 
 namespace {
-
-constexpr int kEmployeeCodeRole = Qt::UserRole;
-constexpr int kNameRole = Qt::UserRole + 1;  // the stored name, to undo a refused edit
 
 const QStringList kColumns{
     QStringLiteral("工号"),     QStringLiteral("姓名"),     QStringLiteral("职务"),   QStringLiteral("性别"),
@@ -69,25 +68,17 @@ TFygzl::TFygzl(Database& db, Session& session, ProgramFolder& folder, Prompter& 
 
     model_ = new QStandardItemModel(0, int(kColumns.size()), this);
     model_->setHorizontalHeaderLabels(kColumns);
-    grid_ = new QTableView(this);
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
+    grid_ = MakePlainGrid(model_, this);
     grid_->setWordWrap(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* edit = new QPushButton(QStringLiteral("修改"), this);
-    auto* add = new QPushButton(QStringLiteral("添加"), this);
-    auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
-    auto* remove = new QPushButton(QStringLiteral("删除"), this);
-    auto* quit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {edit, add, refresh, remove, quit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    AddButtons(buttons, this,
+               {{QStringLiteral("修改"), [this] { editEmployee(); }},
+                {QStringLiteral("添加"), [this] { addEmployee(); }},
+                {QStringLiteral("刷新"), [this] { search(); }},
+                {QStringLiteral("删除"), [this] { deleteEmployee(); }},
+                {QStringLiteral("退出"), [this] { reject(); }}});
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
@@ -104,11 +95,6 @@ TFygzl::TFygzl(Database& db, Session& session, ProgramFolder& folder, Prompter& 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 
-    connect(edit, &QPushButton::clicked, this, &TFygzl::editEmployee);
-    connect(add, &QPushButton::clicked, this, &TFygzl::addEmployee);
-    connect(refresh, &QPushButton::clicked, this, &TFygzl::search);
-    connect(remove, &QPushButton::clicked, this, &TFygzl::deleteEmployee);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QTableView::doubleClicked, this, &TFygzl::editEmployee);
     connect(search_, &QLineEdit::textChanged, this, &TFygzl::search);
     connect(tree_, &QTreeWidget::itemClicked, this, &TFygzl::positionChosen);
@@ -139,35 +125,14 @@ void TFygzl::loadTree() {
     const QIcon builtInIcon = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon userIcon = style()->standardIcon(QStyle::SP_FileIcon);
     auto makeItem = [&](const Position& p) {
-        auto* item = new QTreeWidgetItem({p.name});
-        item->setData(0, kEmployeeCodeRole, p.code);
-        item->setData(0, kNameRole, p.name);
+        QTreeWidgetItem* item = MakeNameNode(p.code, p.name, !p.builtIn);
         item->setIcon(0, p.builtIn ? builtInIcon : userIcon);
-        if (!p.builtIn)
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
         return item;
     };
     QTreeWidgetItem* root = makeItem(RootPosition());
     tree_->addTopLevelItem(root);
     QHash<QString, QTreeWidgetItem*> items{{kPositionRootCode, root}};
-    std::vector<Position> pending = LoadPositions(db_);
-    // Attach children under their parents; a parent may have a larger id than its child.
-    bool moved = true;
-    while (moved && !pending.empty()) {
-        moved = false;
-        std::vector<Position> rest;
-        for (const Position& p : pending) {
-            if (QTreeWidgetItem* parent = items.value(p.parent)) {
-                QTreeWidgetItem* item = makeItem(p);
-                parent->addChild(item);
-                items.insert(p.code, item);
-                moved = true;
-            } else {
-                rest.push_back(p);
-            }
-        }
-        pending.swap(rest);
-    }
+    AttachByParent(LoadPositions(db_), items, makeItem);
     tree_->expandAll();
     tree_->setCurrentItem(root);
     loading_ = false;
@@ -196,7 +161,7 @@ void TFygzl::search() { showRows(SearchEmployees(db_, search_->text())); }
 
 void TFygzl::positionChosen() {
     if (const QTreeWidgetItem* item = tree_->currentItem())
-        showRows(EmployeesUnder(db_, item->data(0, kEmployeeCodeRole).toString()));
+        showRows(EmployeesUnder(db_, item->data(0, kNodeCodeRole).toString()));
 }
 
 QString TFygzl::currentStaffNo() const {
@@ -241,31 +206,22 @@ void TFygzl::addPosition(bool asChild) {
     QTreeWidgetItem* selected = tree_->currentItem();
     if (!selected)
         return;
-    const PositionAdded added = AddPosition(db_, session_, selected->data(0, kEmployeeCodeRole).toString(), asChild);
+    const PositionAdded added = AddPosition(db_, session_, selected->data(0, kNodeCodeRole).toString(), asChild);
     if (!added.result) {
         if (!added.result.message.isEmpty())
             prompter_.info(added.result.message);
         return;
     }
-    QTreeWidgetItem* parent = asChild ? selected : selected->parent();
-    loading_ = true;
-    auto* item = new QTreeWidgetItem({added.position.name});
-    item->setData(0, kEmployeeCodeRole, added.position.code);
-    item->setData(0, kNameRole, added.position.name);
+    QTreeWidgetItem* item = MakeNameNode(added.position.code, added.position.name, true);
     item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    parent->addChild(item);
-    parent->setExpanded(true);
-    loading_ = false;
-    tree_->setCurrentItem(item);
-    tree_->editItem(item);
+    AddNodeForRename(tree_, asChild ? selected : selected->parent(), item, loading_);
 }
 
 void TFygzl::renamePosition() {
     QTreeWidgetItem* item = tree_->currentItem();
     if (!item)
         return;
-    if (OpResult allowed = CanRenamePosition(db_, item->data(0, kEmployeeCodeRole).toString()); !allowed) {
+    if (OpResult allowed = CanRenamePosition(db_, item->data(0, kNodeCodeRole).toString()); !allowed) {
         if (!allowed.message.isEmpty())
             prompter_.info(allowed.message);
         return;
@@ -276,24 +232,15 @@ void TFygzl::renamePosition() {
 void TFygzl::positionEdited(QTreeWidgetItem* item, int) {
     if (loading_)
         return;
-    const OpResult result = RenamePosition(db_, session_, item->data(0, kEmployeeCodeRole).toString(), item->text(0));
-    loading_ = true;
-    if (result) {
-        item->setText(0, item->text(0).trimmed());
-        item->setData(0, kNameRole, item->text(0));
-    } else {
-        item->setText(0, item->data(0, kNameRole).toString());
-    }
-    loading_ = false;
-    if (!result.message.isEmpty())
-        prompter_.info(result.message);
+    SettleRename(item, RenamePosition(db_, session_, item->data(0, kNodeCodeRole).toString(), item->text(0)), loading_,
+                 prompter_);
 }
 
 void TFygzl::deletePosition() {
     QTreeWidgetItem* item = tree_->currentItem();
     if (!item)
         return;
-    const OpResult result = DeletePosition(db_, session_, item->data(0, kEmployeeCodeRole).toString(), prompter_);
+    const OpResult result = DeletePosition(db_, session_, item->data(0, kNodeCodeRole).toString(), prompter_);
     if (!result.message.isEmpty())
         prompter_.info(result.message);
     if (result)

@@ -1,5 +1,7 @@
 #include "ui/board_tile.h"
 
+#include "data/room_state_colours.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -9,17 +11,8 @@
 namespace qarvo {
 
 QColor RoomStateColour(int state) {
-    switch (state) {
-    case -1:
-    case 0: return {134, 170, 255};
-    case 1: return {240, 70, 142};
-    case 2:
-    case 5: return {198, 210, 45};
-    case 3: return {0, 128, 64};
-    case 4: return {128, 128, 128};
-    case 7: return {32, 32, 255};
-    default: return {};
-    }
+    const auto rgb = KnownRoomStateRgb(state);
+    return rgb ? QColor((*rgb)[0], (*rgb)[1], (*rgb)[2]) : QColor();
 }
 
 QColor TechnicianStateColour(const QString& state) {

@@ -78,6 +78,37 @@ TEST_P(SettleTest, MemberPaysByCardAndCashAndEarnsPoints) {
     EXPECT_EQ(technician->dateTime(QStringLiteral("ygsj")), QDateTime(QDate(2024, 3, 4), QTime(8, 0)));
 }
 
+TEST_P(SettleTest, TechniciansOfAReleasedRoomEndTheirTurnByItsKind) {
+    checkIn(QStringLiteral("101"));
+    checkIn(QStringLiteral("102"));
+    book(QStringLiteral("101"), QStringLiteral("TEA"));
+    // A bought turn, a busy one on no rotation item, one idle yet marked on the room, one elsewhere.
+    db().exec(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, dqzt, ygStatus, Ygfwlb, bfbm, ygpxid, ygsj) VALUES "
+                             "('301', 'A', '正常', '忙', '买', '101', 5, '2024-03-05 09:30:00'), "
+                             "('302', 'B', '正常', '忙', '点', '101', 7, '2024-03-05 09:40:00'), "
+                             "('303', 'C', '正常', '闲', '点', '101', 3, '2024-03-05 09:50:00'), "
+                             "('304', 'D', '正常', '忙', '买', '102', 4, '2024-03-05 10:00:00')"));
+    const SettlementOutcome outcome = Settle(db(), session, openBill(QStringLiteral("101")), cash(yuan("15")));
+    ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();
+    struct Expected { const char* number; const char* status; const char* room; const char* kind; int place; QDateTime at; };
+    const Expected expected[] = {
+        {"301", "闲", "", "", 0, outcome.settledAt},
+        {"302", "闲", "", "", 7, QDateTime(QDate(2024, 3, 5), QTime(9, 40))},
+        {"303", "闲", "101", "点", 3, QDateTime(QDate(2024, 3, 5), QTime(9, 50))},
+        {"304", "忙", "102", "买", 4, QDateTime(QDate(2024, 3, 5), QTime(10, 0))},
+    };
+    for (const Expected& e : expected) {
+        const auto row = db().queryOne(QStringLiteral("SELECT ygStatus, bfbm, Ygfwlb, ygpxid, ygsj FROM ygzl WHERE yggh = ?"),
+                                       {QString::fromLatin1(e.number)});
+        ASSERT_TRUE(row) << e.number;
+        EXPECT_EQ(row->text(QStringLiteral("ygStatus")), QString::fromUtf8(e.status)) << e.number;
+        EXPECT_EQ(row->text(QStringLiteral("bfbm")), QString::fromUtf8(e.room)) << e.number;
+        EXPECT_EQ(row->text(QStringLiteral("Ygfwlb")), QString::fromUtf8(e.kind)) << e.number;
+        EXPECT_EQ(row->integer(QStringLiteral("ygpxid")), e.place) << e.number;
+        EXPECT_EQ(row->dateTime(QStringLiteral("ygsj")), e.at) << e.number;
+    }
+}
+
 TEST_P(SettleTest, AGroupOfThreeWithKeptRooms) {
     for (const char* room : {"101", "102", "103"}) {
         checkIn(QString::fromLatin1(room));

@@ -20,6 +20,8 @@ TEST_P(NumberingTest, NextCodeProposals) {
         {{"99", "100"}, "", "00", "100"},            // text comparison: "99" is the largest
         {{"2403050007", "2403040099"}, "240305", "0000", "2403050008"},
         {{"2403040099"}, "240305", "0000", "2403050000"},  // other days do not count
+        {{"2403090003", "2403100001", "24031"}, "240309", "0000", "2403090004"},  // a day ending in 9
+        {{"2412319999", "990007"}, "99", "0000", "990008"},  // a prefix of nines has no upper bound
         {{"XY2612"}, "XY", "2612", "XY2613"},        // template taken from today's "yymm"
         {{" 007 "}, "", "000", "008"},               // the largest is trimmed
     };

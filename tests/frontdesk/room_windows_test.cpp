@@ -1,7 +1,9 @@
 #include "data/settings_file.h"
 #include "frontdesk/area_choice_window.h"
+#include "frontdesk/hand_tag_area_window.h"
 #include "frontdesk/room_form_window.h"
 #include "frontdesk/room_setup_window.h"
+#include "frontdesk/room_type_form_window.h"
 #include "support/signed_in_test.h"
 
 #include <QComboBox>
@@ -73,6 +75,44 @@ TEST_P(RoomWindowTest, AreaDialogSavesTheChoiceAtOnce) {
     EXPECT_EQ(session.workstation.areaName, QStringLiteral("二楼"));
     EXPECT_EQ(SettingsFile(folder.filePath(QStringLiteral("System.ini"))).text(QStringLiteral("syqx"), QStringLiteral("syqx")),
               QStringLiteral("0001"));
+}
+
+TEST_P(RoomWindowTest, CodeAndNameFormsAddUntilClosedAndCloseAfterAModify) {
+    TFspqyxx area(db(), session, prompter, RoomSetupMode::Add);
+    area.show();
+    auto* code = qobject_cast<QLineEdit*>(area.focusWidget());
+    ASSERT_TRUE(code);
+    const QString proposed = code->text();
+    EXPECT_FALSE(proposed.isEmpty());
+    QTest::keyClick(code, Qt::Key_Return);  // on to the name
+    auto* name = qobject_cast<QLineEdit*>(area.focusWidget());
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("三楼"));
+    QTest::keyClick(name, Qt::Key_Return);  // on to the state
+    ASSERT_TRUE(qobject_cast<QComboBox*>(area.focusWidget()));
+    QTest::keyClick(area.focusWidget(), Qt::Key_Return);  // the last field confirms
+    EXPECT_TRUE(prompter.shown.isEmpty()) << prompter.last().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT qymc FROM Area WHERE qybm = ?"), {proposed}).toString(), QStringLiteral("三楼"));
+    EXPECT_TRUE(area.isVisible());
+    EXPECT_NE(code->text(), proposed);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(area.focusWidget(), code);
+
+    code->setText(proposed);
+    name->setText(QStringLiteral("四楼"));
+    QTest::keyClick(name, Qt::Key_F2);
+    EXPECT_EQ(prompter.last(), QStringLiteral("区域编号已存在！"));
+    EXPECT_EQ(area.focusWidget(), code);
+
+    TFkflxxx type(db(), session, prompter, RoomSetupMode::Modify, QStringLiteral("001"), QStringLiteral("标准间"));
+    type.show();
+    auto* typeName = qobject_cast<QLineEdit*>(type.focusWidget());
+    ASSERT_TRUE(typeName);
+    EXPECT_EQ(typeName->selectedText(), QStringLiteral("标准间"));
+    typeName->setText(QStringLiteral("豪华间"));
+    QTest::keyClick(typeName, Qt::Key_F2);
+    EXPECT_EQ(type.result(), QDialog::Accepted);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = '001'")).toString(), QStringLiteral("豪华间"));
 }
 
 INSTANTIATE_ENGINES(RoomWindowTest);

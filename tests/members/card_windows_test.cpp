@@ -52,6 +52,23 @@ TEST_F(DemoShopWindows, RechargeFollowsTheLevelRatioAndCreditsTheCard) {
     EXPECT_EQ(window.shown(QStringLiteral("会员姓名")), QString());
 }
 
+// The fields empty after a recharge, but F8 still reprints it for the member just served.
+TEST_F(DemoShopWindows, RechargeF8ReprintsForTheMemberJustRecharged) {
+    folder.system().setFlag(QStringLiteral("Czclose"), QStringLiteral("Czclose1"), false);
+    TFhycz window(database.db(), session, folder, prompter);
+    window.show();
+    QTest::keyClick(&window, Qt::Key_F8);
+    EXPECT_EQ(prompter.last(), QStringLiteral("请刷卡后再执行此操作！"));
+    QTest::keyClicks(window.cardField(), QStringLiteral("8001"));
+    QTest::keyClick(window.cardField(), Qt::Key_Return);
+    QTest::keyClicks(window.cashField(), QStringLiteral("100"));
+    window.confirm();
+    ASSERT_EQ(prompter.last(), QStringLiteral("储值成功！"));
+    ASSERT_EQ(window.shown(QStringLiteral("会员姓名")), QString());
+    QTest::keyClick(&window, Qt::Key_F8);
+    EXPECT_EQ(prompter.last(), QStringLiteral("储值成功！"));  // reprinted, not refused
+}
+
 TEST_F(DemoShopWindows, WithdrawalPaysOutOfTheLoadedCard) {
     TFhyqx window(database.db(), session, folder, prompter);
     window.show();

@@ -1,6 +1,7 @@
-// Cost of settling a 10-line, 2-room bill, beside a hand-written floor (the same kind of writes as
-// plain SQL in one transaction), and of recomputing a 50-line bill. Argument 0: SQLite, 1:
-// PostgreSQL in a schema of its own on the server QARVO_TEST_PG names.
+// Cost of settling a 10-line, 2-room bill, beside two hand-written floors: the settlement's own
+// statements as plain SQL (settlement_floor.h) and the final writes alone; and of recomputing a
+// 50-line bill. Argument 0: SQLite, 1: PostgreSQL in a schema of its own on the server
+// QARVO_TEST_PG names.
 #include "admin/session.h"
 #include "billing/checkout.h"
 #include "billing/settlement.h"
@@ -8,9 +9,11 @@
 #include "data/schema.h"
 #include "bench_engines.h"
 #include "bench_shop.h"
+#include "settlement_floor.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace qarvo;
 
@@ -55,7 +58,73 @@ void BM_SettleTenLineTwoRoomBill(benchmark::State& state) {
 }
 BENCHMARK(BM_SettleTenLineTwoRoomBill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor: the same tables written with the fewest plain statements.
+// The bill ready to settle: computed as the cashier sees it, paid in cash.
+struct ReadyBill {
+    CheckoutState bill;
+    SettlementRequest request;
+};
+
+ReadyBill readyBill(Shop& shop) {
+    ReadyBill ready{OpenCheckout(*shop.db, shop.session, shop.openGroup(10)), {}};
+    RecomputeBill(*shop.db, shop.session, ready.bill, DiscountChoice::none());
+    ready.request.payments = {{kCashMethod, ready.bill.totals.due}};
+    return ready;
+}
+
+// A floor that settled nothing would be no floor: every pending line must have gone to the archive.
+void requireAllSettled(benchmark::State& state, Database& db) {
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Tlbxf")).toInt() != 0)
+        state.SkipWithError("pending lines left unsettled");
+}
+
+void BM_SettleFloorSameStatements(benchmark::State& state) {
+    EngineShop engineShop = shopFor(state);
+    if (!engineShop.shop)
+        return;
+    Shop& shop = *engineShop.shop;
+    bench::SameStatementFloor floor(*shop.db);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString group = shop.openGroup(10);
+        state.ResumeTiming();
+        floor.settle(group, group + QStringLiteral("b"), 150);
+    }
+    requireAllSettled(state, *shop.db);
+    state.counters["bills_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SettleFloorSameStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The settlement and its same-statement floor taken in turns, on one shop, so both see the same
+// machine and the same growing tables: the time is the settlement's, ratio_to_floor the quotient.
+void BM_SettleBesideSameStatementFloor(benchmark::State& state) {
+    EngineShop engineShop = shopFor(state);
+    if (!engineShop.shop)
+        return;
+    Shop& shop = *engineShop.shop;
+    bench::SameStatementFloor floor(*shop.db);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration settling{}, flooring{};
+    for (auto _ : state) {
+        ReadyBill ready = readyBill(shop);
+        const QString group = shop.openGroup(10);
+        const Clock::time_point start = Clock::now();
+        if (!Settle(*shop.db, shop.session, ready.bill, ready.request).result.ok)
+            state.SkipWithError("settlement refused");
+        const Clock::time_point settled = Clock::now();
+        floor.settle(group, group + QStringLiteral("b"), 150);
+        flooring += Clock::now() - settled;
+        settling += settled - start;
+        state.SetIterationTime(std::chrono::duration<double>(settled - start).count());
+    }
+    requireAllSettled(state, *shop.db);
+    const auto ms = [&state](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / state.iterations(); };
+    state.counters["settle_ms"] = ms(settling);
+    state.counters["floor_ms"] = ms(flooring);
+    state.counters["ratio_to_floor"] = ms(settling) / ms(flooring);
+}
+BENCHMARK(BM_SettleBesideSameStatementFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The final writes alone: the same tables written with the fewest plain statements.
 void BM_SettleFloorPlainSql(benchmark::State& state) {
     EngineShop engineShop = shopFor(state);
     if (!engineShop.shop)

@@ -27,11 +27,4 @@ AuthorisationOutcome Authorise(Database& db, Session& session, const QString& st
     return {OpResult::success(), AuthorisationField::None};
 }
 
-QStringList AuthorisingOperators(Database& db) {
-    QStringList numbers;
-    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
-        numbers << row.text(QStringLiteral("user_bh"));
-    return numbers;
-}
-
 }  // namespace qarvo

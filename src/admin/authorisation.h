@@ -25,7 +25,4 @@ struct AuthorisationOutcome {
 // caller goes on only when session.authorised is true.
 AuthorisationOutcome Authorise(Database& db, Session& session, const QString& staffNo, const QString& password);
 
-// Staff numbers offered in the authorisation window.
-QStringList AuthorisingOperators(Database& db);
-
 }  // namespace qarvo

@@ -2,6 +2,7 @@
 #include "admin/authorisation_window.h"
 
 #include "admin/authorisation.h"
+#include "admin/operators.h"
 #include "data/database.h"
 #include "ui/button_row.h"
 #include "ui/db_error_shown.h"
@@ -24,7 +25,7 @@ TFaqqxyz::TFaqqxyz(Database& db, Session& session, Prompter* prompter, QWidget* 
     auto* form = new QFormLayout;
     staffNo_ = new QComboBox(this);
     staffNo_->setObjectName(QStringLiteral("staffNo"));
-    staffNo_->addItems(AuthorisingOperators(db_));
+    staffNo_->addItems(OperatorNumbers(db_));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("password"));
     password_->setEchoMode(QLineEdit::Password);

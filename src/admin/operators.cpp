@@ -19,6 +19,13 @@ const QString kUsable = QStringLiteral("可用");
 
 }  // namespace
 
+QStringList OperatorNumbers(Database& db) {
+    QStringList numbers;
+    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
+        numbers << row.text(QStringLiteral("user_bh"));
+    return numbers;
+}
+
 std::vector<OperatorRecord> ListOperators(Database& db) {
     std::vector<OperatorRecord> operators;
     const auto rows = db.query(QStringLiteral("SELECT * FROM users, UserQx WHERE Usercode = user_bh ORDER BY user_bh"));

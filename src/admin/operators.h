@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace qarvo {
@@ -26,6 +27,9 @@ struct OperatorRecord {
 
 // Operators that have a permission row, with their switches, by staff number.
 std::vector<OperatorRecord> ListOperators(Database& db);
+
+// Every operator's staff number (users.user_bh) in order.
+QStringList OperatorNumbers(Database& db);
 
 struct DiscountRight {
     QString staffNo;

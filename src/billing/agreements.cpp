@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/lock_pause.h"
@@ -47,17 +48,12 @@ AgreementCustomer customerOf(const Row& row) {
     return c;
 }
 
-// " AND (a LIKE ? OR ...)" over the searchable columns, one bound pattern each.
+// The searchable columns of a customer.
 void containsKeyword(const Dialect& d, const QString& typed, QString& where, Params& params) {
-    const QString text = typed.trimmed();
-    if (text.isEmpty())
-        return;
-    QStringList parts;
-    for (const char* column : {"c.CusCode", "c.Cusxm", "c.Cusfzr", "c.Cusdz", "c.Custel", "c.Cushand", "c.Cusbz"}) {
-        parts << d.likeNoCase(QString::fromLatin1(column));
-        params << Dialect::containsPattern(text);
-    }
-    where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    AddContainsAny(d, typed,
+                   {QStringLiteral("c.CusCode"), QStringLiteral("c.Cusxm"), QStringLiteral("c.Cusfzr"), QStringLiteral("c.Cusdz"),
+                    QStringLiteral("c.Custel"), QStringLiteral("c.Cushand"), QStringLiteral("c.Cusbz")},
+                   where, params);
 }
 
 std::vector<AgreementCustomer> customers(Database& db, const QString& where, const Params& params) {

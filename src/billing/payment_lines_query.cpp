@@ -1,6 +1,8 @@
 #include "billing/payment_lines_query.h"
 
+#include "admin/operators.h"
 #include "admin/permission_check.h"
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
@@ -52,10 +54,7 @@ QStringList PaymentMethodChoices(Database& db) {
 }
 
 QStringList OperatorChoices(Database& db) {
-    QStringList out{kAllOperatorsChoice};
-    for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
-        out << row.text(QStringLiteral("user_bh"));
-    return out;
+    return QStringList{kAllOperatorsChoice} + OperatorNumbers(db);
 }
 
 PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const PaymentLinesFilter& filter) {
@@ -75,15 +74,8 @@ PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const
         sql += QStringLiteral(" AND Users = ?");
         params << filter.operatorNo;
     }
-    if (const QString guest = filter.guest.trimmed(); !guest.isEmpty()) {
-        const Dialect& d = db.dialect();
-        sql += QStringLiteral(" AND (") + d.likeNoCase(QStringLiteral("Fkkhbh")) + QStringLiteral(" OR ") +
-               d.likeNoCase(QStringLiteral("Fkkhxm")) + QStringLiteral(" OR ") + d.likeNoCase(QStringLiteral("Fkxmjp")) +
-               QStringLiteral(" OR Fkkhbh IN (SELECT Id FROM hy WHERE ") + d.likeNoCase(QStringLiteral("hybh")) +
-               QStringLiteral("))");
-        const QString pattern = Dialect::containsPattern(guest);
-        params << pattern << pattern << pattern << pattern;
-    }
+    AddContainsAny(db.dialect(), filter.guest, {QStringLiteral("Fkkhbh"), QStringLiteral("Fkkhxm"), QStringLiteral("Fkxmjp")},
+                   sql, params, QStringLiteral("Fkkhbh"));
     sql += QStringLiteral(" ORDER BY %1, row_key").arg(at);
 
     PaymentLinesResult out;

@@ -3,6 +3,7 @@
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "billing/settlement_cancellation.h"
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
@@ -88,15 +89,8 @@ ProblemBillsResult SearchProblemBills(Database& db, const Session& session, cons
     const Dialect& d = db.dialect();
     QString sql = QStringLiteral("SELECT * FROM Jzzd WHERE jzsj <= ? AND jzsj >= ? AND jbbc = '*'");
     Params params{filter.to, filter.from};
-    if (const QString room = filter.room.trimmed(); !room.isEmpty()) {
-        sql += QStringLiteral(" AND (") + d.likeNoCase(QStringLiteral("zdfth")) + QStringLiteral(" OR ") +
-               d.likeNoCase(QStringLiteral("lhsp")) + QStringLiteral(")");
-        params << Dialect::containsPattern(room) << Dialect::containsPattern(room);
-    }
-    if (const QString number = filter.billNumber.trimmed(); !number.isEmpty()) {
-        sql += QStringLiteral(" AND ") + d.likeNoCase(QStringLiteral("Zdh"));
-        params << Dialect::containsPattern(number);
-    }
+    AddContainsAny(d, filter.room, {QStringLiteral("zdfth"), QStringLiteral("lhsp")}, sql, params);
+    AddContainsAny(d, filter.billNumber, {QStringLiteral("Zdh")}, sql, params);
     sql += QStringLiteral(" ORDER BY jzsj, Zdh");
     ProblemBillsResult out;
     try {

@@ -7,7 +7,6 @@
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -29,11 +28,7 @@ TFsydxx::TFsydxx(Database& db, const Session& session, Prompter& prompter, bool 
     form->addRow(QStringLiteral("收银点名称："), name_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this,
-               {{QStringLiteral("确认[F2]"), [this] { confirm(); }}, {QStringLiteral("取消[Esc]"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    AddConfirmCancelRow(layout, this, [this] { confirm(); });
     new EnterOrder({code_, name_}, [this] { confirm(); }, this);
     name_->setFocus();
 }

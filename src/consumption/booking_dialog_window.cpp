@@ -2,15 +2,14 @@
 #include "consumption/booking_dialog_window.h"
 
 #include "admin/session.h"
+#include "consumption/technician_fields_window.h"
 #include "data/prompter.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -50,27 +49,14 @@ TFxfsl::TFxfsl(Database& db, Session& session, Prompter& prompter, const QString
         order.push_back(price_);
     order.push_back(quantity_);
     if (item.technician) {
-        technicians_ = new QLineEdit(page);
-        auto* row = new QHBoxLayout;
-        row->addWidget(technicians_, 1);
-        row->addWidget(new QLabel(QStringLiteral("多技师用,隔开"), page));
-        form->addRow(QStringLiteral("技师工号"), row);
-        turn_ = new QComboBox(page);
-        turn_->addItems(TurnChoiceCaptions());
-        turn_->setCurrentIndex(0);  // 轮钟
-        form->addRow(QStringLiteral("上钟属性"), turn_);
-        order.push_back(technicians_);
-        order.push_back(turn_);
+        const TechnicianFields fields = AddTechnicianFields(form, page, QString(), TurnChoice::Rotation, order);
+        technicians_ = fields.technicians;
+        turn_ = fields.turn;
     }
     form->addRow(QStringLiteral("推销员工"), salesperson_);
     order.push_back(salesperson_);
     layout->addWidget(pages);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
-                               {QStringLiteral("取消[Esc]"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    AddConfirmCancelRow(layout, this, [this] { confirm(); });
     new EnterOrder(order, [this] { confirm(); }, this);
 
     QLineEdit* first = session.workstation.needsTicket ? ticket_ : technicians_ ? technicians_ : quantity_;

@@ -6,6 +6,7 @@
 #include "consumption/units.h"
 #include "data/pinyin.h"
 #include "data/prompter.h"
+#include "frontdesk/room_fields_window.h"
 #include "ui/amount_field.h"
 #include "ui/form_keys.h"
 
@@ -52,28 +53,24 @@ Tfxfxmxx::Tfxfxmxx(Database& db, const Session& session, Prompter& prompter, Ite
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
-    const auto place = [&](int row, int column, const QString& caption, QWidget* field) {
-        grid->addWidget(new QLabel(caption, this), row, column * 2, Qt::AlignRight);
-        grid->addWidget(field, row, column * 2 + 1);
-        field->setMinimumWidth(160);
-    };
-    place(0, 0, QStringLiteral("编    码："), code_);
-    place(0, 1, QStringLiteral("项目名称："), name_);
+    CaptionedGrid fields(grid, this, 160);
+    fields.place(0, 0, QStringLiteral("编    码："), code_);
+    fields.place(0, 1, QStringLiteral("项目名称："), name_);
     auto* unitRow = new QWidget(this);
     auto* unitLayout = new QHBoxLayout(unitRow);
     unitLayout->setContentsMargins(0, 0, 0, 0);
     unitLayout->addWidget(unit_, 1);
     unitLayout->addWidget(more);
-    place(1, 0, QStringLiteral("计量单位："), unitRow);
-    place(1, 1, QStringLiteral("销售价格："), sale_);
-    place(2, 0, QStringLiteral("进货价格："), purchase_);
-    place(2, 1, QStringLiteral("参考成本："), cost_);
-    place(3, 0, QStringLiteral("项目类别："), category_);
-    place(3, 1, QStringLiteral("当前库存："), stock_);
+    fields.place(1, 0, QStringLiteral("计量单位："), unitRow);
+    fields.place(1, 1, QStringLiteral("销售价格："), sale_);
+    fields.place(2, 0, QStringLiteral("进货价格："), purchase_);
+    fields.place(2, 1, QStringLiteral("参考成本："), cost_);
+    fields.place(3, 0, QStringLiteral("项目类别："), category_);
+    fields.place(3, 1, QStringLiteral("当前库存："), stock_);
     grid->addWidget(new QLabel(QStringLiteral("无库存项目填写0即可"), this), 4, 3);
-    place(5, 0, QStringLiteral("助 记 码："), mnemonic_);
-    place(5, 1, QStringLiteral("条形编码："), barcode_);
-    place(6, 0, QStringLiteral("报钟编码："), clockCode_);
+    fields.place(5, 0, QStringLiteral("助 记 码："), mnemonic_);
+    fields.place(5, 1, QStringLiteral("条形编码："), barcode_);
+    fields.place(6, 0, QStringLiteral("报钟编码："), clockCode_);
 
     auto* flags = new QGroupBox(QStringLiteral("项目属性"), this);
     auto* flagLayout = new QGridLayout(flags);
@@ -169,8 +166,7 @@ Tfxfxmxx::Tfxfxmxx(Database& db, const Session& session, Prompter& prompter, Ite
         order_ = {name_, unit_, sale_, purchase_, cost_, category_, barcode_, clockCode_};
     else
         order_ = {code_, name_, unit_, sale_, purchase_, cost_, category_, stock_, mnemonic_, barcode_, clockCode_};
-    for (int i = 1; i < order_.size(); ++i)
-        setTabOrder(order_[i - 1], order_[i]);
+    ChainTabOrder(order_);
     (mode == ItemFormMode::Modify ? name_ : code_)->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/refusable_write.h"
+#include "data/row_delete.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
 
@@ -217,15 +218,8 @@ OpResult DeleteItem(Database& db, const Session& session, Prompter& prompter, co
         return right;
     if (!code || code->trimmed().isEmpty())
         return OpResult::failure(kNoRowText);
-    if (!MsgBox(prompter, QStringLiteral("删除此项目可能会造成部分数据的丢失,系统建议停用该项目,真的要删除吗？"), 1))
-        return OpResult::failure({});
-    try {
-        db.exec(QStringLiteral("DELETE FROM xfxm WHERE Xmbm = ?"), {*code});
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeleteItem"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    return DeleteConfirmedRow(db, MsgBox(prompter, QStringLiteral("删除此项目可能会造成部分数据的丢失,系统建议停用该项目,真的要删除吗？"), 1),
+                              QStringLiteral("DELETE FROM xfxm WHERE Xmbm = ?"), *code, QStringLiteral("DeleteItem"));
 }
 
 std::vector<ItemListRow> LoadItemList(Database& db, const ItemListFilter& filter) {

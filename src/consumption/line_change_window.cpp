@@ -1,6 +1,7 @@
 // 消费修改, 消费退单
 #include "consumption/line_change_window.h"
 
+#include "consumption/technician_fields_window.h"
 #include "data/prompter.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
@@ -60,27 +61,15 @@ TFxfxg::TFxfxg(Database& db, const Session& session, Prompter& prompter, const C
     form->addRow(QStringLiteral("项目数量"), quantity);
     std::vector<QWidget*> order{price_};
     if (technicianLine) {
-        technicianBox_ = new QLineEdit(line.technicians, page);
-        auto* row = new QHBoxLayout;
-        row->addWidget(technicianBox_, 1);
-        row->addWidget(new QLabel(QStringLiteral("多技师用,隔开"), page));
-        form->addRow(QStringLiteral("技师工号"), row);
-        turn_ = new QComboBox(page);
-        turn_->addItems(TurnChoiceCaptions());
-        turn_->setCurrentIndex(static_cast<int>(LineTurn(line)));
-        form->addRow(QStringLiteral("上钟属性"), turn_);
-        order.push_back(technicianBox_);
-        order.push_back(turn_);
+        const TechnicianFields fields = AddTechnicianFields(form, page, line.technicians, LineTurn(line), order);
+        technicianBox_ = fields.technicians;
+        turn_ = fields.turn;
     }
     attendant_ = new QLineEdit(line.attendant, page);
     form->addRow(QStringLiteral("服务工号"), attendant_);
     order.push_back(attendant_);
     layout->addWidget(pages);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
-                               {QStringLiteral("取消[Esc]"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    AddConfirmCancelRow(layout, this, [this] { confirm(); });
     new EnterOrder(order, [this] { confirm(); }, this);
     focusOn(price_);
 }

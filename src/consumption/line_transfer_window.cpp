@@ -7,7 +7,6 @@
 #include "ui/form_keys.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -32,11 +31,7 @@ TFxfzz::TFxfzz(Database& db, const Session& session, Prompter& prompter, const C
     form->addRow(QStringLiteral("转出数量"), quantity_);
     form->addRow(QStringLiteral("转入房间"), target_);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {{QStringLiteral("确认[F2]"), [this] { confirm(); }},
-                               {QStringLiteral("取消[Esc]"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    AddConfirmCancelRow(layout, this, [this] { confirm(); });
     new EnterOrder({quantity_, target_}, [this] { confirm(); }, this);
     quantity_->setFocus();
     quantity_->selectAll();

@@ -8,6 +8,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/refusable_write.h"
+#include "data/row_delete.h"
 
 namespace qarvo {
 
@@ -64,15 +65,8 @@ OpResult DeleteRemark(Database& db, const Session& session, Prompter& prompter, 
         return right;
     if (!id || id->isEmpty())
         return OpResult::failure(kNoRowText);
-    if (!prompter.confirm(kDefaultConfirmText))
-        return OpResult::failure({});
-    try {
-        db.exec(QStringLiteral("DELETE FROM bzsm WHERE id = ?"), {*id});
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeleteRemark"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    return DeleteConfirmedRow(db, prompter.confirm(kDefaultConfirmText), QStringLiteral("DELETE FROM bzsm WHERE id = ?"), *id,
+                              QStringLiteral("DeleteRemark"));
 }
 
 }  // namespace qarvo

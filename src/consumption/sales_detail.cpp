@@ -1,6 +1,7 @@
 #include "consumption/sales_detail.h"
 
 #include "admin/permission_check.h"
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
@@ -27,20 +28,6 @@ QStringList staffChoices(Database& db, const QString& all, const QString& positi
     for (const Row& row : db.query(sql, {Dialect::containsPattern(position)}))
         out << row.text(QStringLiteral("yggh"));
     return out;
-}
-
-// Appends " AND (a LIKE ? OR b LIKE ? ...)" for a typed text, one bound pattern per column.
-void containsAny(const Dialect& d, const QString& typed, std::initializer_list<const char*> columns, QString& where,
-                 Params& params) {
-    const QString text = typed.trimmed();
-    if (text.isEmpty())
-        return;
-    QStringList parts;
-    for (const char* column : columns) {
-        parts << d.likeNoCase(QString::fromLatin1(column));
-        params << Dialect::containsPattern(text);
-    }
-    where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
 }  // namespace
@@ -79,8 +66,9 @@ SalesDetailResult QuerySalesDetail(Database& db, const Session& session, const S
     exact(filter.technician, "jsgh");
     exact(filter.attendant, "fwygh");
     exact(filter.operatorNo, "Users");
-    containsAny(db.dialect(), filter.room, {"fth", "xfhb"}, where, params);
-    containsAny(db.dialect(), filter.item, {"xmbm", "xmmc", "sjdh", "jp"}, where, params);
+    AddContainsAny(db.dialect(), filter.room, {QStringLiteral("fth"), QStringLiteral("xfhb")}, where, params);
+    AddContainsAny(db.dialect(), filter.item,
+                   {QStringLiteral("xmbm"), QStringLiteral("xmmc"), QStringLiteral("sjdh"), QStringLiteral("jp")}, where, params);
 
     SalesDetailResult out;
     try {

@@ -1,5 +1,6 @@
 #include "consumption/technician_board.h"
 
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/server_time.h"
 
@@ -90,18 +91,8 @@ std::vector<RunningTurn> RunningTurns(Database& db, int timeWindow, const QStrin
     sql += windowCondition(db, timeWindow);
     params << now;
     const auto& d = db.dialect();
-    if (const QString t = technicianSearch.trimmed(); !t.isEmpty()) {
-        sql += QStringLiteral(" AND (%1 OR %2 OR %3)").arg(d.likeNoCase(QStringLiteral("jsgh")), d.likeNoCase(QStringLiteral("jsxm")),
-                                                          d.likeNoCase(QStringLiteral("jsjp")));
-        const QString pattern = Dialect::containsPattern(t);
-        params << pattern << pattern << pattern;
-    }
-    if (const QString t = itemSearch.trimmed(); !t.isEmpty()) {
-        sql += QStringLiteral(" AND (%1 OR %2 OR %3)").arg(d.likeNoCase(QStringLiteral("fwjp")), d.likeNoCase(QStringLiteral("Fwbm")),
-                                                          d.likeNoCase(QStringLiteral("Fwmc")));
-        const QString pattern = Dialect::containsPattern(t);
-        params << pattern << pattern << pattern;
-    }
+    AddContainsAny(d, technicianSearch, {QStringLiteral("jsgh"), QStringLiteral("jsxm"), QStringLiteral("jsjp")}, sql, params);
+    AddContainsAny(d, itemSearch, {QStringLiteral("fwjp"), QStringLiteral("Fwbm"), QStringLiteral("Fwmc")}, sql, params);
     sql += QStringLiteral(" ORDER BY fwxzsj DESC");
     std::vector<RunningTurn> turns;
     for (const Row& row : db.query(sql, params)) {

@@ -3,6 +3,7 @@
 
 #include "consumption/technician_status.h"
 #include "data/prompter.h"
+#include "staff/employees.h"
 #include "ui/button_row.h"
 
 #include <QFrame>
@@ -49,7 +50,7 @@ QWidget* TFjspjgl::buildSlot(int slot) {
     photo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (used) {
         QPixmap picture;
-        if (const auto bytes = TechnicianPhoto(db_, staffNo); bytes && picture.loadFromData(*bytes))
+        if (const auto bytes = EmployeePhoto(db_, staffNo); bytes && picture.loadFromData(*bytes))
             photo->setPixmap(picture.scaled(kPhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     layout->addWidget(photo, 0, Qt::AlignHCenter);

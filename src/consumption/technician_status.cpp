@@ -108,17 +108,6 @@ QStringList GroupTechnicians(Database& db, const QString& group) {
     return out;
 }
 
-std::optional<QByteArray> TechnicianPhoto(Database& db, const QString& staffNo) {
-    const auto row = db.queryOne(QStringLiteral("SELECT Ghpic FROM ygzl_pic WHERE ghid = ?") + db.dialect().limit(1),
-                                 {staffNo});
-    if (!row || row->isNull(QStringLiteral("Ghpic")))
-        return std::nullopt;
-    const QByteArray bytes = row->bytes(QStringLiteral("Ghpic"));
-    if (bytes.isEmpty())
-        return std::nullopt;
-    return bytes;
-}
-
 OpResult RateTechnicians(Database& db, const QString& group, const QStringList& technicians,
                          const std::map<QString, QString>& ratings) {
     for (const QString& staffNo : technicians) {

@@ -36,8 +36,6 @@ inline constexpr int kRatingSlots = 8;
 
 // The distinct technicians of a bill group's pending lines, at most eight.
 QStringList GroupTechnicians(Database& db, const QString& group);
-// The technician's photo (JPEG bytes from ygzl_pic), if one is stored.
-std::optional<QByteArray> TechnicianPhoto(Database& db, const QString& staffNo);
 // Writes each technician's rating on the group's technician rows; every listed technician must
 // have one ("请您对技师" + number + "进行评价！" names the first without).
 OpResult RateTechnicians(Database& db, const QString& group, const QStringList& technicians,

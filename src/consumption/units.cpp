@@ -8,6 +8,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/refusable_write.h"
+#include "data/row_delete.h"
 
 namespace qarvo {
 
@@ -57,15 +58,8 @@ OpResult DeleteUnit(Database& db, const Session& session, Prompter& prompter, co
         return right;
     if (!code || code->isEmpty())
         return OpResult::failure(kNoRowText);
-    if (!MsgBox(prompter, QStringLiteral("删除可能会造成部分数据的丢失,真的要删除吗？"), 1))
-        return OpResult::failure({});
-    try {
-        db.exec(QStringLiteral("DELETE FROM jldw WHERE dwcode = ?"), {*code});
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeleteUnit"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    return DeleteConfirmedRow(db, MsgBox(prompter, QStringLiteral("删除可能会造成部分数据的丢失,真的要删除吗？"), 1),
+                              QStringLiteral("DELETE FROM jldw WHERE dwcode = ?"), *code, QStringLiteral("DeleteUnit"));
 }
 
 }  // namespace qarvo

@@ -93,8 +93,9 @@ int Row::indexOf(const QString& column) const {
     // to the record, which also matches it by table and column).
     int index = -1;
     if (names_ && names_->size() == record_.count() && !column.contains(u'.')) {
+        // Names equal without regard to case have the same length: most are passed over by it.
         for (qsizetype i = 0; i < names_->size() && index < 0; ++i)
-            if (names_->at(i).compare(column, Qt::CaseInsensitive) == 0)
+            if (names_->at(i).size() == column.size() && names_->at(i).compare(column, Qt::CaseInsensitive) == 0)
                 index = static_cast<int>(i);
     } else {
         index = record_.indexOf(column);
@@ -438,16 +439,22 @@ std::vector<Row> Database::runQuery(const QString& sql, const Params& params) {
     if (!q.exec())
         failed(q.lastError(), sql, q.driver());
     std::vector<Row> rows;
+    // The fields are described once per query: the driver builds them anew on every record() call
+    // (PostgreSQL: names, types and tables per column), so each row only fills in its values.
+    const QSqlRecord shape = q.record();
+    const int columns = shape.count();
     std::shared_ptr<const QStringList> names;
     while (q.next()) {
-        QSqlRecord record = q.record();
         if (!names) {
-            QStringList columns;
-            columns.reserve(record.count());
-            for (int i = 0; i < record.count(); ++i)
-                columns << record.fieldName(i);
-            names = std::make_shared<const QStringList>(std::move(columns));
+            QStringList columnNames;
+            columnNames.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                columnNames << shape.fieldName(i);
+            names = std::make_shared<const QStringList>(std::move(columnNames));
         }
+        QSqlRecord record = shape;
+        for (int i = 0; i < columns; ++i)
+            record.setValue(i, q.value(i));
         rows.emplace_back(std::move(record), names);
     }
     q.finish();  // releases the statement's read lock at once

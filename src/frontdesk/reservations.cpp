@@ -2,6 +2,7 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/write_transaction.h"
 #include "frontdesk/guest_count.h"
@@ -124,15 +125,10 @@ std::vector<Reservation> SearchReservations(Database& db, int state, const QStri
     const Dialect& d = db.dialect();
     QString sql = QStringLiteral("SELECT * FROM BFYD WHERE YDStatus = ?");
     Params params{state};
-    const QString text = search.trimmed();
-    if (!text.isEmpty()) {
-        QStringList any;
-        for (const char* column : {"YDTel", "YDname", "Ydjp", "YDRemark", "YDPhone"}) {
-            any << d.likeNoCase(QString::fromLatin1(column));
-            params.push_back(Dialect::containsPattern(text));
-        }
-        sql += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    AddContainsAny(d, search,
+                   {QStringLiteral("YDTel"), QStringLiteral("YDname"), QStringLiteral("Ydjp"), QStringLiteral("YDRemark"),
+                    QStringLiteral("YDPhone")},
+                   sql, params);
     std::vector<Reservation> found;
     for (const Row& row : db.query(sql + QStringLiteral(" ORDER BY YDid"), params))
         found.push_back(reservationFromRow(row));

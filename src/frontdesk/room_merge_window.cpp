@@ -58,10 +58,7 @@ TFhbsp::TFhbsp(Database& db, const Session& session, Prompter& prompter, QWidget
     sides->addWidget(right, 1);
     layout->addLayout(sides);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {{QStringLiteral("确认[F2]"), [this] { merge(); }}, {QStringLiteral("取消[Esc]"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    AddConfirmCancelRow(layout, this, [this] { merge(); });
 
     // The red line blinks between two reds so it is never blank.
     blink_ = new QTimer(this);

@@ -60,10 +60,7 @@ GroupSplitDialog::GroupSplitDialog(Database& db, const Session& session, Prompte
     sides->addWidget(list_);
     layout->addLayout(sides);
     layout->addWidget(new QLabel(QStringLiteral("提示：鼠标双击以上房间就可以拆分"), this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButtons(buttons, this, {{QStringLiteral("确认[F2]"), [this] { confirm(); }}, {QStringLiteral("取消[Esc]"), [this] { reject(); }}});
-    layout->addLayout(buttons);
+    AddConfirmCancelRow(layout, this, [this] { confirm(); });
 
     auto* root = new QTreeWidgetItem(tree_, {NodeText(group_, true)});
     root->setData(0, Qt::UserRole, group_);

@@ -11,6 +11,7 @@
 #include "members/fingerprint_router.h"
 #include "members/recharge.h"
 #include "members/vip_levels.h"
+#include "staff/employees.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 
@@ -65,7 +66,7 @@ TFhyfk::TFhyfk(Database& db, const Session& session, ProgramFolder& folder, Prom
     state_->addItems({QStringLiteral("可用"), QStringLiteral("作废"), QStringLiteral("挂失")});
     salesperson_ = new QComboBox(this);
     salesperson_->addItem(QString());
-    salesperson_->addItems(StaffNumbers(db_));
+    salesperson_->addItems(EmployeeNumbers(db_));
     place(QStringLiteral("会员卡号"), fields_[QStringLiteral("会员卡号")]);
     place(QStringLiteral("卡自编号"), fields_[QStringLiteral("卡自编号")]);
     place(QStringLiteral("会员姓名"), fields_[QStringLiteral("会员姓名")]);

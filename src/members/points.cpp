@@ -1,6 +1,7 @@
 #include "members/points.h"
 
 #include "admin/permission_check.h"
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
@@ -98,14 +99,10 @@ PointsList ListPoints(Database& db, const Session& session, const PointsFilter& 
     case PointsKind::Added: sql += QStringLiteral(" AND j.jfbm = ? AND j.zdjf >= 0"), params << QStringLiteral("冲减积分"); break;
     case PointsKind::All: break;
     }
-    if (!f.text.trimmed().isEmpty()) {
-        QStringList matches;
-        for (const char* c : {"h.hybh", "h.CardNum", "h.hyxm", "h.hyjp", "h.hydh", "j.jfbz"}) {
-            matches << d.likeNoCase(QString::fromLatin1(c));
-            params << Dialect::containsPattern(f.text.trimmed());
-        }
-        sql += QStringLiteral(" AND (") + matches.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    }
+    AddContainsAny(d, f.text,
+                   {QStringLiteral("h.hybh"), QStringLiteral("h.CardNum"), QStringLiteral("h.hyxm"), QStringLiteral("h.hyjp"),
+                    QStringLiteral("h.hydh"), QStringLiteral("j.jfbz")},
+                   sql, params);
     PointsList out{OpResult::success(), {}, 0};
     try {
         for (const Row& r : db.query(sql + QStringLiteral(" ORDER BY j.jfsj, j.jfzdh"), params)) {

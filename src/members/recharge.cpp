@@ -191,13 +191,6 @@ QStringList RechargeMethods(Database& db) {
     return names;
 }
 
-QStringList StaffNumbers(Database& db) {
-    QStringList numbers;
-    for (const Row& row : db.query(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh")))
-        numbers << row.text(QStringLiteral("yggh"));
-    return numbers;
-}
-
 bool RechargeOpensDrawer(const SettingsFile& billPrint) {
     return !billPrint.flag(QStringLiteral("DRiverPrint"), QStringLiteral("DRiverPrint"), true) &&
            billPrint.flag(QStringLiteral("money"), QStringLiteral("moneycheck"), false);

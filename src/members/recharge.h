@@ -75,10 +75,9 @@ RechargeOutcome Recharge(Database& db, const Session& session, Prompter& prompte
 // F8: reprints the newest recharge of |memberId| made by the current operator.
 OpResult ReprintLastRecharge(Database& db, const Session& session, const QString& memberId);
 
-// The choices of the window: payment methods that take recharges (FkCzxz 0, "启用") in their
-// order, and every staff number for "介绍员工".
+// The payment methods the window offers: those that take recharges (FkCzxz 0, "启用") in their
+// order. "介绍员工" offers every staff number (EmployeeNumbers).
 QStringList RechargeMethods(Database& db);
-QStringList StaffNumbers(Database& db);
 
 // After a recharge the cash drawer opens when BillPrint.ini says the drawer is not driven by the
 // receipt printer (DRiverPrint false) and money checks are on (moneycheck true).

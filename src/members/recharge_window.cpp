@@ -9,6 +9,7 @@
 #include "members/fingerprint_router.h"
 #include "members/member_header_window.h"
 #include "members/recharge.h"
+#include "staff/employees.h"
 #include "ui/form_keys.h"
 
 #include <QCheckBox>
@@ -49,7 +50,7 @@ TFhycz::TFhycz(Database& db, const Session& session, ProgramFolder& folder, Prom
         allowSignedAmount(field);
     introducer_ = new QComboBox(this);
     introducer_->addItem(QString());
-    introducer_->addItems(StaffNumbers(db_));
+    introducer_->addItems(EmployeeNumbers(db_));
     method_ = new QComboBox(this);
     method_->addItems(RechargeMethods(db_));
     remark_ = new QLineEdit(this);

@@ -4,6 +4,7 @@
 #include "admin/session.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
+#include "staff/employees.h"
 
 namespace qarvo {
 
@@ -72,10 +73,7 @@ ReturnsResult QueryReturns(Database& db, const Session& session, const ReturnsFi
 }
 
 QStringList IntroducerChoices(Database& db) {
-    QStringList out{kAllIntroducersChoice};
-    for (const Row& row : db.query(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh")))
-        out << row.text(QStringLiteral("yggh"));
-    return out;
+    return QStringList{kAllIntroducersChoice} + EmployeeNumbers(db);
 }
 
 OpResult OpenRechargeQuery(const Session& session) { return RequirePermission(session, kRechargeQueryRight); }

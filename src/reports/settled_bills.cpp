@@ -275,12 +275,6 @@ SettledBillDetail LoadSettledBillDetail(Database& db, const Session& session, co
     return out;
 }
 
-QString SettledBillLinesCaption(const QString& bill) {
-    return QStringLiteral("以下显示 [") + bill + QStringLiteral("] 账单的消费明细");
-}
-QString SettledBillPaymentsCaption(const QString& bill) {
-    return QStringLiteral("以下显示 [") + bill + QStringLiteral("] 账单的付款明细");
-}
 QString SettledBillGiftsCaption(const QString& bill) {
     return QStringLiteral("以下显示 [") + bill + QStringLiteral("] 账单的赠送情况");
 }

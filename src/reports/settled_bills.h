@@ -115,8 +115,8 @@ void PlacePayments(std::vector<SettledBill>& bills, const std::vector<int>& plac
 
 // The three detail grids of bill |bill|.
 SettledBillDetail LoadSettledBillDetail(Database& db, const Session& session, const QString& bill);
-QString SettledBillLinesCaption(const QString& bill);
-QString SettledBillPaymentsCaption(const QString& bill);
+// The gifts grid's caption; the lines and payments grids take ProblemBillLinesCaption and
+// ProblemBillPaymentsCaption.
 QString SettledBillGiftsCaption(const QString& bill);
 
 }  // namespace qarvo

@@ -161,8 +161,8 @@ void TFjzdtj::finishSearch(const SettledBillsResult& found, bool cancelled) {
 void TFjzdtj::showDetail() {
     const QModelIndex current = bills_->currentIndex();
     const QString bill = current.isValid() ? billModel_->billAt(current.row()) : QString();
-    linesCaption_->setText(SettledBillLinesCaption(bill));
-    paymentsCaption_->setText(SettledBillPaymentsCaption(bill));
+    linesCaption_->setText(ProblemBillLinesCaption(bill));
+    paymentsCaption_->setText(ProblemBillPaymentsCaption(bill));
     giftsCaption_->setText(SettledBillGiftsCaption(bill));
     const SettledBillDetail detail = bill.isEmpty() ? SettledBillDetail{} : LoadSettledBillDetail(db_, session_, bill);
     const bool shown = !bill.isEmpty() && detail.result;
@@ -173,8 +173,8 @@ void TFjzdtj::showDetail() {
         tell(detail.result);
         return;
     }
-    linesCaption_->setText(SettledBillLinesCaption(bill) + QStringLiteral("　合计：") + detail.linesSum.toString());
-    paymentsCaption_->setText(SettledBillPaymentsCaption(bill) + QStringLiteral("　合计：") + detail.paymentsSum.toString());
+    linesCaption_->setText(ProblemBillLinesCaption(bill) + QStringLiteral("　合计：") + detail.linesSum.toString());
+    paymentsCaption_->setText(ProblemBillPaymentsCaption(bill) + QStringLiteral("　合计：") + detail.paymentsSum.toString());
     giftsCaption_->setText(SettledBillGiftsCaption(bill) + QStringLiteral("　合计：") + detail.giftsSum.toString());
 }
 

@@ -1,5 +1,6 @@
 #include "shifts/shift_history.h"
 
+#include "admin/operators.h"
 #include "admin/permission_check.h"
 #include "admin/session.h"
 #include "data/database.h"
@@ -52,8 +53,7 @@ ShiftList FindShifts(Database& db, const Session& session, const QDateTime& from
 QStringList ShiftOperatorChoices(Database& db) {
     QStringList choices{kAllOperatorsText};
     try {
-        for (const Row& row : db.query(QStringLiteral("SELECT user_bh FROM users ORDER BY user_bh")))
-            choices << row.text(QStringLiteral("user_bh"));
+        choices << OperatorNumbers(db);
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("交班历史查询"), error);  // the list still offers every operator
     }

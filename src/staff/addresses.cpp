@@ -8,6 +8,7 @@
 #include "data/pinyin.h"
 #include "data/prompter.h"
 #include "data/refusable_write.h"
+#include "data/row_delete.h"
 #include "data/settings_file.h"
 #include "staff/staff_common.h"
 
@@ -120,15 +121,8 @@ OpResult DeleteAddress(Database& db, const Session& session, const QString& code
         return OpResult::failure(QString());
     if (db.exists(QStringLiteral("SELECT 1 FROM PP_Addres WHERE PP_Parent = ?"), {code}))
         return OpResult::failure(kHasChildrenText);
-    if (!prompter.question(DeleteNodeQuestion(a->name)))
-        return OpResult::failure(QString());
-    try {
-        db.exec(QStringLiteral("DELETE FROM PP_Addres WHERE pp_code = ?"), {code});
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeleteAddress"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    return DeleteConfirmedRow(db, prompter.question(DeleteNodeQuestion(a->name)),
+                              QStringLiteral("DELETE FROM PP_Addres WHERE pp_code = ?"), code, QStringLiteral("DeleteAddress"));
 }
 
 QString AddressText(Database& db, const QString& code) {

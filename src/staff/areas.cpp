@@ -9,6 +9,7 @@
 #include "data/operation_log.h"
 #include "data/prompter.h"
 #include "data/refusable_write.h"
+#include "data/row_delete.h"
 
 namespace qarvo {
 
@@ -108,15 +109,8 @@ OpResult DeleteArea(Database& db, const Session& session, const QString& code, P
         return OpResult::failure(kNoRowText);
     if (area->builtIn)
         return OpResult::failure(QStringLiteral("系统内置，不能删除！"));
-    if (!prompter.question(QStringLiteral("删除此区域可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？")))
-        return OpResult::failure(QString());
-    try {
-        db.exec(QStringLiteral("DELETE FROM bmgl WHERE PartCode = ?"), {area->code});
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeleteArea"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    return DeleteConfirmedRow(db, prompter.question(QStringLiteral("删除此区域可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？")),
+                              QStringLiteral("DELETE FROM bmgl WHERE PartCode = ?"), area->code, QStringLiteral("DeleteArea"));
 }
 
 }  // namespace qarvo

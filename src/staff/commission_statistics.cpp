@@ -4,9 +4,11 @@
 #include "billing/payment_lines_query.h"
 #include "consumption/item_categories.h"
 #include "consumption/sales_detail.h"
+#include "data/contains_search.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
+#include "staff/employees.h"
 
 namespace qarvo {
 
@@ -105,10 +107,7 @@ CommissionType CommissionTypeOf(const QString& choice) {
 OpResult OpenCommissionStatistics(const Session& session) { return RequirePermission(session, kCommissionStatisticsRight); }
 
 QStringList CommissionEmployeeChoices(Database& db) {
-    QStringList out{kAllEmployeesChoice};
-    for (const Row& row : db.query(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh")))
-        out << row.text(QStringLiteral("yggh"));
-    return out;
+    return QStringList{kAllEmployeesChoice} + EmployeeNumbers(db);
 }
 
 CommissionSummary QueryCommissionSummary(Database& db, const Session& session, const CommissionSummaryFilter& filter) {
@@ -158,12 +157,7 @@ CommissionDetail QueryCommissionDetail(Database& db, const Session& session, con
     addEquals(QStringLiteral("tcgh"), filter.technician, kAllTechniciansChoice, where, params);
     addEquals(QStringLiteral("tcgh"), filter.attendant, kAllAttendantsChoice, where, params);
     addEquals(QStringLiteral("tcczy"), filter.operatorNo, kAllOperatorsChoice, where, params);
-    if (const QString item = filter.item.trimmed(); !item.isEmpty()) {
-        where += QStringLiteral(" AND (") + d.likeNoCase(QStringLiteral("tcxmmc")) + QStringLiteral(" OR ") +
-                 d.likeNoCase(QStringLiteral("tcxmbm")) + QStringLiteral(" OR ") + d.likeNoCase(QStringLiteral("tcxmjp")) +
-                 QStringLiteral(")");
-        params << Dialect::containsPattern(item) << Dialect::containsPattern(item) << Dialect::containsPattern(item);
-    }
+    AddContainsAny(d, filter.item, {QStringLiteral("tcxmmc"), QStringLiteral("tcxmbm"), QStringLiteral("tcxmjp")}, where, params);
     // A group with several turn flags counts its quantity under each of them.
     // The footer sums ride along as window totals over the groups.
     const QString grouped = QStringLiteral(

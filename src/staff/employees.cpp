@@ -77,6 +77,13 @@ std::vector<EmployeeRow> SearchEmployees(Database& db, const QString& text) {
                   {pattern, pattern, pattern});
 }
 
+QStringList EmployeeNumbers(Database& db) {
+    QStringList numbers;
+    for (const Row& row : db.query(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh")))
+        numbers << row.text(QStringLiteral("yggh"));
+    return numbers;
+}
+
 std::vector<EmployeeRow> EmployeesUnder(Database& db, const QString& positionCode) {
     if (positionCode.isEmpty() || positionCode == kPositionRootCode)
         return listOf(db, kListSelect + QStringLiteral(" ORDER BY ygzl.zjsj, ygzl.yggh"), {});
@@ -197,7 +204,7 @@ OpResult DeleteEmployee(Database& db, const Session& session, const QString& sta
     return OpResult::success();
 }
 
-std::optional<QByteArray> LoadEmployeePhoto(Database& db, ProgramFolder& folder, const QString& staffNo) {
+std::optional<QByteArray> EmployeePhoto(Database& db, const QString& staffNo) {
     const auto row = db.queryOne(QStringLiteral("SELECT Ghpic FROM ygzl_pic WHERE ghid = ?") + db.dialect().limit(1),
                                  {staffNo});
     if (!row || row->isNull(QStringLiteral("Ghpic")))
@@ -205,6 +212,14 @@ std::optional<QByteArray> LoadEmployeePhoto(Database& db, ProgramFolder& folder,
     const QByteArray bytes = row->bytes(QStringLiteral("Ghpic"));
     if (bytes.isEmpty())
         return std::nullopt;
+    return bytes;
+}
+
+std::optional<QByteArray> LoadEmployeePhoto(Database& db, ProgramFolder& folder, const QString& staffNo) {
+    const std::optional<QByteArray> stored = EmployeePhoto(db, staffNo);
+    if (!stored)
+        return std::nullopt;
+    const QByteArray& bytes = *stored;
     // The photo shown in the dialog is also left in the program folder as image/hy.jpg.
     const QString file = folder.filePath(QStringLiteral("image/hy.jpg"));
     QDir().mkpath(QFileInfo(file).absolutePath());

@@ -7,6 +7,7 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/refusable_write.h"
+#include "data/row_delete.h"
 #include "staff/staff_common.h"
 
 #include <algorithm>
@@ -191,15 +192,8 @@ OpResult DeletePosition(Database& db, const Session& session, const QString& cod
         return OpResult::failure(kHasChildrenText);
     if (hasEmployees(db, code))
         return OpResult::failure(QStringLiteral("请删除列表的员工信息后再删除此目录！"));
-    if (!prompter.question(DeleteNodeQuestion(p->name)))
-        return OpResult::failure(QString());
-    try {
-        db.exec(QStringLiteral("DELETE FROM Zwjb WHERE kinid = ?"), {code});
-    } catch (const DbError& e) {
-        LogFailure(QStringLiteral("DeletePosition"), e);
-        return OpResult::failure(kOperationFailedText);
-    }
-    return OpResult::success();
+    return DeleteConfirmedRow(db, prompter.question(DeleteNodeQuestion(p->name)),
+                              QStringLiteral("DELETE FROM Zwjb WHERE kinid = ?"), code, QStringLiteral("DeletePosition"));
 }
 
 }  // namespace qarvo

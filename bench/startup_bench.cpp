@@ -245,6 +245,7 @@ void BM_ReportsOverTheYearClosed(benchmark::State& state) {
     double last = before;
     double slowestRelease = 0;  // ms, the pause a closing window adds
     std::map<std::string, double> grown;  // what each window left behind, MB
+    std::map<std::string, double> searched;  // what each window held with the year shown, MB
     for (auto _ : state) {
         for (const ReportRun& report : reports) {
             std::unique_ptr<QDialog> window = report.open();
@@ -253,7 +254,9 @@ void BM_ReportsOverTheYearClosed(benchmark::State& state) {
             coverTheYear(*window);
             report.search(*window);
             waitUntil([&] { return !report.searching(*window); });
-            peak = std::max(peak, bench::ResidentMb());
+            const double shown = bench::ResidentMb();
+            peak = std::max(peak, shown);
+            searched.emplace(report.name, shown - last);
             window->close();
             window.reset();
             const double releasing = nowMs();
@@ -272,6 +275,8 @@ void BM_ReportsOverTheYearClosed(benchmark::State& state) {
     state.counters["slowest_release_ms"] = slowestRelease;
     for (const auto& [name, mb] : grown)
         state.counters[name + "_left_mb"] = mb;
+    for (const auto& [name, mb] : searched)
+        state.counters[name + "_shown_mb"] = mb;
 }
 BENCHMARK(BM_ReportsOverTheYearClosed)->Unit(benchmark::kMillisecond)->Iterations(2);
 

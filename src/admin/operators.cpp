@@ -146,4 +146,8 @@ OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& pr
     return OpResult::success();
 }
 
+QStringList OperatorChoices(Database& db) {
+    return QStringList{kAllOperatorsChoice} + OperatorNumbers(db);
+}
+
 }  // namespace qarvo

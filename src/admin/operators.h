@@ -17,6 +17,7 @@ struct Session;
 
 inline const QString kSuperUser = QStringLiteral("Admin");
 inline const QString kOperatorSetupRight = QStringLiteral("yhsz");
+inline const QString kAllOperatorsChoice = QStringLiteral("所有操作员");
 
 struct OperatorRecord {
     QString staffNo;
@@ -66,5 +67,8 @@ OpResult DeleteOperator(Database& db, const Session& session, Prompter& prompter
 // Removes every discount right of |staffNo| after the question "真的要删除吗？" and logs it
 // under the logged-in operator with code "XGSC".
 OpResult DeleteDiscountRights(Database& db, const Session& session, Prompter& prompter, const QString& staffNo);
+
+// The operator choice of the query windows: "所有操作员" then every operator by staff number.
+QStringList OperatorChoices(Database& db);
 
 }  // namespace qarvo

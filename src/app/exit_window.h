@@ -1,7 +1,7 @@
 #pragma once
 // TFxttc: 确认系统是否退出？ — leave with or without a backup, or stay.
 
-#include "admin/exit_choice.h"
+#include "maintenance/exit_choice.h"
 
 #include <QDialog>
 

@@ -4,12 +4,12 @@
 #include "app/room_board_view.h"
 #include "app/running_turns_panel.h"
 #include "app/technician_board_view.h"
-#include "billing/cash_drawer.h"
 #include "billing/receipts.h"
 #include "data/connection_watch.h"
 #include "data/memory_release.h"
 #include "data/settings_file.h"
 #include "data/storage_fault.h"
+#include "devices/cash_drawer.h"
 #include "ui/prompt_windows.h"
 #include "data/schema_version.h"
 

@@ -4,7 +4,6 @@
 #include "admin/login_window.h"
 #include "admin/operators_window.h"
 #include "admin/parameters.h"
-#include "admin/parameters_window.h"
 #include "admin/password_change_window.h"
 #include "admin/screen_lock_window.h"
 #include "admin/server_settings_window.h"
@@ -19,21 +18,23 @@
 #include "app/startup_probe.h"
 #include "app/technician_board_view.h"
 #include "billing/agreements_window.h"
-#include "billing/cash_drawer.h"
-#include "billing/customer_display.h"
-#include "billing/local_station_window.h"
+#include "billing/vip_levels_window.h"
 #include "data/report_template.h"
 #include "billing/payment_lines_window.h"
 #include "billing/payment_methods_window.h"
-#include "billing/stations.h"
-#include "billing/stations_window.h"
 #include "consumption/item_setup_window.h"
 #include "consumption/remark_window.h"
 #include "consumption/sales_detail_window.h"
+#include "devices/cash_drawer.h"
+#include "devices/customer_display.h"
+#include "devices/local_station_window.h"
+#include "devices/stations.h"
+#include "devices/stations_window.h"
 #include "frontdesk/area_choice_window.h"
 #include "frontdesk/room_setup_window.h"
 #include "maintenance/demo_shop.h"
 #include "maintenance/initialisation_window.h"
+#include "maintenance/parameters_window.h"
 #include "maintenance/restore.h"
 #include "members/fingerprint_repair_window.h"
 #include "members/fingerprint_simulator.h"
@@ -41,7 +42,7 @@
 #include "members/fingerprint_start.h"
 #include "members/reader_settings_window.h"
 #include "members/members_window.h"
-#include "members/vip_levels_window.h"
+#include "reports/recharge_query_window.h"
 #include "shifts/handover_window.h"
 #include "shifts/shift_history_window.h"
 #include "staff/area_window.h"
@@ -269,6 +270,10 @@ private:
             window.setAgreementOpener([this, &window] {
                 TFxykhgl agreements(db_, session_, folder_, prompter_, &window);
                 agreements.exec();
+            });
+            window.setRechargeQueryOpener([this, &window] {
+                TFczdcx query(MemberDatabase(db_, session_), session_, prompter_, &window);
+                query.exec();
             });
             window.exec();
         });

@@ -17,7 +17,6 @@ namespace qarvo {
 class Database;
 struct Session;
 
-inline const QString kCashDrawerRight = QStringLiteral("sfqx");
 inline const QString kNoCheckoutRoomText = QStringLiteral("请选择要你要结账的房间！");
 
 // "房间结账[*]": only an occupied room of this area is checked out.

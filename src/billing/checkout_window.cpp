@@ -4,10 +4,8 @@
 #include "admin/session.h"
 #include "billing/bill_rate_window.h"
 #include "billing/checkout_desk.h"
-#include "billing/customer_display.h"
 #include "billing/discount_schemes.h"
 #include "billing/item_rates_window.h"
-#include "billing/cash_drawer.h"
 #include "billing/payment_methods.h"
 #include "billing/receipts.h"
 #include "billing/scheme_choice_window.h"
@@ -19,9 +17,11 @@
 #include "data/messages.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "devices/cash_drawer.h"
+#include "devices/customer_display.h"
+#include "devices/display_repair_window.h"
 #include "members/card_swipe_window.h"
 #include "frontdesk/room_split_window.h"
-#include "maintenance/display_repair_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>

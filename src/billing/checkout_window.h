@@ -5,7 +5,7 @@
 
 #include "billing/checkout.h"
 #include "billing/discount_authority.h"
-#include "billing/payment_split.h"
+#include "data/payment_split.h"
 #include "members/card_swipe.h"
 
 #include <QDialog>

@@ -31,19 +31,6 @@ const QStringList& PaymentTimeKinds() {
     return kinds;
 }
 
-PaymentLine PaymentLineFrom(const Row& row) {
-    PaymentLine p;
-    p.method = row.text(QStringLiteral("fkmc"));
-    p.amount = row.money(QStringLiteral("fkje"));
-    p.paidAt = row.dateTime(QStringLiteral("Created"));
-    p.operatorNo = row.text(QStringLiteral("Users"));
-    p.station = row.text(QStringLiteral("syd"));
-    p.handedOverAt = row.dateTime(QStringLiteral("jbsj"));
-    p.shift = row.text(QStringLiteral("jbbc"));
-    p.closedAt = row.dateTime(QStringLiteral("fkrj"));
-    return p;
-}
-
 OpResult OpenPaymentLines(const Session& session) { return RequirePermission(session, kPaymentLinesRight); }
 
 QStringList PaymentMethodChoices(Database& db) {
@@ -51,10 +38,6 @@ QStringList PaymentMethodChoices(Database& db) {
     for (const Row& row : db.query(QStringLiteral("SELECT Fkfsmc FROM Fkfs ORDER BY fkfspl, FKbm")))
         out << row.text(QStringLiteral("Fkfsmc"));
     return out;
-}
-
-QStringList OperatorChoices(Database& db) {
-    return QStringList{kAllOperatorsChoice} + OperatorNumbers(db);
 }
 
 PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const PaymentLinesFilter& filter) {

@@ -1,6 +1,8 @@
 #pragma once
 // "付款方式明细": the payment lines (Fkmx) of a time span, by method, operator, invoice and guest.
 
+#include "admin/operators.h"
+#include "data/bill_line_row.h"
 #include "data/money.h"
 #include "data/result.h"
 
@@ -19,7 +21,6 @@ inline const QString kPaymentLinesRight = QStringLiteral("fkfsmx");
 // The export service takes a title; it is not written into the file.
 inline const QString kPaymentLinesExportTitle = QStringLiteral("充值金额明细");
 inline const QString kAllMethodsChoice = QStringLiteral("所有付款方式");
-inline const QString kAllOperatorsChoice = QStringLiteral("所有操作员");
 
 // "时间类型：" in choice order: "结账时间" (Created), "交班时间" (jbsj), "日结时间" (fkrj).
 enum class PaymentTimeKind { Checkout, Handover, DailyClose };
@@ -35,31 +36,16 @@ struct PaymentLinesFilter {
     QString guest;         // "姓名/拼音码：": member key, name, initials or card number contains it
 };
 
-struct PaymentLine {
-    QString method;       // fkmc
-    Money amount;         // fkje
-    QDateTime paidAt;     // Created
-    QString operatorNo;   // Users
-    QString station;      // syd
-    QDateTime handedOverAt;  // jbsj
-    QString shift;        // jbbc
-    QDateTime closedAt;   // fkrj
-};
-
 struct PaymentLinesResult {
     OpResult result;
     std::vector<PaymentLine> lines;
 };
 
-// Reads one Fkmx row.
-PaymentLine PaymentLineFrom(const Row& row);
-
 // Refused without the right "付款方式明细".
 OpResult OpenPaymentLines(const Session& session);
 
-// The window's choices: "所有付款方式" then every method by payment order; "所有操作员" then every operator.
+// The window's choices: "所有付款方式" then every method by payment order (operators: OperatorChoices).
 QStringList PaymentMethodChoices(Database& db);
-QStringList OperatorChoices(Database& db);
 
 // "查找": ordered by the chosen time.
 PaymentLinesResult QueryPaymentLines(Database& db, const Session& session, const PaymentLinesFilter& filter);

@@ -54,8 +54,8 @@ PaymentLinesFilter TFfkfsmx::filter() const {
 }
 
 void TFfkfsmx::search() {
-    const PaymentLinesResult found = QueryPaymentLines(db_, session_, filter());
-    showFound(grid_, found, found.lines);
+    PaymentLinesResult found = QueryPaymentLines(db_, session_, filter());
+    showFound(grid_, found, std::move(found.lines));
 }
 
 }  // namespace qarvo

@@ -3,6 +3,7 @@
 // back through the settlement cancellation.
 
 #include "billing/payment_lines_query.h"
+#include "data/bill_line_row.h"
 #include "data/money.h"
 #include "data/result.h"
 
@@ -50,34 +51,6 @@ struct ProblemBillsResult {
     OpResult result;
     std::vector<ProblemBill> bills;
 };
-
-// One archived line (lbxf) as the line grid shows it.
-struct ProblemBillLine {
-    QString room, bill, ticket, category, item;  // fth, JZdh, sjdh, lbmc, xmmc
-    Money listPrice;                             // xsdj
-    double rate = 1;                             // dzbl
-    Money price;                                 // dqdj
-    QString unit;                                // xsdw
-    double quantity = 0;                         // xssl
-    Money amount;                                // xfje
-    QString operatorNo;                          // Users
-    QDateTime bookedAt;                          // xfsj
-    bool extraTurn = false;                      // xfjb
-    bool requested = false;                      // xfdz
-    QString technicians;                         // jsgh
-    QString complimentary;                       // xfzs
-    bool givenItem = false;                      // xmzs
-    QString guest;                               // khxm
-    QString attendant;                           // fwygh
-    QString transferTag;                         // zdsp
-    QDateTime handedOverAt;                      // jbsj
-    QString shift;                               // jbbc
-    QDateTime settledAt;                         // jzsj
-    QDateTime closedAt;                          // rjxf
-};
-
-// Reads one line row of lbxf or Tlbxf; the sales detail lists the same columns.
-ProblemBillLine ProblemBillLineFrom(const Row& row);
 
 struct ProblemBillDetail {
     OpResult result;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -104,7 +103,7 @@ ProblemBillFilter TFwtd::filter() const {
 
 QString TFwtd::currentBill() const {
     const QModelIndex current = bills_->view()->currentIndex();
-    return current.isValid() ? bills_->model()->item(current.row(), 0)->text() : QString();
+    return current.isValid() ? bills_->model()->index(current.row(), 0).data().toString() : QString();
 }
 
 void TFwtd::search() {

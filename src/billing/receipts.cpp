@@ -2,7 +2,6 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
-#include "billing/cash_drawer.h"
 #include "billing/checkout_desk.h"
 #include "billing/checkout.h"
 #include "billing/problem_bills.h"
@@ -10,9 +9,8 @@
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/report_job.h"
+#include "devices/cash_drawer.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -23,45 +21,7 @@ namespace {
 
 const QString kLinesSet = QStringLiteral("frxDBDtt1");
 const QString kPaymentsSet = QStringLiteral("frxDBDtt2");
-const QString kStationSet = QStringLiteral("frxDBDtt3");
-const QString kMemberSet = QStringLiteral("frxDBDtt4");
-const QString kReceiptFailedText = QStringLiteral("打印失败！");
-
-// The member database's password stays out of every printed page.
-const QString kHiddenStationColumn = QStringLiteral("Server_mm");
-
 QString quantityText(double quantity) { return QString::number(quantity, 'f', 2); }
-
-std::optional<Row> stationRow(Database& db, const Session& session) {
-    return db.queryOne(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {session.workstation.stationCode});
-}
-
-ReportDataset stationDataset(const Row& station) {
-    ReportDataset set;
-    QVariantList values;
-    const QSqlRecord& record = station.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
-        if (name.compare(kHiddenStationColumn, Qt::CaseInsensitive) == 0)
-            continue;
-        set.columns << name;
-        const QVariant value = record.value(i);
-        values << (value.isNull() ? QString() : value.toString().trimmed());
-    }
-    set.rows.push_back(values);
-    return set;
-}
-
-ReportDataset memberDataset(Database& db, const QString& memberKey) {
-    ReportDataset set;
-    set.columns = {QStringLiteral("dqjf"), QStringLiteral("czje"), QStringLiteral("CardNum"), QStringLiteral("hyxm")};
-    if (memberKey.trimmed().isEmpty())
-        return set;
-    if (const auto m = db.queryOne(QStringLiteral("SELECT dqjf, czje, CardNum, hyxm FROM hy WHERE Id = ?"), {memberKey.trimmed()}))
-        set.rows.push_back({QString::number(qRound64(m->number(QStringLiteral("dqjf")))), m->money(QStringLiteral("czje")).toString(),
-                            m->text(QStringLiteral("CardNum")), m->text(QStringLiteral("hyxm"))});
-    return set;
-}
 
 // Lines of one room and item at one pair of prices make one printed line.
 ReportDataset lineDataset(const std::vector<BillLine>& lines) {
@@ -104,28 +64,6 @@ ReportDataset paymentDataset(Database& db, const QString& billNumber) {
                                  {billNumber}))
         set.rows.push_back({p.money(QStringLiteral("je")).toString(), p.text(QStringLiteral("fkmc"))});
     return set;
-}
-
-ReportJob receiptJob(const QString& base, const QString& paperColumn, const Row& station) {
-    ReportJob job;
-    job.templateName = TemplateNameForPaper(base, station.text(paperColumn));
-    job.preview = station.flag(QStringLiteral("NoPrint"));
-    job.data.datasets[kStationSet] = stationDataset(station);
-    return job;
-}
-
-int copiesOf(const Row& station, const QString& column) { return qMax(1, static_cast<int>(station.integer(column))); }
-
-OpResult printed(const QString& operation, const ReportJob& job) {
-    const OpResult result = PrintReport(job);
-    if (!result)
-        LogFailure(operation, job.templateName + QStringLiteral(": ") + result.message);
-    return result;
-}
-
-OpResult databaseFailure(const QString& operation, const std::exception& error) {
-    LogFailure(operation, error);
-    return OpResult::failure(kReceiptFailedText);
 }
 
 OpResult printCheckout(Database& db, const Session& session, const CheckoutReceipt& receipt, Database* memberDb,
@@ -179,11 +117,11 @@ OpResult printCheckout(Database& db, const Session& session, const CheckoutRecei
     ReportJob job;
     bool drawer = false;
     try {
-        const auto station = stationRow(db, session);
+        const auto station = StationRow(db, session.workstation.stationCode);
         if (!station || !station->flag(QStringLiteral("sy_dyj")))
             return OpResult::success();
-        job = receiptJob(QStringLiteral("结帐单"), QStringLiteral("sy_Paper"), *station);
-        job.copies = copiesOf(*station, QStringLiteral("Sy_fs"));
+        job = StationReceiptJob(QStringLiteral("结帐单"), QStringLiteral("sy_Paper"), *station);
+        job.copies = StationCopies(*station, QStringLiteral("Sy_fs"));
         job.printerName = session.workstation.receiptPrinter;
         const bool preBill = receipt.kind == kPreBillKind;
         drawer = mayOpenDrawer && station->flag(QStringLiteral("sy_Box"));
@@ -191,7 +129,7 @@ OpResult printCheckout(Database& db, const Session& session, const CheckoutRecei
         d.datasets[kLinesSet] = lineDataset(receipt.lines);
         d.datasets[kPaymentsSet] = preBill ? ReportDataset{{QStringLiteral("je"), QStringLiteral("fkmc")}, {}}
                                            : paymentDataset(db, receipt.billNumber);
-        d.datasets[kMemberSet] = memberDataset(memberDb ? *memberDb : MemberDatabase(db, session), receipt.memberKey);
+        d.datasets[kReceiptMemberSet] = ReceiptMemberDataset(memberDb ? *memberDb : MemberDatabase(db, session), receipt.memberKey);
         d.variables = {
             {QStringLiteral("收银员"), session.operatorNo},
             {QStringLiteral("时间"), receipt.timeText},
@@ -209,9 +147,9 @@ OpResult printCheckout(Database& db, const Session& session, const CheckoutRecei
             {QStringLiteral("备注"), receipt.remark},
         };
     } catch (const std::exception& error) {
-        return databaseFailure(QStringLiteral("PrintCheckoutReceipt"), error);
+        return ReceiptDatabaseFailure(QStringLiteral("PrintCheckoutReceipt"), error);
     }
-    OpResult result = printed(QStringLiteral("PrintCheckoutReceipt"), job);
+    OpResult result = PrintStationJob(QStringLiteral("PrintCheckoutReceipt"), job);
     // The money is in the guest's hand whether or not the paper came out.
     if (drawer)
         if (const OpResult opened = OpenCashDrawerAfterReceipt(db, session); !opened)
@@ -224,10 +162,10 @@ OpResult printCheckout(Database& db, const Session& session, const CheckoutRecei
 OpResult PrintOpenBills(Database& db, const Session& session, const QString& area) {
     ReportJob job;
     try {
-        const auto station = stationRow(db, session);
+        const auto station = StationRow(db, session.workstation.stationCode);
         if (!station || !station->flag(QStringLiteral("sy_dyj")))
             return OpResult::success();
-        job = receiptJob(QStringLiteral("未结单"), QStringLiteral("sy_Paper"), *station);
+        job = StationReceiptJob(QStringLiteral("未结单"), QStringLiteral("sy_Paper"), *station);
         job.printerName = station->text(QStringLiteral("sy_dyjmc"));
         ReportDataset set;
         set.columns = {QStringLiteral("sph"), QStringLiteral("xmmc"), QStringLiteral("xsdw"), QStringLiteral("sl"),
@@ -242,15 +180,15 @@ OpResult PrintOpenBills(Database& db, const Session& session, const QString& are
                                 r.text(QStringLiteral("BF_zsp"))});
         job.data.datasets[kLinesSet] = set;
     } catch (const std::exception& error) {
-        return databaseFailure(QStringLiteral("PrintOpenBills"), error);
+        return ReceiptDatabaseFailure(QStringLiteral("PrintOpenBills"), error);
     }
-    return printed(QStringLiteral("PrintOpenBills"), job);
+    return PrintStationJob(QStringLiteral("PrintOpenBills"), job);
 }
 
 OpResult PrintCheckInTicket(Database& db, const Session& session, const QString& room) {
     ReportJob job;
     try {
-        const auto station = stationRow(db, session);
+        const auto station = StationRow(db, session.workstation.stationCode);
         if (!station)
             return OpResult::success();
         const auto record = db.queryOne(QStringLiteral("SELECT f.BFid, f.BFCzy, f.KFsj, f.Bfsph, f.BFbm, f.BFFwGh, l.BFLB_mc "
@@ -258,8 +196,8 @@ OpResult PrintCheckInTicket(Database& db, const Session& session, const QString&
                                         {room});
         if (!record)
             return OpResult::success();
-        job = receiptJob(QStringLiteral("开房单"), QStringLiteral("KF_Paper"), *station);
-        job.copies = copiesOf(*station, QStringLiteral("KF_fs"));
+        job = StationReceiptJob(QStringLiteral("开房单"), QStringLiteral("KF_Paper"), *station);
+        job.copies = StationCopies(*station, QStringLiteral("KF_fs"));
         job.printerName = station->text(QStringLiteral("KF_dyjmc"));
         job.preview = station->flag(QStringLiteral("BF_Print"));
         job.data.variables = {
@@ -272,38 +210,13 @@ OpResult PrintCheckInTicket(Database& db, const Session& session, const QString&
             {QStringLiteral("服务员"), record->text(QStringLiteral("BFFwGh"))},
         };
     } catch (const std::exception& error) {
-        return databaseFailure(QStringLiteral("PrintCheckInTicket"), error);
+        return ReceiptDatabaseFailure(QStringLiteral("PrintCheckInTicket"), error);
     }
-    return printed(QStringLiteral("PrintCheckInTicket"), job);
+    return PrintStationJob(QStringLiteral("PrintCheckInTicket"), job);
 }
 
 OpResult PrintCheckInTicketAfterCheckIn(Database& db, const Session& session, const QString& room) {
     return session.workstation.checkInTicket ? PrintCheckInTicket(db, session, room) : OpResult::success();
-}
-
-OpResult PrintRechargeReceipt(Database& db, const Session& session, const RechargeReceipt& receipt) {
-    ReportJob job;
-    try {
-        const auto station = stationRow(db, session);
-        if (!station || !station->flag(QStringLiteral("sy_dyj")))
-            return OpResult::success();
-        job = receiptJob(QStringLiteral("会员充值单"), QStringLiteral("sy_Paper"), *station);
-        job.copies = copiesOf(*station, QStringLiteral("Sy_fs"));
-        job.printerName = session.workstation.receiptPrinter;
-        job.data.datasets[kMemberSet] = memberDataset(MemberDatabase(db, session), receipt.memberKey);
-        job.data.variables = {
-            {QStringLiteral("收银员"), session.operatorNo},
-            {QStringLiteral("时间"), receipt.timeText},
-            {QStringLiteral("账单号"), receipt.rechargeNumber},
-            {QStringLiteral("收款"), receipt.cash.toString()},
-            {QStringLiteral("充值"), receipt.credit.toString()},
-            {QStringLiteral("赠送"), receipt.bonus.toString()},
-            {QStringLiteral("类型"), QStringLiteral("会员充值")},
-        };
-    } catch (const std::exception& error) {
-        return databaseFailure(QStringLiteral("PrintRechargeReceipt"), error);
-    }
-    return printed(QStringLiteral("PrintRechargeReceipt"), job);
 }
 
 OpResult ReprintSettledBill(Database& db, const Session& session, const QString& billNumber, Database* memberDb) {
@@ -347,7 +260,7 @@ OpResult ReprintSettledBill(Database& db, const Session& session, const QString&
             r.lines.push_back(line);
         }
     } catch (const std::exception& error) {
-        return databaseFailure(QStringLiteral("ReprintSettledBill"), error);
+        return ReceiptDatabaseFailure(QStringLiteral("ReprintSettledBill"), error);
     }
     // Printed as a plain receipt: the drawer opens only when money changes hands.
     r.kind = kCheckoutReceiptKind;

@@ -1,11 +1,12 @@
 #pragma once
 // Documents printed through the report layer for this workstation's cashier station: the
-// checkout receipt and the pre-bill, the open-bill printout, the check-in ticket, the recharge
-// receipt, and the reprint of a settled bill.
+// checkout receipt and the pre-bill, the open-bill printout, the check-in ticket, and the reprint
+// of a settled bill (the recharge receipt: devices/station_printing).
 
 #include "billing/bill_computation.h"
 #include "data/money.h"
 #include "data/result.h"
+#include "devices/station_printing.h"
 
 #include <QDateTime>
 #include <QString>
@@ -60,18 +61,6 @@ OpResult PrintOpenBills(Database& db, const Session& session, const QString& are
 OpResult PrintCheckInTicket(Database& db, const Session& session, const QString& room);
 // After a check-in: the ticket when this workstation asks for it (System.ini KFD).
 OpResult PrintCheckInTicketAfterCheckIn(Database& db, const Session& session, const QString& room);
-
-struct RechargeReceipt {
-    QString rechargeNumber;  // Czdh
-    QString timeText;
-    QString memberKey;       // Hy.Id
-    Money bonus;
-    Money credit;
-    Money cash;
-};
-
-// Nothing is printed (and success returned) when the station does not print receipts.
-OpResult PrintRechargeReceipt(Database& db, const Session& session, const RechargeReceipt& receipt);
 
 // "补打账单": the settled bill's receipt again, lines from lbxf and payments from Fkmx; needs
 // "补打收费单" (bdsfd). The drawer stays shut.

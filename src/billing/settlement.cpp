@@ -12,6 +12,7 @@
 #include "data/pinyin.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
+#include "data/shift_lock.h"
 #include "data/text_cut.h"
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
@@ -19,7 +20,6 @@
 #include "members/member_notice.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
-#include "shifts/shift_lock.h"
 
 #include <QSet>
 #include <algorithm>

@@ -4,8 +4,8 @@
 // occupation records and technician turns, and releases or keeps each room.
 
 #include "billing/checkout.h"
-#include "billing/payment_split.h"
 #include "data/money.h"
+#include "data/payment_split.h"
 #include "data/result.h"
 
 #include <QDateTime>

@@ -12,11 +12,11 @@
 #include "data/operation_log.h"
 #include "data/schema_tables.h"
 #include "data/server_time.h"
+#include "data/shift_lock.h"
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
 #include "members/card_ledger.h"
-#include "shifts/shift_lock.h"
 
 #include <map>
 #include <optional>

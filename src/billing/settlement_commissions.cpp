@@ -1,7 +1,7 @@
 #include "billing/settlement_commissions.h"
 
+#include "consumption/commission.h"
 #include "data/database.h"
-#include "staff/commission.h"
 
 #include <QMap>
 #include <QMultiMap>

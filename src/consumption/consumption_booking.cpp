@@ -3,6 +3,7 @@
 #include "admin/parameters.h"
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "consumption/commission.h"
 #include "consumption/consumption_lines.h"
 #include "data/database.h"
 #include "data/failure_log.h"
@@ -13,7 +14,6 @@
 #include "data/write_transaction.h"
 #include "frontdesk/group_lock.h"
 #include "frontdesk/room_board.h"
-#include "staff/commission.h"
 
 #include <QRegularExpression>
 

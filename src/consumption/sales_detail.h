@@ -2,7 +2,7 @@
 // "项目销售明细": settled or pending consumption lines of a time span, by technician, attendant,
 // operator, room and item, with their sums.
 
-#include "billing/problem_bills.h"
+#include "data/bill_line_row.h"
 #include "data/money.h"
 #include "data/result.h"
 

@@ -1,6 +1,6 @@
 #include "consumption/sales_detail_window.h"
 
-#include "billing/payment_lines_query.h"
+#include "admin/operators.h"
 #include "ui/bill_line_grid.h"
 #include "ui/form_keys.h"
 
@@ -68,8 +68,8 @@ SalesDetailFilter TFxfmxcx::filter() const {
 }
 
 void TFxfmxcx::search() {
-    const SalesDetailResult found = QuerySalesDetail(db_, session_, filter());
-    showFound(grid_, found, found.lines,
+    SalesDetailResult found = QuerySalesDetail(db_, session_, filter());
+    showFound(grid_, found, std::move(found.lines),
               QStringLiteral("数量: %1  金额: %2").arg(GridNumberText(found.quantity), found.amount.toString()));
 }
 

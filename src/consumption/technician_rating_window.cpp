@@ -1,9 +1,9 @@
 // 技师评价
 #include "consumption/technician_rating_window.h"
 
+#include "admin/staff_directory.h"
 #include "consumption/technician_status.h"
 #include "data/prompter.h"
-#include "staff/employees.h"
 #include "ui/button_row.h"
 
 #include <QFrame>

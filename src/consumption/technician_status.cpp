@@ -2,13 +2,13 @@
 
 #include "admin/permission_check.h"
 #include "admin/session.h"
+#include "consumption/commission.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/server_time.h"
 #include "data/write_transaction.h"
 #include "frontdesk/room_board.h"
-#include "staff/commission.h"
 
 #include <QRegularExpression>
 

@@ -6,8 +6,8 @@
 
 #include "admin/session.h"
 #include "billing/checkout.h"
-#include "billing/payment_split.h"
 #include "consumption/consumption_booking.h"
+#include "data/payment_split.h"
 #include "data/prompter.h"
 #include "data/result.h"
 #include "members/card_issue.h"

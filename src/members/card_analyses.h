@@ -6,8 +6,8 @@
 // never share rows.
 
 #include "data/money.h"
+#include "data/report_filters.h"
 #include "data/result.h"
-#include "reports/report_filters.h"
 
 #include <QDateTime>
 #include <QString>

@@ -12,12 +12,12 @@
 #include "data/pinyin.h"
 #include "data/server_time.h"
 #include "admin/session.h"
+#include "data/shift_lock.h"
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "members/card_sale_commission.h"
 #include "members/member_notice.h"
 #include "members/members.h"
-#include "shifts/shift_lock.h"
 
 #include <QDate>
 

@@ -4,6 +4,7 @@
 #include "admin/session.h"
 
 #include "admin/parameters.h"
+#include "admin/staff_directory.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "members/card_read_window.h"
@@ -11,7 +12,6 @@
 #include "members/fingerprint_router.h"
 #include "members/recharge.h"
 #include "members/vip_levels.h"
-#include "staff/employees.h"
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 

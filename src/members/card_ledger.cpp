@@ -2,9 +2,9 @@
 
 #include "data/database.h"
 #include "data/numbering.h"
+#include "data/payment_split.h"
 #include "data/server_time.h"
 #include "members/members.h"
-#include "billing/payment_split.h"
 
 #include <cmath>
 

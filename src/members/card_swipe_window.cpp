@@ -4,9 +4,9 @@
 #include "admin/session.h"
 #include "data/prompter.h"
 #include "members/card_read_window.h"
+#include "members/fingerprint_line_window.h"
 #include "members/fingerprint_router.h"
 #include "ui/button_row.h"
-#include "ui/fingerprint_line.h"
 #include "ui/form_keys.h"
 
 #include <QGridLayout>

@@ -6,9 +6,9 @@
 // window's other rows.
 
 #include "data/result.h"
+#include "members/fingerprint_line_window.h"
 #include "members/members.h"
 #include "ui/button_row.h"
-#include "ui/fingerprint_line.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -18,7 +18,6 @@
 #include "data/prompter.h"
 #include "data/settings_file.h"
 #include "members/vip_levels.h"
-#include "reports/recharge_query_window.h"
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
 
@@ -405,8 +404,8 @@ void TFhygl::openWithdrawal() {
 }
 
 void TFhygl::openRechargeQuery() {
-    TFczdcx window(MemberDatabase(db_, session_), session_, prompter_, this);
-    window.exec();
+    if (openRechargeQuery_)
+        openRechargeQuery_();
 }
 
 void TFhygl::openPointsList() {

@@ -43,6 +43,8 @@ public:
     QPushButton* button(const QString& caption) const;
     // "协议客户管理" opens on the main connection, which only the caller holds.
     void setAgreementOpener(std::function<void()> open) { openAgreements_ = std::move(open); }
+    // "充值单查询" is a report window, which the caller knows.
+    void setRechargeQueryOpener(std::function<void()> open) { openRechargeQuery_ = std::move(open); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +91,7 @@ private:
     const Session& session_;
     ProgramFolder& folder_;
     std::function<void()> openAgreements_;
+    std::function<void()> openRechargeQuery_;
     Prompter& prompter_;
     MemberServerView server_;
     bool shown_ = false;

@@ -47,8 +47,8 @@ void TFjfmxtj::search() {
     f.time = static_cast<PointsTime>(std::max(0, timeKind_->currentIndex()));
     f.kind = static_cast<PointsKind>(std::max(0, kind_->currentIndex()));
     f.text = text_->text();
-    const PointsList found = ListPoints(db_, session_, f);
-    showFound(grid_, found, found.lines,
+    PointsList found = ListPoints(db_, session_, f);
+    showFound(grid_, found, std::move(found.lines),
               QStringLiteral("合计：%1笔　积分 %2").arg(found.lines.size()).arg(GridNumberText(found.total)));
 }
 

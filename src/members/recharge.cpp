@@ -2,7 +2,6 @@
 
 #include "admin/parameters.h"
 #include "admin/permission_check.h"
-#include "billing/receipts.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/lock_pause.h"
@@ -10,14 +9,15 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "data/settings_file.h"
+#include "data/shift_lock.h"
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "admin/session.h"
+#include "devices/station_printing.h"
 #include "members/card_ledger.h"
 #include "members/card_sale_commission.h"
 #include "members/card_swipe.h"
 #include "members/member_notice.h"
-#include "shifts/shift_lock.h"
 
 #include <algorithm>
 

@@ -3,13 +3,13 @@
 
 #include "admin/session.h"
 
-#include "billing/cash_drawer.h"
+#include "admin/staff_directory.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
+#include "devices/cash_drawer.h"
 #include "members/fingerprint_router.h"
 #include "members/member_header_window.h"
 #include "members/recharge.h"
-#include "staff/employees.h"
 #include "ui/form_keys.h"
 
 #include <QCheckBox>

@@ -8,10 +8,10 @@
 #include "data/prompter.h"
 #include "data/server_time.h"
 #include "admin/session.h"
+#include "data/shift_lock.h"
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
 #include "members/card_ledger.h"
-#include "shifts/shift_lock.h"
 
 namespace qarvo {
 

@@ -5,7 +5,7 @@
 // the whole period through the same statement shape, so both ways group and order alike.
 
 #include "data/archive_sums.h"
-#include "reports/report_filters.h"
+#include "data/report_filters.h"
 
 #include <QDate>
 #include <vector>

@@ -3,10 +3,10 @@
 // recharges of a period, as one printed summary.
 
 #include "data/money.h"
+#include "data/report_filters.h"
 #include "data/report_job.h"
 #include "data/result.h"
-#include "reports/report_filters.h"
-#include "reports/search_control.h"
+#include "data/search_control.h"
 
 #include <QString>
 #include <QStringList>

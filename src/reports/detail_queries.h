@@ -4,8 +4,8 @@
 
 #include "billing/problem_bills.h"
 #include "data/money.h"
+#include "data/report_filters.h"
 #include "data/result.h"
-#include "reports/report_filters.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QStandardItemModel;
+class QAbstractItemModel;
 class QTableView;
 
 namespace qarvo {
@@ -22,7 +22,7 @@ public:
     using QueryWindow::searching;
     QTableView* grid() const { return grid_->view(); }
     QLabel* detailCaption() const { return caption_; }
-    QStandardItemModel* detailModel() const { return detail_->model(); }
+    QAbstractItemModel* detailModel() const { return detail_->model(); }
 
 private:
     void showLines();

@@ -6,10 +6,10 @@
 #include "billing/problem_bills.h"
 #include "consumption/item_categories.h"
 #include "data/money.h"
+#include "data/report_filters.h"
 #include "data/report_job.h"
 #include "data/result.h"
-#include "reports/report_filters.h"
-#include "reports/search_control.h"
+#include "data/search_control.h"
 
 #include <QString>
 #include <QStringList>

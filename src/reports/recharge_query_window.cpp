@@ -43,8 +43,8 @@ void TFczdcx::search() {
     f.introducer = introducer_->currentIndex() > 0 ? introducer_->currentText() : QString();
     f.operatorNo = operator_->currentIndex() > 0 ? operator_->currentText() : QString();
     f.text = text_->text();
-    const RechargesResult found = QueryRecharges(db_, session_, f);
-    showFound(grid_, found, found.records,
+    RechargesResult found = QueryRecharges(db_, session_, f);
+    showFound(grid_, found, std::move(found.records),
               QStringLiteral("合计：实收 %1　充值 %2　赠送 %3").arg(found.received.toString(), found.credited.toString(), found.bonus.toString()));
 }
 

@@ -30,8 +30,8 @@ void TFxftdcx::search() {
     f.operatorNo = operator_->currentIndex() > 0 ? operator_->currentText() : QString();
     f.room = room_->text();
     f.item = item_->text();
-    const ReturnsResult found = QueryReturns(db_, session_, f);
-    showFound(grid_, found, found.lines,
+    ReturnsResult found = QueryReturns(db_, session_, f);
+    showFound(grid_, found, std::move(found.lines),
               QStringLiteral("合计：数量 %1　金额 %2").arg(GridNumberText(found.quantity), found.amount.toString()));
 }
 

@@ -5,8 +5,8 @@
 #include "billing/payment_lines_query.h"
 #include "billing/problem_bills.h"
 #include "data/money.h"
+#include "data/report_filters.h"
 #include "data/result.h"
-#include "reports/report_filters.h"
 
 #include <QDateTime>
 #include <QString>

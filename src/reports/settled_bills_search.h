@@ -4,7 +4,7 @@
 // over as it is read, so the first rows are on screen at once, the window stays usable and "取消"
 // can stop it between pages.
 
-#include "reports/search_control.h"
+#include "data/search_control.h"
 #include "reports/settled_bills.h"
 
 #include <functional>

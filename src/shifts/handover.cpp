@@ -10,10 +10,10 @@
 #include "data/numbering.h"
 #include "data/prompter.h"
 #include "data/server_time.h"
+#include "data/shift_lock.h"
 #include "data/text_cut.h"
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
-#include "shifts/shift_lock.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,15 +71,15 @@ bool TFjblscx::start() {
 int TFjblscx::exec() { return start() ? QDialog::exec() : Rejected; }
 
 void TFjblscx::search() {
-    const ShiftList found = FindShifts(db_, session_, searchPeriod().from, searchPeriod().to, operator_->currentText());
-    showFound(grid_, found, found.shifts);
+    ShiftList found = FindShifts(db_, session_, searchPeriod().from, searchPeriod().to, operator_->currentText());
+    showFound(grid_, found, std::move(found.shifts));
 }
 
 void TFjblscx::showShift(int row) {
-    QStandardItemModel* model = grid_->model();
+    const QAbstractItemModel* model = grid_->model();
     if (row < 0 || row >= model->rowCount() || !grid_->view()->isEnabled())
         return;
-    const QString id = model->item(row, 0)->text();
+    const QString id = model->index(row, 0).data().toString();
     const HistoryReport history = ShiftHistoryReport(db_, session_, id);
     if (!history.result) {
         prompter_.info(history.result.message);

@@ -1,13 +1,13 @@
 #include "staff/card_commission_rules.h"
 
 #include "admin/permission_check.h"
+#include "consumption/commission.h"
 #include "data/database.h"
 #include "data/failure_log.h"
 #include "data/messages.h"
 #include "data/money.h"
 #include "data/server_time.h"
 #include "data/write_transaction.h"
-#include "staff/commission.h"
 #include "staff/commission_plans.h"
 #include "staff/staff_common.h"
 

@@ -2,8 +2,8 @@
 // Maintaining the service commission plan (Ygtcfa): the lists the settings window chooses from,
 // the plan grid, the entry dialog's checks and save, and the deletes.
 
+#include "consumption/commission.h"
 #include "data/result.h"
-#include "staff/commission.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "staff/employee_entry_window.h"
 
+#include "admin/dictionary.h"
+#include "admin/dictionary_window.h"
 #include "admin/session.h"
 #include "data/pinyin.h"
 #include "data/prompter.h"
 #include "data/settings_file.h"
-#include "maintenance/dictionary.h"
-#include "maintenance/dictionary_window.h"
 #include "staff/address_window.h"
 #include "staff/camera_window.h"
 #include "ui/form_keys.h"

@@ -1,5 +1,6 @@
 #include "staff/employees.h"
 
+#include "admin/dictionary.h"
 #include "admin/permission_check.h"
 #include "admin/station_message.h"
 #include "admin/session.h"
@@ -13,7 +14,6 @@
 #include "data/server_time.h"
 #include "data/settings_file.h"
 #include "data/write_transaction.h"
-#include "maintenance/dictionary.h"
 #include "staff/positions.h"
 
 #include <QDir>
@@ -75,13 +75,6 @@ std::vector<EmployeeRow> SearchEmployees(Database& db, const QString& text) {
                       QStringLiteral(" OR ") + d.likeNoCase(QStringLiteral("ygzl.ygxm")) + QStringLiteral(" OR ") +
                       d.likeNoCase(QStringLiteral("ygzl.ygjp")) + QStringLiteral(" ORDER BY ygzl.zjsj, ygzl.yggh"),
                   {pattern, pattern, pattern});
-}
-
-QStringList EmployeeNumbers(Database& db) {
-    QStringList numbers;
-    for (const Row& row : db.query(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh")))
-        numbers << row.text(QStringLiteral("yggh"));
-    return numbers;
 }
 
 std::vector<EmployeeRow> EmployeesUnder(Database& db, const QString& positionCode) {
@@ -202,17 +195,6 @@ OpResult DeleteEmployee(Database& db, const Session& session, const QString& sta
         return OpResult::failure(QStringLiteral("删除失败！"));
     }
     return OpResult::success();
-}
-
-std::optional<QByteArray> EmployeePhoto(Database& db, const QString& staffNo) {
-    const auto row = db.queryOne(QStringLiteral("SELECT Ghpic FROM ygzl_pic WHERE ghid = ?") + db.dialect().limit(1),
-                                 {staffNo});
-    if (!row || row->isNull(QStringLiteral("Ghpic")))
-        return std::nullopt;
-    const QByteArray bytes = row->bytes(QStringLiteral("Ghpic"));
-    if (bytes.isEmpty())
-        return std::nullopt;
-    return bytes;
 }
 
 std::optional<QByteArray> LoadEmployeePhoto(Database& db, ProgramFolder& folder, const QString& staffNo) {

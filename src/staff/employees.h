@@ -2,6 +2,7 @@
 // Employees (ygzl) and their photos (ygzl_pic): the list and its search, the entry dialog's
 // save with the photo in the same transaction, and delete.
 
+#include "admin/staff_directory.h"
 #include "data/result.h"
 #include "staff/staff_common.h"
 
@@ -58,9 +59,6 @@ std::vector<EmployeeRow> EmployeesUnder(Database& db, const QString& positionCod
 
 std::optional<EmployeeRow> FindEmployee(Database& db, const QString& staffNo);
 
-// Every staff number (ygzl.yggh) in order.
-QStringList EmployeeNumbers(Database& db);
-
 // The next staff number ("000" template); empty when the largest one does not end in digits.
 QString ProposeStaffNumber(Database& db);
 
@@ -96,9 +94,6 @@ EmployeeSaved SaveEmployee(Database& db, const Session& session, EntryMode mode,
 
 // "删除": asks first; the photo row stays. "删除失败！" on error.
 OpResult DeleteEmployee(Database& db, const Session& session, const QString& staffNo, Prompter& prompter);
-
-// The stored photo (JPEG bytes from ygzl_pic), if there is one.
-std::optional<QByteArray> EmployeePhoto(Database& db, const QString& staffNo);
 
 // The stored photo, also written to image/hy.jpg of the program folder.
 std::optional<QByteArray> LoadEmployeePhoto(Database& db, ProgramFolder& folder, const QString& staffNo);

@@ -4,14 +4,13 @@
 
 #include "data/messages.h"
 #include "data/result.h"
+#include "data/window_options.h"
 
 #include <QString>
-#include <optional>
 
 namespace qarvo {
 
 class Database;
-class SettingsFile;
 struct Session;
 
 enum class EntryMode { Add, Edit };
@@ -29,13 +28,5 @@ QString DeleteNodeQuestion(const QString& name);
 
 // The logged-in operator's name (users.user_mc), his staff number when he has no users row.
 QString OperatorName(Database& db, const Session& session);
-
-// Custom font size of the employee and dictionary windows: System.ini Fontcheck/Fontcheck1 on
-// gives Font/Font1 (default 9); nothing when off.
-std::optional<int> CustomFontSize(const SettingsFile& system);
-
-// Employee window option GXsrfAuto/GXsrfAuto1: the input method follows the field (off for
-// codes and phone numbers, on for names and texts).
-bool AutoInputMethod(const SettingsFile& system);
 
 }  // namespace qarvo

@@ -2,7 +2,7 @@
 // The columns of the consumption-line grid and of the payment-line grid, shared by the problem
 // bills, the sales detail, the returns, the member ranking and the settled bills.
 
-#include "billing/problem_bills.h"
+#include "data/bill_line_row.h"
 #include "ui/query_grid.h"
 
 namespace qarvo {

@@ -1,7 +1,7 @@
 #include "ui/form_keys.h"
 
 #include "data/settings_file.h"
-#include "staff/staff_common.h"
+#include "data/window_options.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

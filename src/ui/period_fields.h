@@ -2,7 +2,7 @@
 // The two date-and-time pickers of a report's period ("起始时间：" / "截至时间："), joined to the
 // second; a date or time that does not parse cannot be entered.
 
-#include "reports/report_filters.h"
+#include "data/report_filters.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,19 +1,19 @@
 #pragma once
 // A result grid declared by its columns: each column's title, the text of its cell taken from a
 // row, and its alignment; the grid shows a search's rows, and the line of sums under them.
+// The grid keeps the found rows themselves and makes a cell's text only when the view asks for it,
+// so a year of rows costs the rows, not an object per cell.
 
 #include "data/money.h"
 
+#include <QAbstractTableModel>
 #include <QDateTime>
-#include <QList>
 #include <QObject>
-#include <QStandardItem>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
 class QLabel;
-class QStandardItemModel;
 class QTableView;
 class QWidget;
 
@@ -34,26 +34,19 @@ struct QueryColumn {
     Qt::Alignment alignment = {};  // none: the grid's own
 };
 
-// The cells of one row, and the titles above them.
+// The columns of one kind of row, and the titles above them.
 template <typename Row>
 struct QueryColumns {
     QStringList titles;
-    std::function<QList<QStandardItem*>(const Row&)> cells;
+    std::vector<QueryColumn<Row>> columns;
 };
-
-QStandardItem* QueryCell(const QString& text, Qt::Alignment alignment);
 
 template <typename Row>
 QueryColumns<Row> Columns(std::vector<QueryColumn<Row>> columns) {
     QStringList titles;
     for (const QueryColumn<Row>& c : columns)
         titles << c.title;
-    return {titles, [columns = std::move(columns)](const Row& row) {
-                QList<QStandardItem*> cells;
-                for (const QueryColumn<Row>& c : columns)
-                    cells << QueryCell(c.text(row), c.alignment);
-                return cells;
-            }};
+    return {titles, std::move(columns)};
 }
 
 // Columns of one field of the row; |title| is UTF-8.
@@ -85,6 +78,76 @@ Money SumOf(const std::vector<Row>& rows, Money Row::*field) {
     return sum;
 }
 
+// The read-only cells of a grid, asked of its rows as they are shown. Titles stay from the start,
+// or come with the rows (and go with them): untitled, the grid has no columns.
+class QueryGridModel : public QAbstractTableModel {
+public:
+    QueryGridModel(QStringList titles, std::vector<Qt::Alignment> alignments, bool titlesStay, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Drops the rows, and the titles unless they stay.
+    void clearRows();
+
+protected:
+    // Replaces the rows by the |count| that |replace| puts in their place, told to the view as
+    // rows removed and inserted under titles that stay (their columns keep their widths), or as
+    // the whole grid anew, |titled| or not.
+    void replaceRows(bool titled, int count, const std::function<void()>& replace);
+
+private:
+    virtual int rows() const = 0;
+    virtual QString text(int row, int column) const = 0;
+    virtual QVariant key(int row) const = 0;  // invalid when the rows have none
+    virtual void dropRows() = 0;
+
+    QStringList titles_;
+    std::vector<Qt::Alignment> alignments_;
+    const bool titlesStay_;
+    bool titled_;
+};
+
+// The model over one kind of row.
+template <typename Row>
+class QueryRowsModel final : public QueryGridModel {
+public:
+    using Key = std::function<QVariant(const Row&)>;
+
+    QueryRowsModel(QueryColumns<Row> columns, bool titlesStay, QObject* parent)
+        : QueryGridModel(columns.titles, alignmentsOf(columns.columns), titlesStay, parent), columns_(std::move(columns.columns)) {}
+
+    void setRows(std::vector<Row> rows, Key key) {
+        replaceRows(true, static_cast<int>(rows.size()), [&] {
+            rows_ = std::move(rows);
+            key_ = std::move(key);
+        });
+    }
+
+private:
+    static std::vector<Qt::Alignment> alignmentsOf(const std::vector<QueryColumn<Row>>& columns) {
+        std::vector<Qt::Alignment> alignments;
+        for (const QueryColumn<Row>& c : columns)
+            alignments.push_back(c.alignment);
+        return alignments;
+    }
+    int rows() const override { return static_cast<int>(rows_.size()); }
+    QString text(int row, int column) const override { return columns_[static_cast<size_t>(column)].text(rows_[static_cast<size_t>(row)]); }
+    QVariant key(int row) const override { return key_ ? key_(rows_[static_cast<size_t>(row)]) : QVariant(); }
+    void dropRows() override {
+        rows_.clear();
+        rows_.shrink_to_fit();  // a year's rows go back as the grid empties
+        key_ = {};
+    }
+
+    std::vector<QueryColumn<Row>> columns_;
+    std::vector<Row> rows_;
+    Key key_;
+};
+
 // The grid, its model and (when the window shows sums) the footer line; owned by the window.
 class QueryGrid : public QObject {
 public:
@@ -103,22 +166,22 @@ public:
         FailedSums failedSums = FailedSums::Cleared;
     };
 
-    QueryGrid(QWidget* parent, const QStringList& titles, const Shape& shape);
-
     QTableView* view() const { return view_; }
-    QStandardItemModel* model() const { return model_; }
+    QueryGridModel* model() const { return model_; }
     QLabel* footer() const { return footer_; }  // null without sums
 
     // What a failed search leaves: no rows, and no sums unless they are kept.
     void clear();
 
 protected:
-    void showCells(const std::vector<QList<QStandardItem*>>& rows, const QString& sums);
+    QueryGrid(QWidget* parent, QueryGridModel* model, const Shape& shape);
+    static bool titlesStay(const Shape& shape) { return shape.titles == Titles::Always; }
+    // After the model took new rows.
+    void shown(const QString& sums);
 
 private:
-    QStringList titles_;
     Shape shape_;
-    QStandardItemModel* model_;
+    QueryGridModel* model_;
     QTableView* view_;
     QLabel* footer_ = nullptr;
 };
@@ -127,24 +190,25 @@ private:
 template <typename Row>
 class QueryTable : public QueryGrid {
 public:
-    QueryTable(QWidget* parent, QueryColumns<Row> columns, const Shape& shape)
-        : QueryGrid(parent, columns.titles, shape), columns_(std::move(columns)) {}
+    using Key = typename QueryRowsModel<Row>::Key;
 
-    // Replaces the rows; |key| (when given) goes into the first cell's Qt::UserRole.
-    void show(const std::vector<Row>& rows, const QString& sums = {},
-              const std::function<QVariant(const Row&)>& key = {}) {
-        std::vector<QList<QStandardItem*>> cells;
-        cells.reserve(rows.size());
-        for (const Row& row : rows) {
-            cells.push_back(columns_.cells(row));
-            if (key)
-                cells.back().front()->setData(key(row), Qt::UserRole);
-        }
-        showCells(cells, sums);
+    QueryTable(QWidget* parent, QueryColumns<Row> columns, const Shape& shape)
+        : QueryTable(parent, new QueryRowsModel<Row>(std::move(columns), titlesStay(shape), parent), shape) {}
+
+    // Replaces the rows, kept as they are (moved in when given so); |key| (when given) is the
+    // first cell's Qt::UserRole.
+    void show(std::vector<Row>&& rows, const QString& sums = {}, Key key = {}) {
+        rows_->setRows(std::move(rows), std::move(key));
+        shown(sums);
+    }
+    void show(const std::vector<Row>& rows, const QString& sums = {}, Key key = {}) {
+        show(std::vector<Row>(rows), sums, std::move(key));
     }
 
 private:
-    QueryColumns<Row> columns_;
+    QueryTable(QWidget* parent, QueryRowsModel<Row>* rows, const Shape& shape) : QueryGrid(parent, rows, shape), rows_(rows) {}
+
+    QueryRowsModel<Row>* rows_;
 };
 
 }  // namespace qarvo

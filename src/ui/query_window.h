@@ -82,15 +82,16 @@ protected:
     // Tells a failed outcome (nothing when it has no message, or the window keeps quiet).
     void tell(const OpResult& result);
 
-    // Shows a finished search in |table|: its rows and sums, or, when it failed, what is told.
-    template <typename Row, typename Found>
-    bool showFound(QueryTable<Row>* table, const Found& found, const std::vector<Row>& rows, const QString& sums = {}) {
+    // Shows a finished search in |table|: its rows (moved in when given so) and sums, or, when it
+    // failed, what is told.
+    template <typename Row, typename Found, typename Rows>
+    bool showFound(QueryTable<Row>* table, const Found& found, Rows&& rows, const QString& sums = {}) {
         if (!found.result) {
             table->clear();
             tell(found.result);
             return false;
         }
-        table->show(rows, sums);
+        table->show(std::forward<Rows>(rows), sums);
         return true;
     }
 

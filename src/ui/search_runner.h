@@ -3,7 +3,7 @@
 // window's thread, so the window stays usable. A search asked for while one runs cancels that
 // one and starts once it has stopped.
 
-#include "reports/search_control.h"
+#include "data/search_control.h"
 
 #include <QObject>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "admin/exit_choice.h"
 #include "admin/main_rights.h"
 #include "admin/workstation.h"
 #include "data/schema_version.h"
 #include "data/settings_file.h"
+#include "maintenance/exit_choice.h"
 #include "support/test_db.h"
 
 using namespace qarvo;

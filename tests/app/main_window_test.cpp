@@ -1,3 +1,4 @@
+#include "admin/dictionary.h"
 #include "admin/rights.h"
 #include "admin/station_link.h"
 #include "admin/station_message.h"
@@ -18,7 +19,6 @@
 #include "ui/board_tile.h"
 #include "data/settings_file.h"
 #include "data/storage_fault.h"
-#include "maintenance/dictionary.h"
 #include "maintenance/demo_shop.h"
 #include "support/test_db.h"
 

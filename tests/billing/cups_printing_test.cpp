@@ -3,8 +3,8 @@
 // into a file, and a printer that is missing or stopped is reported while the bill stays settled.
 // Skipped unless QARVO_TEST_CUPS names that server's folder (and CUPS_SERVER its socket).
 
-#include "billing/cash_drawer.h"
 #include "billing/checkout_desk.h"
+#include "devices/cash_drawer.h"
 #include "receipts_fixture.h"
 #include "shifts/handover.h"
 #include "support/server_lock.h"

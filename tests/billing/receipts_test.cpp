@@ -1,10 +1,10 @@
-#include "billing/cash_drawer.h"
 #include "billing/checkout_desk.h"
 #include "billing/checkout_window.h"
 #include "billing/problem_bills.h"
 #include "billing/receipts.h"
 #include "data/database.h"
 #include "data/messages.h"
+#include "devices/cash_drawer.h"
 #include "receipts_fixture.h"
 #include "ui/report_renderer.h"
 

@@ -2,9 +2,9 @@
 // log/qarvo.log and to the status bar's listener, and nothing of the write lands.
 #include "data/storage_fault.h"
 
+#include "admin/dictionary.h"
 #include "data/database.h"
 #include "data/failure_log.h"
-#include "maintenance/dictionary.h"
 #include "support/test_db.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "billing/scheme_lines_window.h"
+#include "billing/vip_levels_window.h"
 #include "data/settings_file.h"
 #include "maintenance/demo_shop.h"
 #include "members/member_range_window.h"
 #include "members/members_window.h"
 #include "members/vip_level_entry_window.h"
-#include "members/vip_levels_window.h"
 #include "support/screenshot_folder.h"
 #include "support/signed_in_test.h"
 

@@ -3,9 +3,9 @@
 // search shows nothing.
 
 #include "admin/session.h"
+#include "data/search_control.h"
 #include "reports/business_summary.h"
 #include "reports/rankings.h"
-#include "reports/search_control.h"
 #include "reports/settled_bills_search.h"
 #include "reports/settled_bills_window.h"
 #include "support/signed_in_test.h"

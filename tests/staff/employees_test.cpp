@@ -1,5 +1,5 @@
+#include "admin/dictionary.h"
 #include "data/settings_file.h"
-#include "maintenance/dictionary.h"
 #include "staff/employees.h"
 #include "staff_fixture.h"
 

@@ -2,8 +2,8 @@
 // Stand-ins for the printer side: a report output that keeps every job (from any thread), and a
 // cash drawer that keeps every raw send. Each installs itself while it lives.
 
-#include "billing/cash_drawer.h"
 #include "data/report_job.h"
+#include "devices/cash_drawer.h"
 
 #include <mutex>
 #include <utility>

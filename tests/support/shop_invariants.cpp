@@ -1,11 +1,11 @@
 #include "support/shop_invariants.h"
 
 #include "data/database.h"
+#include "data/payment_split.h"
 #include "frontdesk/room_board.h"
 #include "members/card_ledger.h"
 #include "shifts/handover_report.h"
 #include "shifts/shift_scope.h"
-#include "billing/payment_split.h"
 #include "data/two_phase_commit.h"
 
 #include <cmath>

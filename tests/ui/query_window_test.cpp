@@ -4,10 +4,12 @@
 
 #include "ui/query_window.h"
 
+#include "data/export_table.h"
+
 #include "support/signed_in_test.h"
 
 #include <QLabel>
-#include <QStandardItemModel>
+#include <QHeaderView>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <thread>
@@ -68,7 +70,7 @@ protected:
 
 TEST_P(QueryWindowTest, DeclaredColumnsGiveTitlesCellsAlignmentAndTheSums) {
     auto window = make({.footer = true});
-    QStandardItemModel* model = window->grid->model();
+    QAbstractItemModel* model = window->grid->model();
     ASSERT_EQ(model->columnCount(), 3);  // titled before any search
     EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("数量"));
     ASSERT_TRUE(window->showSales({OpResult::success(), kTwoSales}));
@@ -78,7 +80,7 @@ TEST_P(QueryWindowTest, DeclaredColumnsGiveTitlesCellsAlignmentAndTheSums) {
     EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("2.00"));
     EXPECT_EQ(model->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), kFiguresAlignment);
     EXPECT_FALSE(model->index(1, 2).data(Qt::TextAlignmentRole).isValid());
-    EXPECT_FALSE(model->item(1, 1)->isEditable());
+    EXPECT_FALSE(model->flags(model->index(1, 1)).testFlag(Qt::ItemIsEditable));
     EXPECT_EQ(window->grid->footer()->text(), QStringLiteral("合计：2笔"));
 
     // A key for the row goes into its first cell.
@@ -106,6 +108,28 @@ TEST_P(QueryWindowTest, AFailedSearchLeavesWhatTheWindowDeclared) {
         EXPECT_EQ(window->grid->footer()->text(), c.footerLeft);
         EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("操作失败！")});
     }
+}
+
+// The grid makes its texts as they are asked for: a long search still reads back, and exports,
+// every row as shown, and titles that stay keep the widths the operator gave their columns.
+TEST_P(QueryWindowTest, EveryRowReadsBackAndStayingTitlesKeepTheirWidths) {
+    auto window = make({.fitColumns = false});
+    std::vector<Sale> year;
+    for (int i = 0; i < 3000; ++i)
+        year.push_back({QStringLiteral("足浴%1").arg(i), Money::fromCents(i), double(i)});
+    window->grid->show(std::move(year));
+    const ExportTable exported = ReadExportTable(*window->grid->model(), {0, 1, 2});
+    EXPECT_EQ(exported.titles, (std::vector<QString>{QStringLiteral("项目"), QStringLiteral("金额"), QStringLiteral("数量")}));
+    ASSERT_EQ(exported.rows.size(), 3000u);
+    EXPECT_EQ(exported.rows.back()[0].text, QStringLiteral("足浴2999"));
+    EXPECT_EQ(exported.rows.back()[1].text, QStringLiteral("29.99"));
+    EXPECT_EQ(exported.rows.back()[2].text, QStringLiteral("2999.00"));
+
+    window->grid->view()->horizontalHeader()->resizeSection(0, 311);
+    window->grid->show(kTwoSales);
+    EXPECT_EQ(window->grid->view()->horizontalHeader()->sectionSize(0), 311);
+    window->grid->clear();
+    EXPECT_EQ(window->grid->view()->horizontalHeader()->sectionSize(0), 311);
 }
 
 TEST_P(QueryWindowTest, TheRightIsAskedBeforeOpeningAndAQuietWindowSpeaksOnceShown) {

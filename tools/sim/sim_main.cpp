@@ -2,7 +2,6 @@
 #include "sim_shop.h"
 #include "workday.h"
 
-#include "admin/exit_choice.h"
 #include "data/connection_config.h"
 #include "data/database.h"
 #include "data/failure_log.h"
@@ -12,6 +11,7 @@
 #include "data/settings_file.h"
 #include "data/two_phase_commit.h"
 #include "data/write_transaction.h"
+#include "maintenance/exit_choice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -23,19 +23,17 @@ namespace qarvo {
 
 namespace {
 
-enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
-
 // Every search shows the wait cursor and restores it on every path.
-class WaitCursor {
+class PageWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    PageWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PageWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 QString quantity(double value) { return GridNumberText(value); }
 
 // The leading "all" entry stands for no condition.
-QString chosen(const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
+QString chosenFilter(const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
 
 // A page that could not be read says so; it shows what the read left, nothing.
 void sayIfFailed(const OpResult& result, Prompter& prompter) {
@@ -46,11 +44,11 @@ void sayIfFailed(const OpResult& result, Prompter& prompter) {
 }  // namespace
 
 void TFygtctj::searchSummary() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     summaryFilter_.period = period(periods_[SummaryPage]);
     summaryFilter_.type = CommissionTypeOf(summaryType_->currentText());
-    summaryFilter_.technician = chosen(summaryTechnician_);
-    summaryFilter_.attendant = chosen(summaryAttendant_);
+    summaryFilter_.technician = chosenFilter(summaryTechnician_);
+    summaryFilter_.attendant = chosenFilter(summaryAttendant_);
     summary_ = QueryCommissionSummary(db_, session_, summaryFilter_);
     summaryRows_->rowsReplaced();
     footers_[SummaryPage]->setText(
@@ -60,13 +58,13 @@ void TFygtctj::searchSummary() {
 }
 
 void TFygtctj::searchDetail() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     CommissionDetailFilter f;
     f.period = period(periods_[DetailPage]);
     f.type = CommissionTypeOf(detailType_->currentText());
-    f.operatorNo = chosen(detailOperator_);
-    f.technician = chosen(detailTechnician_);
-    f.attendant = chosen(detailAttendant_);
+    f.operatorNo = chosenFilter(detailOperator_);
+    f.technician = chosenFilter(detailTechnician_);
+    f.attendant = chosenFilter(detailAttendant_);
     f.item = detailItem_->text();
     if (const QTreeWidgetItem* node = categories_->currentItem())
         f.category = node->data(0, Qt::UserRole).toString();
@@ -80,8 +78,8 @@ void TFygtctj::searchDetail() {
 }
 
 void TFygtctj::searchCards() {
-    const WaitCursor wait;
-    cards_ = QueryCardCommissions(db_, session_, period(periods_[CardPage]), chosen(cardEmployee_));
+    const PageWaitCursor wait;
+    cards_ = QueryCardCommissions(db_, session_, period(periods_[CardPage]), chosenFilter(cardEmployee_));
     cardRows_->rowsReplaced();
     footers_[CardPage]->setText(QStringLiteral("提成金额合计：%1").arg(cards_.amount.toString()));
     grids_[CardPage]->resizeColumnsToContents();
@@ -89,8 +87,8 @@ void TFygtctj::searchCards() {
 }
 
 void TFygtctj::searchEmployees() {
-    const WaitCursor wait;
-    employees_ = QueryEmployeeCommissions(db_, session_, period(periods_[EmployeePage]), chosen(employee_));
+    const PageWaitCursor wait;
+    employees_ = QueryEmployeeCommissions(db_, session_, period(periods_[EmployeePage]), chosenFilter(employee_));
     employeeRows_->rowsReplaced();
     const EmployeeCommissionRow& s = employees_.sums;
     footers_[EmployeePage]->setText(
@@ -106,7 +104,7 @@ void TFygtctj::searchEmployees() {
 }
 
 void TFygtctj::searchRatings() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     const CommissionPeriod p = period(periods_[RatingPage]);
     ratings_ = QueryRatings(db_, session_, p.from, p.to);
     ratingRows_->rowsReplaced();

@@ -34,9 +34,7 @@ namespace qarvo {
 
 namespace {
 
-enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
-
-QComboBox* choices(const QStringList& items, const char* name, QWidget* parent) {
+QComboBox* statisticsChoices(const QStringList& items, const char* name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->addItems(items);
@@ -74,9 +72,9 @@ TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, 
 
     // 项目提成汇总
     auto* summaryFields = new QGridLayout;
-    summaryTechnician_ = choices(SalesTechnicianChoices(db), "summaryTechnician", this);
-    summaryAttendant_ = choices(SalesAttendantChoices(db), "summaryAttendant", this);
-    summaryType_ = choices(CommissionTypes(), "summaryType", this);
+    summaryTechnician_ = statisticsChoices(SalesTechnicianChoices(db), "summaryTechnician", this);
+    summaryAttendant_ = statisticsChoices(SalesAttendantChoices(db), "summaryAttendant", this);
+    summaryType_ = statisticsChoices(CommissionTypes(), "summaryType", this);
     addLabelled(summaryFields, 0, 0, QStringLiteral("技  师："), summaryTechnician_);
     addLabelled(summaryFields, 0, 2, QStringLiteral("服务员："), summaryAttendant_);
     addLabelled(summaryFields, 0, 4, QStringLiteral("提成类型："), summaryType_);
@@ -91,10 +89,10 @@ TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, 
 
     // 项目提成明细统计
     auto* detailFields = new QGridLayout;
-    detailOperator_ = choices(OperatorChoices(db), "detailOperator", this);
-    detailTechnician_ = choices(SalesTechnicianChoices(db), "detailTechnician", this);
-    detailAttendant_ = choices(SalesAttendantChoices(db), "detailAttendant", this);
-    detailType_ = choices(CommissionTypes(), "detailType", this);
+    detailOperator_ = statisticsChoices(OperatorChoices(db), "detailOperator", this);
+    detailTechnician_ = statisticsChoices(SalesTechnicianChoices(db), "detailTechnician", this);
+    detailAttendant_ = statisticsChoices(SalesAttendantChoices(db), "detailAttendant", this);
+    detailType_ = statisticsChoices(CommissionTypes(), "detailType", this);
     detailItem_ = new QLineEdit(this);
     detailItem_->setObjectName(QStringLiteral("detailItem"));
     addLabelled(detailFields, 0, 0, QStringLiteral("操作员："), detailOperator_);
@@ -126,7 +124,7 @@ TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, 
 
     // 售卡提成统计
     auto* cardFields = new QGridLayout;
-    cardEmployee_ = choices(CommissionEmployeeChoices(db), "cardEmployee", this);
+    cardEmployee_ = statisticsChoices(CommissionEmployeeChoices(db), "cardEmployee", this);
     addLabelled(cardFields, 0, 0, QStringLiteral("提成员工："), cardEmployee_);
     pages_->addTab(buildPage(CardPage, cardFields, true), QStringLiteral("售卡提成统计"));
     using Card = CardCommissionRow;
@@ -140,7 +138,7 @@ TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, 
 
     // 员工提成汇总
     auto* employeeFields = new QGridLayout;
-    employee_ = choices(CommissionEmployeeChoices(db), "employee", this);
+    employee_ = statisticsChoices(CommissionEmployeeChoices(db), "employee", this);
     addLabelled(employeeFields, 0, 0, QStringLiteral("提成员工："), employee_);
     pages_->addTab(buildPage(EmployeePage, employeeFields, true), QStringLiteral("员工提成汇总"));
 
@@ -187,7 +185,7 @@ TFygtctj::PeriodFields TFygtctj::periodFields(QWidget* parent, bool withKind) {
     for (QTimeEdit* time : {f.fromTime, f.toTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     if (withKind)
-        f.kind = choices(CommissionTimeKinds(), "timeKind", parent);
+        f.kind = statisticsChoices(CommissionTimeKinds(), "timeKind", parent);
     return f;
 }
 
@@ -287,7 +285,7 @@ QWidget* TFygtctj::buildPage(int page, QLayout* extraFields, bool withPrint) {
         auto* chartPage = new QWidget(employeeTabs_);
         auto* chartLayout = new QVBoxLayout(chartPage);
         auto* chartRow = new QHBoxLayout;
-        chartKind_ = choices({QString(), QStringLiteral("饼状图"), QStringLiteral("柱形图")}, "chartKind", chartPage);
+        chartKind_ = statisticsChoices({QString(), QStringLiteral("饼状图"), QStringLiteral("柱形图")}, "chartKind", chartPage);
         chartRow->addWidget(new QLabel(QStringLiteral("分析图："), chartPage));
         chartRow->addWidget(chartKind_);
         chartRow->addWidget(new QLabel(QStringLiteral("提示：图表不显示0或无提成的员工信息"), chartPage));

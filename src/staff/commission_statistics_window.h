@@ -51,6 +51,9 @@ public:
     void drillDown();
 
 private:
+    // The pages in tab order; both files index the arrays below with it.
+    enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
+
     // The date, time and time-kind fields of one page.
     struct PeriodFields {
         QDateEdit* fromDate = nullptr;

@@ -2,7 +2,7 @@
 # Installs what Qarvo needs to build, run and test on Debian 12 (run as root or with sudo).
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config mold
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
   libsodium-dev libpcsclite-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev libfprint-2-dev libcpp-httplib-dev libssl-dev

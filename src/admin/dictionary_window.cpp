@@ -20,10 +20,10 @@ namespace qarvo {
 
 namespace {
 
-class WaitCursor {
+class DictionaryWaitCursor {
 public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    DictionaryWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~DictionaryWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ void TFJkzdxx::deleteCurrent() {
         return;  // an empty list: nothing to do
     OpResult result;
     {
-        WaitCursor wait;
+        DictionaryWaitCursor wait;
         result = DeleteDictionaryEntry(db_, model_->item(index.row(), 0)->text());
     }
     if (!result.message.isEmpty())
@@ -112,7 +112,7 @@ void TFjkzdxxsz::confirm() {
     const QString typed = name_->text();
     OpResult result;
     {
-        WaitCursor wait;
+        DictionaryWaitCursor wait;
         result = AddDictionaryEntry(db_, kind_, typed);
     }
     prompter_.info(result.message);

@@ -16,8 +16,8 @@ namespace qarvo {
 
 namespace {
 
-const QString kSaveFailedText = QStringLiteral("保存失败！");
-const QString kNothingToDeleteText = QStringLiteral("没有可删除的信息！");
+const QString kSchemeSaveFailedText = QStringLiteral("保存失败！");
+const QString kSchemeNothingToDeleteText = QStringLiteral("没有可删除的信息！");
 
 // A category's code ends every descendant's code, so this finds the items of its whole subtree.
 QString categoryPattern(const QString& categoryCode) { return QStringLiteral("%") + categoryCode; }
@@ -149,7 +149,7 @@ SchemeLineSave SaveSchemeLine(Database& db, const Session& session, const QStrin
         });
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveSchemeLine"), e);
-        return {OpResult::failure(kSaveFailedText)};
+        return {OpResult::failure(kSchemeSaveFailedText)};
     }
     return {OpResult::success()};
 }
@@ -159,14 +159,14 @@ OpResult RemoveSchemeLine(Database& db, const Session& session, Prompter& prompt
     if (OpResult right = RequirePermission(session, kDiscountSetupRight); !right)
         return right;
     if (!current)
-        return OpResult::failure(kNothingToDeleteText);
+        return OpResult::failure(kSchemeNothingToDeleteText);
     if (!MsgBox(prompter, QStringLiteral("真的要删除 ") + current->itemName + QStringLiteral(" 的折扣信息吗？"), 1))
         return OpResult::failure({});
     try {
         db.exec(QStringLiteral("DELETE FROM zkmx WHERE zkmxcode = ?"), {current->lineCode});
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("RemoveSchemeLine"), e);
-        return OpResult::failure(kSaveFailedText);
+        return OpResult::failure(kSchemeSaveFailedText);
     }
     return OpResult::success();
 }
@@ -179,7 +179,7 @@ OpResult RemoveNodeLines(Database& db, const Session& session, Prompter& prompte
         return OpResult::failure(QStringLiteral("请选择左边的分类或项目后再进行此操作！"));
     try {
         if (LoadSchemeLineRows(db, schemeCode, node).empty())
-            return OpResult::failure(kNothingToDeleteText);
+            return OpResult::failure(kSchemeNothingToDeleteText);
         if (!MsgBox(prompter, QStringLiteral("真的要删除类别 ") + node.name + QStringLiteral(" 的折扣信息吗？"), 1))
             return OpResult::failure({});
         Params params{schemeCode};
@@ -187,7 +187,7 @@ OpResult RemoveNodeLines(Database& db, const Session& session, Prompter& prompte
         db.exec(QStringLiteral("DELETE FROM zkmx WHERE zkmx.zklbbm = ?") + condition, params);
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("RemoveNodeLines"), e);
-        return OpResult::failure(kSaveFailedText);
+        return OpResult::failure(kSchemeSaveFailedText);
     }
     return OpResult::success();
 }

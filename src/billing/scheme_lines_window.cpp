@@ -34,7 +34,7 @@ QTreeWidgetItem* addNode(QTreeWidgetItem* parent, ItemNode::Pick pick, const QSt
     return item;
 }
 
-QStandardItem* rightAligned(const QString& text) {
+QStandardItem* schemeRightAligned(const QString& text) {
     QStandardItem* cell = ReadOnlyCell(text);
     cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return cell;
@@ -143,9 +143,9 @@ void TFhydjxxsz::showLines() {
     }
     for (const SchemeLineRow& l : shown_) {
         const bool fixed = l.kind == kPriceLineKind;
-        lines_->appendRow({ReadOnlyCell(l.itemCode), ReadOnlyCell(l.itemName), rightAligned(l.listPrice.toString()),
-                           ReadOnlyCell(l.categoryName), rightAligned(fixed ? QString() : QString::number(l.rate, 'f', 3)),
-                           rightAligned(fixed ? l.price.toString() : QString()), ReadOnlyCell(l.kind)});
+        lines_->appendRow({ReadOnlyCell(l.itemCode), ReadOnlyCell(l.itemName), schemeRightAligned(l.listPrice.toString()),
+                           ReadOnlyCell(l.categoryName), schemeRightAligned(fixed ? QString() : QString::number(l.rate, 'f', 3)),
+                           schemeRightAligned(fixed ? l.price.toString() : QString()), ReadOnlyCell(l.kind)});
     }
     grid_->resizeColumnsToContents();
     SelectRowByKey(grid_, {});

@@ -104,7 +104,7 @@ QStringList archivedColumns(const char* table) {
     return columns;
 }
 
-struct Member {
+struct PayingMember {
     QString id, name;
     Money balance;
     bool mayOverdraw = false;
@@ -113,13 +113,13 @@ struct Member {
     QString level;
 };
 
-std::optional<Member> readMember(Database& memberDb, const QString& id) {
+std::optional<PayingMember> readMember(Database& memberDb, const QString& id) {
     const auto row = memberDb.queryOne(QStringLiteral("SELECT h.Id, h.hyxm, h.czje, h.Ktz, h.kjf, h.hydj, z.zkbl FROM hy h "
                                                       "JOIN zkfs z ON z.zkfsbm = h.hydj WHERE h.Id = ?"),
                                        {id});
     if (!row)
         return std::nullopt;
-    Member m;
+    PayingMember m;
     m.id = row->text(QStringLiteral("Id"));
     m.name = row->text(QStringLiteral("hyxm"));
     m.balance = row->money(QStringLiteral("czje"));
@@ -159,7 +159,7 @@ struct Context {
     const Session& session;
     const CheckoutState& bill;
     const SettlementRequest& request;
-    const std::optional<Member>& member;
+    const std::optional<PayingMember>& member;
     QString billNumber;
     QDateTime at;
     QString customerName;  // on the lines and the bill: the member shown, "无" without one
@@ -384,7 +384,7 @@ SettlementOutcome Settle(Database& db, const Session& session, const CheckoutSta
     if (paid > bill.totals.due + Money::fromCents(kMostChangeCents))
         return refused(kTenderedTooHighText, SettlementFocus::Tendered);
     Database& memberDb = request.memberDb ? *request.memberDb : MemberDatabase(db, session);
-    std::optional<Member> member;
+    std::optional<PayingMember> member;
     const Money card = amountOf(request, kCardMethod);
     if (!request.memberId.trimmed().isEmpty()) {
         member = readMember(memberDb, request.memberId.trimmed());

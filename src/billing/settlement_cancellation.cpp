@@ -27,9 +27,9 @@ namespace qarvo {
 namespace {
 
 // A refusal found under the bill's lock, with the operator's message.
-class Refused : public std::runtime_error {
+class CancellationRefused : public std::runtime_error {
 public:
-    explicit Refused(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
+    explicit CancellationRefused(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
     QString text;
 };
 
@@ -79,7 +79,7 @@ void copyRows(Database& db, const char* from, const char* to, const std::map<QSt
 int claimBill(Database& db, const QString& bill) {
     const auto header = db.queryOne(QStringLiteral("SELECT jbbc FROM Jzzd WHERE Zdh = ?") + db.dialect().forUpdate(), {bill});
     if (!header || header->text(QStringLiteral("jbbc")) != QLatin1String("*"))
-        throw Refused(kNoBillToCancelText);
+        throw CancellationRefused(kNoBillToCancelText);
     // The bill's rooms are locked too (in room-code order), so a check-in of one of them waits.
     db.query(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm IN (SELECT BF_bm FROM JzBFH WHERE Bf_zdh = ?) "
                             "ORDER BY BF_bm") + db.dialect().forUpdate(),
@@ -89,12 +89,12 @@ int claimBill(Database& db, const QString& bill) {
                                 {bill});
     for (const Row& room : rooms)
         if (!room.isNull(QStringLiteral("present")) && room.integer(QStringLiteral("BF_Status")) == kRoomOccupied)
-            throw Refused(kBillRoomsOccupiedText);
+            throw CancellationRefused(kBillRoomsOccupiedText);
     if (rooms.empty())
-        throw Refused(kBillRoomsMissingText);
+        throw CancellationRefused(kBillRoomsMissingText);
     for (const Row& room : rooms)
         if (room.isNull(QStringLiteral("present")))
-            throw Refused(kBillRoomsMissingText);
+            throw CancellationRefused(kBillRoomsMissingText);
     return static_cast<int>(rooms.size());
 }
 
@@ -113,7 +113,7 @@ void restoreRooms(Database& db, const QString& bill, int rooms) {
                                     .arg(sets.join(QStringLiteral(", "))),
                                 params);
     if (changed != rooms)
-        throw Refused(kBillRoomsOccupiedText);
+        throw CancellationRefused(kBillRoomsOccupiedText);
     db.exec(QStringLiteral("DELETE FROM JzBFH WHERE Bf_zdh = ?"), {bill});
 }
 
@@ -216,7 +216,7 @@ OpResult CancelSettlement(Database& db, const Session& session, const QString& b
     } catch (const OutcomeUnknown& error) {
         LogFailure(QStringLiteral("CancelSettlement"), error);
         return OpResult::failure(kOutcomeUnknownText);
-    } catch (const Refused& error) {
+    } catch (const CancellationRefused& error) {
         LogFailure(QStringLiteral("CancelSettlement"), error);
         return OpResult::failure(error.text);
     } catch (const std::exception& error) {

@@ -13,18 +13,18 @@ namespace qarvo {
 
 namespace {
 
-struct Employee {
+struct CommissionEmployee {
     QString name, initials, position;
 };
 
-Employee readEmployee(Database& db, const QString& staffNo) {
+CommissionEmployee readEmployee(Database& db, const QString& staffNo) {
     const auto row = db.queryOne(QStringLiteral("SELECT ygxm, ygjp, ygzw FROM ygzl WHERE yggh = ?"), {staffNo});
     if (!row)
         return {};
     return {row->text(QStringLiteral("ygxm")), row->text(QStringLiteral("ygjp")), row->text(QStringLiteral("ygzw"))};
 }
 
-QString baseNumber(const QString& number) {
+QString commissionBaseNumber(const QString& number) {
     return number.section(QLatin1Char('T'), 0, 0);
 }
 
@@ -35,7 +35,7 @@ struct CommissionRow {
     double price = 0;
     Money listPrice;
     QString staffNo;
-    Employee employee;
+    CommissionEmployee employee;
     QString kind;
     Commission amount;
     TurnFlags flags;
@@ -64,7 +64,7 @@ void writeTechnicianRows(Database& db, const CheckoutState& bill, const Commissi
     // A service's net quantity: the line and its return lines on this bill.
     QMap<QString, double> net;
     for (const BillLine& line : bill.lines)
-        net[baseNumber(line.number)] += line.quantity;
+        net[commissionBaseNumber(line.number)] += line.quantity;
 
     // Stored commissions are summed per item, price, technician, operator, flags and list price.
     using Key = std::tuple<QString, double, QString, QString, bool, bool, bool, bool, qint64>;
@@ -123,7 +123,7 @@ void writeAttendantRows(Database& db, const CheckoutState& bill, const Commissio
     for (const BillLine& line : bill.lines) {
         if (line.attendant.trimmed().size() <= 1)
             continue;
-        const Employee employee = readEmployee(db, line.attendant.trimmed());
+        const CommissionEmployee employee = readEmployee(db, line.attendant.trimmed());
         if (employee.name.isEmpty() && employee.position.isEmpty() &&
             !db.exists(QStringLiteral("SELECT 1 FROM ygzl WHERE yggh = ?"), {line.attendant.trimmed()}))
             continue;

@@ -23,11 +23,11 @@ namespace qarvo {
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
-constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kLevelCodeRole = Qt::UserRole;
+constexpr int kLevelNameRole = Qt::UserRole + 1;
 constexpr int kCaptionRole = Qt::UserRole + 2;
 
-QString amount(double value) { return QString::number(value, 'f', 2); }
+QString levelAmount(double value) { return QString::number(value, 'f', 2); }
 
 }  // namespace
 
@@ -81,8 +81,8 @@ void DiscountHeaderPage::loadTree(const QString& selectCode) {
     try {
         for (const DiscountHeader& h : LoadDiscountHeaders(db_, kind_)) {
             auto* node = new QTreeWidgetItem(root_, {DiscountTreeCaption(h)});
-            node->setData(0, kCodeRole, h.code);
-            node->setData(0, kNameRole, h.name);
+            node->setData(0, kLevelCodeRole, h.code);
+            node->setData(0, kLevelNameRole, h.name);
             node->setData(0, kCaptionRole, DiscountTreeCaption(h));
             node->setFlags(node->flags() | Qt::ItemIsEditable);
             if (h.code == selectCode)
@@ -102,7 +102,7 @@ HeaderSelection DiscountHeaderPage::selection() const {
         return {};
     if (node == root_)
         return {HeaderSelection::Root, {}, {}};
-    return {HeaderSelection::Header, node->data(0, kCodeRole).toString(), node->data(0, kNameRole).toString()};
+    return {HeaderSelection::Header, node->data(0, kLevelCodeRole).toString(), node->data(0, kLevelNameRole).toString()};
 }
 
 void DiscountHeaderPage::showLines() {
@@ -115,8 +115,8 @@ void DiscountHeaderPage::showLines() {
             auto* code = ReadOnlyCell(l.itemCode);
             code->setData(l.lineCode, Qt::UserRole);
             QList<QStandardItem*> row{code, ReadOnlyCell(l.itemName), ReadOnlyCell(l.categoryName),
-                                      ReadOnlyCell(amount(l.salePrice)), ReadOnlyCell(l.mode), ReadOnlyCell(amount(l.rate)),
-                                      ReadOnlyCell(amount(l.memberPrice))};
+                                      ReadOnlyCell(levelAmount(l.salePrice)), ReadOnlyCell(l.mode), ReadOnlyCell(levelAmount(l.rate)),
+                                      ReadOnlyCell(levelAmount(l.memberPrice))};
             for (int column : {3, 5, 6})
                 row[column]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             lines_->appendRow(row);
@@ -185,8 +185,8 @@ void DiscountHeaderPage::deleteLine() {
 void DiscountHeaderPage::renamed(QTreeWidgetItem* node) {
     if (node == root_)
         return;
-    const HeaderSelection renamedNode{HeaderSelection::Header, node->data(0, kCodeRole).toString(),
-                                      node->data(0, kNameRole).toString()};
+    const HeaderSelection renamedNode{HeaderSelection::Header, node->data(0, kLevelCodeRole).toString(),
+                                      node->data(0, kLevelNameRole).toString()};
     // A scheme's caption carries its dates; they are not part of the name.
     QString typed = node->text(0);
     const QString dates = node->data(0, kCaptionRole).toString().mid(renamedNode.name.size());

@@ -21,7 +21,7 @@ namespace qarvo {
 
 namespace {
 
-BookingOutcome refused(const QString& message, BookingField focus = BookingField::None) {
+BookingOutcome bookingRefused(const QString& message, BookingField focus = BookingField::None) {
     BookingOutcome outcome;
     outcome.result = OpResult::failure(message);
     outcome.focus = focus;
@@ -158,39 +158,39 @@ QString TechnicianTileList(const QStringList& staffNos) {
 
 BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompter, const BookingRequest& request) {
     if (const OpResult right = RequirePermission(session, kConsumptionRight); !right)
-        return refused(right.message);
+        return bookingRefused(right.message);
     const auto item = LoadSellableItem(db, request.itemCode);
     if (!item)
-        return refused(QStringLiteral("没有可操作的项目！"));
+        return bookingRefused(QStringLiteral("没有可操作的项目！"));
     const Workstation& station = session.workstation;
     const QString ticket = request.ticket.trimmed();
     if (station.needsTicket && ticket.isEmpty())
-        return refused(QStringLiteral("单据编号不能为空！"), BookingField::Ticket);
+        return bookingRefused(QStringLiteral("单据编号不能为空！"), BookingField::Ticket);
     std::optional<Money> price = Money::parse(request.price);
     if (!price)
-        return refused(QStringLiteral("项目单价不是一个合法的实数！"), BookingField::Price);
+        return bookingRefused(QStringLiteral("项目单价不是一个合法的实数！"), BookingField::Price);
     if (!item->marketPrice)
         price = item->price;  // only a market-price item is sold at a typed price
     bool quantityOk = false;
     const double quantity = roundHalfAway(request.quantity.trimmed().toDouble(&quantityOk), 3);
     if (!quantityOk || !std::isfinite(quantity) || std::abs(quantity) > 1e9)
-        return refused(QStringLiteral("数量不是一个合法的实数！"), BookingField::Quantity);
+        return bookingRefused(QStringLiteral("数量不是一个合法的实数！"), BookingField::Quantity);
     if (std::abs(quantity) > kMostLineQuantity)
-        return refused(kQuantityTooLargeText, BookingField::Quantity);
+        return bookingRefused(kQuantityTooLargeText, BookingField::Quantity);
 
     QStringList technicians;
     if (item->technician) {
         technicians = SplitTechnicians(request.technicians);
         if (station.needsTechnician && technicians.isEmpty())
-            return refused(QStringLiteral("技师工号不能为空！"), BookingField::Technicians);
+            return bookingRefused(QStringLiteral("技师工号不能为空！"), BookingField::Technicians);
         if (const auto refusal = CheckTechnicians(db, prompter, technicians, true))
-            return refused(refusal->message, BookingField::Technicians);
+            return bookingRefused(refusal->message, BookingField::Technicians);
     }
     const QString salesperson = request.salesperson.trimmed();
     if (station.needsAttendant && salesperson.isEmpty())
-        return refused(QStringLiteral("服务工号不能为空！"), BookingField::Salesperson);
+        return bookingRefused(QStringLiteral("服务工号不能为空！"), BookingField::Salesperson);
     if (!salesperson.isEmpty() && !db.exists(QStringLiteral("SELECT 1 FROM ygzl WHERE yggh = ?"), {salesperson}))
-        return refused(QStringLiteral("服务工号不存在！"), BookingField::Salesperson);
+        return bookingRefused(QStringLiteral("服务工号不存在！"), BookingField::Salesperson);
 
     const QString room = request.room.trimmed();
     const TurnFlags flags = item->technician ? flagsOf(request.turn) : TurnFlags{};
@@ -245,10 +245,10 @@ BookingOutcome BookConsumption(Database& db, Session& session, Prompter& prompte
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("BookConsumption"), QString::fromUtf8(error.what()));
-        return refused(kBookingFailedText);
+        return bookingRefused(kBookingFailedText);
     }
     if (!roomOpen)
-        return refused(QStringLiteral("该房间号还没有发出，请重输！"));
+        return bookingRefused(QStringLiteral("该房间号还没有发出，请重输！"));
     session.consumptionNumber = outcome.consumptionNumber;
     outcome.technicians = technicians;
     outcome.result = OpResult::success();

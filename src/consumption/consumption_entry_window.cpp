@@ -36,7 +36,7 @@ constexpr int kSearchPauseMs = 150;
 // Keys of the window, never part of an item name or a room code.
 const QString kCommandCharacters = QStringLiteral("*+,-./\\`~");
 
-QStandardItem* rightAligned(const QString& text) {
+QStandardItem* entryRightAligned(const QString& text) {
     QStandardItem* cell = ReadOnlyCell(text);
     cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return cell;
@@ -193,8 +193,8 @@ void TFzjxf::showItems() {
     for (const SellableItem& item : shown_) {
         auto* code = ReadOnlyCell(item.code);
         code->setData(item.code, Qt::UserRole);
-        items_->appendRow({code, ReadOnlyCell(item.name), rightAligned(item.price.toString()), ReadOnlyCell(item.unit),
-                           rightAligned(quantityText(item.stock)), ReadOnlyCell(CheckMarkText(item.technician)),
+        items_->appendRow({code, ReadOnlyCell(item.name), entryRightAligned(item.price.toString()), ReadOnlyCell(item.unit),
+                           entryRightAligned(quantityText(item.stock)), ReadOnlyCell(CheckMarkText(item.technician)),
                            ReadOnlyCell(CheckMarkText(item.firstTurn)), ReadOnlyCell(CheckMarkText(item.extraTurn)),
                            ReadOnlyCell(CheckMarkText(item.rotation))});
     }
@@ -220,11 +220,11 @@ void TFzjxf::requeryLines(const QVariant& rowKey, const QString& number) {
             select = line.rowKey;
         QList<QStandardItem*> row{name,
                                   ReadOnlyCell(line.ticket),
-                                  rightAligned(line.listPrice.toString()),
-                                  rightAligned(QString::number(line.discount, 'f', 2)),
-                                  rightAligned(quantityText(line.quantity)),
+                                  entryRightAligned(line.listPrice.toString()),
+                                  entryRightAligned(QString::number(line.discount, 'f', 2)),
+                                  entryRightAligned(quantityText(line.quantity)),
                                   ReadOnlyCell(line.unit),
-                                  rightAligned(line.amount.toString()),
+                                  entryRightAligned(line.amount.toString()),
                                   ReadOnlyCell(line.operatorNo),
                                   ReadOnlyCell(line.bookedAt.toString(QStringLiteral("MM-dd HH:mm:ss"))),
                                   ReadOnlyCell(CheckMarkText(line.extra)),

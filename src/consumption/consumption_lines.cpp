@@ -27,7 +27,7 @@ const QString kLineColumns = QStringLiteral(
     "row_key, Pkid, fth, xfhb, sjdh, xmbm, xmmc, xsdw, xsdj, dqdj, dzbl, xssl, xfje, Users, xfsj, xfjb, xfdz, "
     "xflz, xfmz, jsgh, xfzs, fwygh, xfbz, xfld");
 
-ConsumptionLine lineFromRow(const Row& row) {
+ConsumptionLine consumptionLineFromRow(const Row& row) {
     ConsumptionLine line;
     line.rowKey = row.integer(QStringLiteral("row_key"));
     line.number = row.text(QStringLiteral("Pkid"));
@@ -72,7 +72,7 @@ std::vector<ConsumptionLine> RoomLines(Database& db, const QString& room) {
     for (const Row& row : db.query(QStringLiteral("SELECT ") + kLineColumns +
                                        QStringLiteral(" FROM Tlbxf WHERE fth = ? ORDER BY xfsj, row_key"),
                                    {room.trimmed()}))
-        lines.push_back(lineFromRow(row));
+        lines.push_back(consumptionLineFromRow(row));
     return lines;
 }
 
@@ -81,7 +81,7 @@ std::optional<ConsumptionLine> LoadLine(Database& db, qint64 rowKey) {
                                  {rowKey});
     if (!row)
         return std::nullopt;
-    return lineFromRow(*row);
+    return consumptionLineFromRow(*row);
 }
 
 double NetQuantity(Database& db, const QString& number) {

@@ -17,7 +17,7 @@ namespace qarvo {
 
 namespace {
 
-const QString kDuplicateCodeText = QStringLiteral("该编码已经存在！");
+const QString kItemDuplicateCodeText = QStringLiteral("该编码已经存在！");
 
 std::optional<double> number(const QString& text) {
     bool ok = false;
@@ -136,7 +136,7 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
             // several workstations take turns.
             LockNumbering(db, QStringLiteral("xfxm"));
             if (mode == ItemFormMode::Add && db.exists(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {code}))
-                return refuse(kDuplicateCodeText, ItemField::Code);
+                return refuse(kItemDuplicateCodeText, ItemField::Code);
             if (!clockCode.isEmpty() && clockCodeTaken(db, clockCode, code))
                 return refuse(QStringLiteral("报钟编码已经存在！"), ItemField::ClockCode);
             const QDateTime now = ServerTime(db);
@@ -198,7 +198,7 @@ ItemSaveResult SaveItem(Database& db, const Session& session, ItemFormMode mode,
         LogFailure(QStringLiteral("SaveItem"), e);
         if (mode == ItemFormMode::Add) {
             if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM xfxm WHERE Xmbm = ?"), {code}))
-                return refuse(kDuplicateCodeText, ItemField::Code);
+                return refuse(kItemDuplicateCodeText, ItemField::Code);
         }
         return {OpResult::failure(kOperationFailedText)};
     }

@@ -23,7 +23,7 @@ namespace {
 // Quantities are compared at three decimals.
 constexpr double kQuantityTolerance = 0.0005;
 
-LineChangeOutcome refused(const QString& message, LineChangeField focus = LineChangeField::None) {
+LineChangeOutcome lineChangeRefused(const QString& message, LineChangeField focus = LineChangeField::None) {
     LineChangeOutcome outcome;
     outcome.result = OpResult::failure(message);
     outcome.focus = focus;
@@ -66,28 +66,28 @@ bool MayModify(const ConsumptionLine& line) { return !line.isReturn() && line.qu
 
 LineChangeOutcome ModifyLine(Database& db, const Session& session, Prompter& prompter, const ModifyRequest& request) {
     if (const OpResult right = RequirePermission(session, kConsumptionRight); !right)
-        return refused(right.message);
+        return lineChangeRefused(right.message);
     const auto line = LoadLine(db, request.rowKey);
     if (!line || !MayModify(*line))
-        return refused(kNotPendingText);
+        return lineChangeRefused(kNotPendingText);
     const auto price = Money::parse(request.price);
     if (!price)
-        return refused(QStringLiteral("项目单价不是一个合法的实数！"), LineChangeField::Price);
+        return lineChangeRefused(QStringLiteral("项目单价不是一个合法的实数！"), LineChangeField::Price);
     const bool technicianLine = !line->technicians.trimmed().isEmpty();
     const QString attendant = request.attendant.trimmed();
     QStringList technicians;
     if (technicianLine) {
         technicians = SplitTechnicians(request.technicians);
         if (session.workstation.needsTechnician && technicians.isEmpty())
-            return refused(QStringLiteral("技师工号不能为空！"), LineChangeField::Technicians);
+            return lineChangeRefused(QStringLiteral("技师工号不能为空！"), LineChangeField::Technicians);
         // The line's own technicians are often in a bought turn on it, so that is no refusal here.
         if (const auto refusal = CheckTechnicians(db, prompter, technicians, false))
-            return refused(refusal->message, LineChangeField::Technicians);
+            return lineChangeRefused(refusal->message, LineChangeField::Technicians);
         if (session.workstation.needsAttendant && attendant.isEmpty())
-            return refused(QStringLiteral("服务工号不能为空！"), LineChangeField::Attendant);
+            return lineChangeRefused(QStringLiteral("服务工号不能为空！"), LineChangeField::Attendant);
         if (!attendant.isEmpty() && !db.exists(QStringLiteral("SELECT 1 FROM ygzl WHERE yggh = ? AND ygzw LIKE ?"),
                                                {attendant, QStringLiteral("%FW%")}))
-            return refused(QStringLiteral("服务工号不存在！"), LineChangeField::Attendant);
+            return lineChangeRefused(QStringLiteral("服务工号不存在！"), LineChangeField::Attendant);
     }
     const TurnChoice turn = request.turn;
     try {
@@ -148,7 +148,7 @@ LineChangeOutcome ModifyLine(Database& db, const Session& session, Prompter& pro
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ModifyLine"), error);
-        return refused(kBookingFailedText);
+        return lineChangeRefused(kBookingFailedText);
     }
     LineChangeOutcome outcome;
     outcome.result = OpResult::success();
@@ -158,25 +158,25 @@ LineChangeOutcome ModifyLine(Database& db, const Session& session, Prompter& pro
 
 LineChangeOutcome ReturnLine(Database& db, const Session& session, const ReturnRequest& request) {
     if (const OpResult right = RequirePermission(session, kConsumptionRight); !right)
-        return refused(right.message);
+        return lineChangeRefused(right.message);
     const auto line = LoadLine(db, request.rowKey);
     if (!line)
-        return refused(kNotPendingText);
+        return lineChangeRefused(kNotPendingText);
     const QString typed = request.quantity.trimmed();
     if (typed.isEmpty())
-        return refused(QStringLiteral("请填写退单数量！"), LineChangeField::Quantity);
+        return lineChangeRefused(QStringLiteral("请填写退单数量！"), LineChangeField::Quantity);
     bool ok = false;
     const double quantity = roundHalfAway(typed.toDouble(&ok), 3);
     if (!ok || !std::isfinite(quantity) || std::abs(quantity) > 1e9)
-        return refused(QStringLiteral("数量不是合法的数字！"), LineChangeField::Quantity);
+        return lineChangeRefused(QStringLiteral("数量不是合法的数字！"), LineChangeField::Quantity);
     if (quantity <= 0)
-        return refused(QStringLiteral("退单数量不能小于0！"), LineChangeField::Quantity);
+        return lineChangeRefused(QStringLiteral("退单数量不能小于0！"), LineChangeField::Quantity);
     if (request.reason.trimmed().isEmpty())
-        return refused(QStringLiteral("请填写退单备注！"), LineChangeField::Reason);
+        return lineChangeRefused(QStringLiteral("请填写退单备注！"), LineChangeField::Reason);
     const QString shortage = QStringLiteral("可退的数量不足！");
     // A return line is never returned itself.
     if (line->isReturn() || quantity > NetQuantity(db, line->number) + kQuantityTolerance)
-        return refused(shortage, LineChangeField::Quantity);
+        return lineChangeRefused(shortage, LineChangeField::Quantity);
     try {
         const bool stockKeeping = ReadParameter(db, QStringLiteral("QT_KFGL")).flag;
         const auto refusal = RunRefusableWrite<LineChangeOutcome>(db, [&]() -> std::optional<LineChangeOutcome> {
@@ -185,7 +185,7 @@ LineChangeOutcome ReturnLine(Database& db, const Session& session, const ReturnR
             const ConsumptionLine current = reread(db, *line);
             // Another workstation may have returned some of it since the check above.
             if (quantity > NetQuantity(db, current.number) + kQuantityTolerance)
-                return refused(shortage, LineChangeField::Quantity);
+                return lineChangeRefused(shortage, LineChangeField::Quantity);
             const Money amount = current.price.times(current.discount).times(-quantity);
             if (db.exec(QStringLiteral("INSERT INTO Tlbxf (Pkid, xssl, xfje, fth, JZdh, sjdh, lbbm, lbmc, xmbm, xmmc, jp, xsdj, "
                                        "dzbl, dzzt, dqdj, xsdw, Users, xfsj, xfbz, xfdz, xfjb, fwygh, xmzs, hcdy, khbh, khxm, "
@@ -204,7 +204,7 @@ LineChangeOutcome ReturnLine(Database& db, const Session& session, const ReturnR
             return *refusal;
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("ReturnLine"), error);
-        return refused(kOperationFailedText);
+        return lineChangeRefused(kOperationFailedText);
     }
     LineChangeOutcome outcome;
     outcome.result = OpResult::success();

@@ -17,7 +17,7 @@ namespace qarvo {
 
 namespace {
 
-QLineEdit* shown(const QString& text, QWidget* parent) {
+QLineEdit* shownEdit(const QString& text, QWidget* parent) {
     auto* edit = new QLineEdit(text, parent);
     edit->setReadOnly(true);
     return edit;
@@ -39,11 +39,11 @@ TFjstcxg::TFjstcxg(Database& db, const Session& session, Prompter& prompter, con
     setWindowTitle(QStringLiteral("技师提成"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("消费项目："), shown(line.itemName, this));
-    form->addRow(QStringLiteral("项目单价："), shown(line.price.toString(), this));
+    form->addRow(QStringLiteral("消费项目："), shownEdit(line.itemName, this));
+    form->addRow(QStringLiteral("项目单价："), shownEdit(line.price.toString(), this));
     auto* quantity = new QHBoxLayout;
-    quantity->addWidget(shown(QString::number(line.quantity, 'f', 2), this));
-    quantity->addWidget(shown(line.unit, this));
+    quantity->addWidget(shownEdit(QString::number(line.quantity, 'f', 2), this));
+    quantity->addWidget(shownEdit(line.unit, this));
     form->addRow(QStringLiteral("项目数量："), quantity);
     auto* turns = new QHBoxLayout;
     turns->addWidget(turnBox(QStringLiteral("点钟"), line.requested, this));
@@ -56,7 +56,7 @@ TFjstcxg::TFjstcxg(Database& db, const Session& session, Prompter& prompter, con
         staff << staffNo;
         amounts << amount;
     }
-    technicians_ = shown(staff.join(QLatin1Char(',')), this);
+    technicians_ = shownEdit(staff.join(QLatin1Char(',')), this);
     amounts_ = new QLineEdit(amounts.join(QLatin1Char(',')), this);
     form->addRow(QStringLiteral("技师工号："), technicians_);
     form->addRow(QString(), new QLabel(QStringLiteral("多技师用,隔开"), this));

@@ -28,7 +28,7 @@ TransferOutcome refused(const QString& message, TransferField focus) {
     return outcome;
 }
 
-constexpr double kQuantityTolerance = 0.00001;
+constexpr double kTransferQuantityTolerance = 0.00001;
 const QString kTransferAboveNetText = QStringLiteral("转出数量超过当前总数量！");
 
 // Another workstation returned some of the line since the check before the transaction.
@@ -52,7 +52,7 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
     if (quantity <= 0)
         return refused(QStringLiteral("转出数量必须大于0！"), TransferField::Quantity);
     // Returned quantity stays behind: only what the guest still owes can move.
-    if (quantity > line->quantity + kQuantityTolerance || quantity > NetQuantity(db, line->number) + kQuantityTolerance)
+    if (quantity > line->quantity + kTransferQuantityTolerance || quantity > NetQuantity(db, line->number) + kTransferQuantityTolerance)
         return refused(kTransferAboveNetText, TransferField::Quantity);
     const QString target = request.targetRoom.trimmed();
     if (target.isEmpty())
@@ -76,9 +76,9 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
             const auto targetRow = db.queryOne(QStringLiteral("SELECT BF_zsp FROM BFH WHERE BF_bm = ? AND BF_Status = ?"),
                                                {target, kRoomOccupied});
             const auto current = LoadLine(db, request.rowKey);
-            if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kQuantityTolerance)
+            if (!targetRow || !current || std::abs(current->quantity - line->quantity) > kTransferQuantityTolerance)
                 throw DbError(QStringLiteral("line or target room changed meanwhile"));
-            if (quantity > NetQuantity(db, current->number) + kQuantityTolerance)
+            if (quantity > NetQuantity(db, current->number) + kTransferQuantityTolerance)
                 throw NetTooSmall();
             QString group = targetRow->text(QStringLiteral("BF_zsp"));
             if (group.isEmpty())
@@ -94,7 +94,7 @@ TransferOutcome TransferLine(Database& db, const Session& session, const Transfe
                                    "dqdj, xsdw, xfsj, xfbz, xfdz, xfjb, xflz, xfmz, fwygh, xmzs, hcdy, khbh, khxm, jsgh, xfzs, "
                                    "xfPk, xfcb, '*', 0 FROM Tlbxf WHERE row_key = ?"),
                     {number, target, quantity, amount.toDouble(), session.operatorNo, group, line->rowKey});
-            if (std::abs(line->quantity - quantity) <= kQuantityTolerance) {
+            if (std::abs(line->quantity - quantity) <= kTransferQuantityTolerance) {
                 db.exec(QStringLiteral("DELETE FROM Tlbxf WHERE row_key = ?"), {line->rowKey});
                 // The whole service moved, so its technician rows follow the new line.
                 db.exec(QStringLiteral("UPDATE TJSxf SET Fjh = ?, xfid = ? WHERE Fjh = ? AND xfid = ?"),

@@ -23,8 +23,8 @@ enum class Kind { Flag, Count, Text };
 
 const QString kSavedText = QStringLiteral("保存成功！");
 const QString kSavedRestartText = QStringLiteral("保存成功，重启后生效！");
-const QString kSaveFailedText = QStringLiteral("保存失败！");
-const QString kDuplicateCodeText = QStringLiteral("编码已经存在！");
+const QString kStationSaveFailedText = QStringLiteral("保存失败！");
+const QString kStationDuplicateCodeText = QStringLiteral("编码已经存在！");
 const QString kMemberSection = QStringLiteral("MemberDatabase");
 const QString kMemberPasswordColumn = QStringLiteral("Server_mm");
 
@@ -42,13 +42,13 @@ const std::map<QString, Kind>& columnKinds() {
     return kinds;
 }
 
-Kind kindOf(const QString& column) {
+Kind stationKindOf(const QString& column) {
     const auto it = columnKinds().find(column);
     return it == columnKinds().end() ? Kind::Text : it->second;
 }
 
 QVariant storedValue(const QString& column, const QVariant& value) {
-    switch (kindOf(column)) {
+    switch (stationKindOf(column)) {
     case Kind::Flag: return value.toBool();
     case Kind::Count: return std::max(1, value.toInt());
     case Kind::Text: break;
@@ -57,7 +57,7 @@ QVariant storedValue(const QString& column, const QVariant& value) {
 }
 
 QVariant shownValue(const Row& row, const QString& column) {
-    switch (kindOf(column)) {
+    switch (stationKindOf(column)) {
     case Kind::Flag: return row.flag(column);
     case Kind::Count: return int(row.integer(column));
     case Kind::Text: break;
@@ -65,7 +65,7 @@ QVariant shownValue(const Row& row, const QString& column) {
     return row.text(column);
 }
 
-std::optional<StationSaved> refusal(const Session& session, const QString& code, const QString& name) {
+std::optional<StationSaved> stationRefusal(const Session& session, const QString& code, const QString& name) {
     if (OpResult right = RequirePermission(session, kStationRight); !right)
         return StationSaved{right};
     if (code.isEmpty())
@@ -116,13 +116,13 @@ QString ProposeStationCode(Database& db) {
 StationSaved AddStation(Database& db, const Session& session, const QString& typedCode, const QString& typedName) {
     const QString code = typedCode.trimmed();
     const QString name = typedName.trimmed();
-    if (auto refused = refusal(session, code, name))
+    if (auto refused = stationRefusal(session, code, name))
         return *refused;
     const QString existsSql = QStringLiteral("SELECT 1 FROM Syd WHERE Sydbm = ?");
     try {
         const auto refusedUnderLock = RunRefusableWrite<StationSaved>(db, [&]() -> std::optional<StationSaved> {
             if (db.exists(existsSql, {code}))
-                return StationSaved{OpResult::failure(kDuplicateCodeText), StationField::Code};
+                return StationSaved{OpResult::failure(kStationDuplicateCodeText), StationField::Code};
             db.exec(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr) VALUES (?, ?, FALSE)"), {code, name});
             return std::nullopt;
         });
@@ -132,7 +132,7 @@ StationSaved AddStation(Database& db, const Session& session, const QString& typ
         LogFailure(QStringLiteral("AddStation"), e);
         // Another workstation added the same code first.
         if (db.existsAfterFailure(existsSql, {code}))
-            return {OpResult::failure(kDuplicateCodeText), StationField::Code};
+            return {OpResult::failure(kStationDuplicateCodeText), StationField::Code};
         return {OpResult::failure(kOperationFailedText)};
     }
     return {OpResult::success()};
@@ -141,7 +141,7 @@ StationSaved AddStation(Database& db, const Session& session, const QString& typ
 StationSaved RenameStation(Database& db, const Session& session, const QString& typedCode, const QString& typedName) {
     const QString code = typedCode.trimmed();
     const QString name = typedName.trimmed();
-    if (auto refused = refusal(session, code, name))
+    if (auto refused = stationRefusal(session, code, name))
         return *refused;
     try {
         const auto refusedUnderLock = RunRefusableWrite<StationSaved>(db, [&]() -> std::optional<StationSaved> {
@@ -278,14 +278,14 @@ StationPageSaved SaveStationPage(Database& db, const Session& session, const QSt
             if (db.exec(QStringLiteral("UPDATE Syd SET ") + assignments.join(QStringLiteral(", ")) +
                             QStringLiteral(" WHERE Sydbm = ?"),
                         params) != 1)
-                return StationPageSaved{OpResult::failure(kSaveFailedText)};  // deleted meanwhile
+                return StationPageSaved{OpResult::failure(kStationSaveFailedText)};  // deleted meanwhile
             return std::nullopt;
         });
         if (refusedUnderLock)
             return *refusedUnderLock;
     } catch (const DbError& e) {
         LogFailure(QStringLiteral("SaveStationPage"), e);
-        return {OpResult::failure(kSaveFailedText)};
+        return {OpResult::failure(kStationSaveFailedText)};
     }
     if (page == StationPage::Common)
         return {OpResult::success(kSavedRestartText), true};
@@ -299,10 +299,10 @@ StationPageSaved SaveCommonStationPage(Database& db, const Session& session, Set
         return {right};
     try {
         if (!saveMemberLogin(system, secrets, values, login))
-            return {OpResult::failure(kSaveFailedText)};
+            return {OpResult::failure(kStationSaveFailedText)};
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("SaveCommonStationPage"), e);
-        return {OpResult::failure(kSaveFailedText)};
+        return {OpResult::failure(kStationSaveFailedText)};
     }
     return SaveStationPage(db, session, code, StationPage::Common, values);
 }

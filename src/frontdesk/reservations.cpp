@@ -24,10 +24,10 @@ namespace qarvo {
 
 namespace {
 
-const QString kSaveFailedText = QStringLiteral("预订房间失败！");
-const QString kLogKind = QStringLiteral("XGSC");
+const QString kReservationFailedText = QStringLiteral("预订房间失败！");
+const QString kReservationLogKind = QStringLiteral("XGSC");
 
-Reservation fromRow(const Row& row) {
+Reservation reservationFromRow(const Row& row) {
     Reservation r;
     r.id = row.text(QStringLiteral("YDid"));
     r.phone = row.text(QStringLiteral("YDPhone"));
@@ -59,7 +59,7 @@ std::optional<Reservation> lockReservation(Database& db, const QString& id, QStr
     const auto row = db.queryOne(QStringLiteral("SELECT * FROM BFYD WHERE YDid = ?") + db.dialect().forUpdate(), {id});
     if (!row)
         return std::nullopt;
-    Reservation r = fromRow(*row);
+    Reservation r = reservationFromRow(*row);
     if (activeRooms && r.state == kReservationActive)
         *activeRooms = ReservationRooms(db, id);
     return r;
@@ -107,7 +107,7 @@ ReservationChange endReservation(Database& db, const Session& session, Prompter&
                 db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = ? WHERE YDid = ?"), {kReservationCancelled, id});
             }
             freeRooms(db, change.rooms);
-            WriteLog(db, session.operatorNo, logText(session, remove ? "删除" : "取消", current->phone), kLogKind);
+            WriteLog(db, session.operatorNo, logText(session, remove ? "删除" : "取消", current->phone), kReservationLogKind);
         });
     } catch (const std::exception& error) {
         LogFailure(remove ? QStringLiteral("DeleteReservation") : QStringLiteral("CancelReservation"), error);
@@ -131,7 +131,7 @@ std::vector<Reservation> SearchReservations(Database& db, int state, const QStri
                    sql, params);
     std::vector<Reservation> found;
     for (const Row& row : db.query(sql + QStringLiteral(" ORDER BY YDid"), params))
-        found.push_back(fromRow(row));
+        found.push_back(reservationFromRow(row));
     return found;
 }
 
@@ -139,7 +139,7 @@ std::optional<Reservation> LoadReservation(Database& db, const QString& id) {
     const auto row = db.queryOne(QStringLiteral("SELECT * FROM BFYD WHERE YDid = ?"), {id});
     if (!row)
         return std::nullopt;
-    return fromRow(*row);
+    return reservationFromRow(*row);
 }
 
 QString ReservationPanelCaption(const Reservation* reservation) {
@@ -258,7 +258,7 @@ ReservationSaved SaveReservation(Database& db, const Session& session, Prompter&
         });
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("SaveReservation"), error);
-        return refused(kSaveFailedText, ReservationField::None);
+        return refused(kReservationFailedText, ReservationField::None);
     }
     saved.result = OpResult::success();
     return saved;
@@ -300,7 +300,7 @@ void MarkReservationArrived(Database& db, const Session& session, const QString&
         db.exec(QStringLiteral("UPDATE BFYD SET YDStatus = ? WHERE YDid = ? AND YDStatus = ?"),
                 {kReservationArrived, id, kReservationActive}) != 1)
         throw std::runtime_error("the reservation is no longer active");
-    WriteLog(db, session.operatorNo, logText(session, "预订抵达", reservation->phone), kLogKind);
+    WriteLog(db, session.operatorNo, logText(session, "预订抵达", reservation->phone), kReservationLogKind);
 }
 
 }  // namespace qarvo

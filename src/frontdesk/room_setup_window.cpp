@@ -22,7 +22,7 @@ namespace qarvo {
 
 namespace {
 
-QString timeText(const QDateTime& at) {
+QString setupTimeText(const QDateTime& at) {
     return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
@@ -117,7 +117,7 @@ void TFkfsz::requeryRooms(const QString& selectCode) {
         rooms_->appendRow({code, ReadOnlyCell(r.room.name), ReadOnlyCell(r.typeName), ReadOnlyCell(r.areaName), ReadOnlyCell(r.room.tel),
                            ReadOnlyCell(r.room.lockNo), ReadOnlyCell(r.room.building), ReadOnlyCell(r.room.floor), ReadOnlyCell(r.room.beds),
                            ReadOnlyCell(r.room.deskPrinter), ReadOnlyCell(r.room.roomPrinter), ReadOnlyCell(CheckMarkText(r.room.doorLock)),
-                           ReadOnlyCell(r.room.remark), ReadOnlyCell(timeText(r.created)), ReadOnlyCell(timeText(r.modified)),
+                           ReadOnlyCell(r.room.remark), ReadOnlyCell(setupTimeText(r.created)), ReadOnlyCell(setupTimeText(r.modified)),
                            ReadOnlyCell(r.operatorNo)});
         if (r.room.code == selectCode)
             select = r.id;
@@ -133,7 +133,7 @@ void TFkfsz::requeryTypes(const QString& selectCode) {
     for (const RoomType& t : LoadRoomTypes(db_)) {
         auto* name = ReadOnlyCell(t.name);
         name->setData(t.code, Qt::UserRole);
-        types_->appendRow({name, ReadOnlyCell(timeText(t.created)), ReadOnlyCell(timeText(t.modified)), ReadOnlyCell(t.operatorNo)});
+        types_->appendRow({name, ReadOnlyCell(setupTimeText(t.created)), ReadOnlyCell(setupTimeText(t.modified)), ReadOnlyCell(t.operatorNo)});
     }
     typeView_->resizeColumnsToContents();
     typeView_->setColumnWidth(0, std::max(typeView_->columnWidth(0), 160));

@@ -15,7 +15,7 @@ namespace qarvo {
 namespace {
 
 const QString kOccupiedText = QStringLiteral("该类型有客房在使用，不能进行修改！");
-const QString kDuplicateText = QStringLiteral("编号已经存在！");
+const QString kRoomTypeDuplicateText = QStringLiteral("编号已经存在！");
 
 bool hasOccupiedRoom(Database& db, const QString& code) {
     return db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_Status = 1 AND Bf_lx = ?"), {code});
@@ -58,7 +58,7 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupM
             QString previousName;
             if (mode == RoomSetupMode::Add) {
                 if (db.exists(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
-                    return RoomTypeSaveResult{OpResult::failure(kDuplicateText), RoomTypeField::Code};
+                    return RoomTypeSaveResult{OpResult::failure(kRoomTypeDuplicateText), RoomTypeField::Code};
                 db.exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Czy, BFLB_Cj) VALUES (?, ?, ?, ?)"),
                         {code, name, session.operatorNo, now});
             } else {
@@ -81,7 +81,7 @@ RoomTypeSaveResult SaveRoomType(Database& db, const Session& session, RoomSetupM
         LogFailure(QStringLiteral("SaveRoomType"), e);
         if (mode == RoomSetupMode::Add) {
             if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM BFLB WHERE BFLb_id = ?"), {code}))
-                return {OpResult::failure(kDuplicateText), RoomTypeField::Code};
+                return {OpResult::failure(kRoomTypeDuplicateText), RoomTypeField::Code};
         }
         return {OpResult::failure(kOperationFailedText)};
     }

@@ -17,7 +17,7 @@ namespace qarvo {
 namespace {
 
 const QString kInUseText = QStringLiteral("该客房正在被使用，不能进行修改！");
-const QString kDuplicateText = QStringLiteral("客房编号已存在！");
+const QString kRoomDuplicateText = QStringLiteral("客房编号已存在！");
 
 RoomRecord trimmed(RoomRecord r) {
     for (QString* field : {&r.code, &r.name, &r.typeCode, &r.areaCode, &r.tel, &r.lockNo, &r.building, &r.floor,
@@ -113,7 +113,7 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
             const QDateTime now = ServerTime(db);
             if (mode == RoomSetupMode::Add) {
                 if (db.exists(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
-                    return RoomSaveResult{OpResult::failure(kDuplicateText), RoomField::Code};
+                    return RoomSaveResult{OpResult::failure(kRoomDuplicateText), RoomField::Code};
                 db.exec(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_Tel, BF_Key, BF_LD, "
                                        "BF_LC, BF_Bed, BF_ZF, BF_Bf, Bf_Mk, Bf_Remark, BF_Status) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
@@ -141,7 +141,7 @@ RoomSaveResult SaveRoom(Database& db, const Session& session, RoomSetupMode mode
         // The unique key on BF_bm catches a code saved by another workstation after our check.
         if (mode == RoomSetupMode::Add) {
             if (db.existsAfterFailure(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ?"), {r.code}))
-                return {OpResult::failure(kDuplicateText), RoomField::Code};
+                return {OpResult::failure(kRoomDuplicateText), RoomField::Code};
         }
         return {OpResult::failure(kOperationFailedText)};
     }

@@ -28,7 +28,7 @@ QString ownBackupRoot(ProgramFolder& folder) {
     return dir.filePath(QStringLiteral("Autobak"));
 }
 
-BackupOutcome failed(const QString& detail) { return {kBackupFailed, {}, detail}; }
+BackupOutcome backupFailed(const QString& detail) { return {kBackupFailed, {}, detail}; }
 
 // Each copier returns nothing on success, else what went wrong.
 std::optional<QString> copySqlite(Database& db, const QString& target) {
@@ -138,7 +138,7 @@ QString BackupStamp(const QDateTime& localNow) {
 BackupOutcome WriteCheckedCopy(Database& db, const QString& target) {
     const bool existed = QFileInfo(target).isDir();
     if (!QDir().mkpath(target))
-        return failed(QStringLiteral("无法创建备份目录：") + target);
+        return backupFailed(QStringLiteral("无法创建备份目录：") + target);
     const bool embedded = db.engine() == Engine::SQLite;
     const QString file = QDir(target).filePath(embedded ? QStringLiteral("Qar.dat") : QStringLiteral("Qar.dump"));
     // The copy is written beside its name and takes it only once checked, in one step: a full disk
@@ -165,7 +165,7 @@ BackupOutcome WriteCheckedCopy(Database& db, const QString& target) {
 BackupOutcome BackupDatabase(Database& db, ProgramFolder& folder, const QDateTime& localNow) {
     const QString root = BackupFolder(folder);
     if (!QDir().mkpath(root))
-        return failed(QStringLiteral("无法创建备份目录：") + root);
+        return backupFailed(QStringLiteral("无法创建备份目录：") + root);
     if (db.engine() == Engine::SQLite) {
         const QDir databaseDir = QFileInfo(db.settings().sqliteFile).absoluteDir();
         if (!databaseDir.exists() || databaseDir.isEmpty())

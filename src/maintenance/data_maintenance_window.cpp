@@ -28,9 +28,9 @@ namespace qarvo {
 namespace {
 
 // Long work keeps an hourglass cursor until it returns.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+struct MaintenanceBusyCursor {
+    MaintenanceBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~MaintenanceBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -135,7 +135,7 @@ void DataMaintenancePage::saveFolder() { prompter_.info(SaveBackupFolder(folder_
 void DataMaintenancePage::backUp() {
     OpResult result;
     {
-        BusyCursor busy;
+        MaintenanceBusyCursor busy;
         result = ManualBackup(db_, folder_, session_, QDateTime::currentDateTime());
     }
     QMessageBox::information(this, result.ok ? kPromptCaption : QStringLiteral("提示信息"), result.message);
@@ -150,7 +150,7 @@ void DataMaintenancePage::restore() {
         return;
     RestoreOutcome outcome;
     {
-        BusyCursor busy;
+        MaintenanceBusyCursor busy;
         outcome = RestoreDatabase(db_, folder_, session_,
                                   {chosen, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Update")),
                                    QDateTime::currentDateTime()});

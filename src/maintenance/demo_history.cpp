@@ -36,7 +36,7 @@ struct DemoMember {
     int firstCash;  // the recharge right after the issue
 };
 
-const DemoMember kMembers[] = {
+const DemoMember kDemoMembers[] = {
     {"8001", "张伟", "13900001111", "男", "0001", 21, 500}, {"8002", "王芳", "13900002222", "女", "0002", 21, 2000},
     {"8003", "刘强", "13900003333", "男", "0003", 20, 3000}, {"8004", "李静", "13900004444", "女", "0001", 16, 300},
     {"8005", "陈明", "13900005555", "男", "0002", 12, 1000},
@@ -62,7 +62,7 @@ struct ServiceItem {
 // One guest's visit as the story plans it; the room and the technicians are chosen when it happens.
 struct Visit {
     int persons = 1;
-    int member = -1;  // index into kMembers; -1 a walk-in guest
+    int member = -1;  // index into kDemoMembers; -1 a walk-in guest
     std::vector<const ServiceItem*> services;  // one per person
     std::vector<TurnChoice> turns;
     bool extraTurn = false;  // the first guest stays for another turn of the same service
@@ -125,16 +125,16 @@ private:
         events_.push_back({at, int(events_.size()), std::move(run)});
     }
 
-    bool issued(int member, int daysAgo) const { return kMembers[member].issuedDaysAgo >= daysAgo; }
+    bool issued(int member, int daysAgo) const { return kDemoMembers[member].issuedDaysAgo >= daysAgo; }
 
     void planCards(const QDate& day, int daysAgo) {
         QDateTime at(day, kCardDesk);
-        for (int m = 0; m < int(std::size(kMembers)); ++m) {
-            if (kMembers[m].issuedDaysAgo == daysAgo) {
+        for (int m = 0; m < int(std::size(kDemoMembers)); ++m) {
+            if (kDemoMembers[m].issuedDaysAgo == daysAgo) {
                 const QString attendant = QString::fromLatin1(kAttendants[m % 4]);
                 later(at, [this, m, attendant] { issueCard(m, attendant); });
                 later(at.addSecs(120), [this, m, attendant] {
-                    desk_.recharge(memberIds_.at(m), Money::fromCents(100LL * kMembers[m].firstCash), kCashMethod, attendant);
+                    desk_.recharge(memberIds_.at(m), Money::fromCents(100LL * kDemoMembers[m].firstCash), kCashMethod, attendant);
                 });
                 at = at.addSecs(600);
             }
@@ -150,14 +150,14 @@ private:
     }
 
     static int memberOfCard(const char* card) {
-        for (int m = 0; m < int(std::size(kMembers)); ++m)
-            if (qstrcmp(kMembers[m].card, card) == 0)
+        for (int m = 0; m < int(std::size(kDemoMembers)); ++m)
+            if (qstrcmp(kDemoMembers[m].card, card) == 0)
                 return m;
         throw std::runtime_error(std::string("no demo member ") + card);
     }
 
     void issueCard(int m, const QString& salesperson) {
-        const DemoMember& member = kMembers[m];
+        const DemoMember& member = kDemoMembers[m];
         MemberDraft draft;
         draft.cardNo = QString::fromLatin1(member.card);
         draft.cardSerial = draft.cardNo;
@@ -177,7 +177,7 @@ private:
 
     void planVisit(Visit& visit, const QDateTime& arrival, int daysAgo) {
         visit.persons = next(10) < 3 ? 2 : 1;
-        if (const int m = next(int(std::size(kMembers))); next(100) < 45 && issued(m, daysAgo))
+        if (const int m = next(int(std::size(kDemoMembers))); next(100) < 45 && issued(m, daysAgo))
             visit.member = m;
         int longest = 0;
         for (int p = 0; p < visit.persons; ++p) {
@@ -270,7 +270,7 @@ private:
             }
             desk_.rate(visit.room, ratings);
         }
-        const QString card = visit.member >= 0 ? QString::fromLatin1(kMembers[visit.member].card) : QString();
+        const QString card = visit.member >= 0 ? QString::fromLatin1(kDemoMembers[visit.member].card) : QString();
         DemoBill bill = desk_.openBill(visit.room, card);
         const Money due = bill.due();
         std::vector<PaymentAmount> payments;

@@ -64,7 +64,7 @@ struct DemoItem {
 };
 
 // A refused save would leave the shop half made: stop, and the transaction rolls it all back.
-void require(const OpResult& result, const char* what) { RequireDemoStep(result, what); }
+void requireShopStep(const OpResult& result, const char* what) { RequireDemoStep(result, what); }
 
 // Category code by its group ("XYLFWXM" services, "XYLKCXM" goods) and name.
 std::map<QString, QString> addCategories(Database& db, const Session& session) {
@@ -79,8 +79,8 @@ std::map<QString, QString> addCategories(Database& db, const Session& session) {
         if (!parent)
             throw std::runtime_error(std::string("no category group ") + group);
         const CategoryResult added = AddChildCategory(db, session, parent);
-        require(added.outcome, "category");
-        require(RenameCategory(db, session, *added.category, QString::fromUtf8(name)), "category name");
+        requireShopStep(added.outcome, "category");
+        requireShopStep(RenameCategory(db, session, *added.category, QString::fromUtf8(name)), "category name");
         codes[QString::fromUtf8(name)] = added.category->code;
     }
     return codes;
@@ -113,7 +113,7 @@ void addItems(Database& db, const Session& session, const std::map<QString, QStr
         // The form picks units from the list, so each one is set up first.
         const QString unit = QString::fromUtf8(item.unit);
         if (!db.exists(QStringLiteral("SELECT 1 FROM jldw WHERE dwmc = ?"), {unit}))
-            require(AddUnit(db, session, unit), "unit");
+            requireShopStep(AddUnit(db, session, unit), "unit");
         // What the item form holds after typing code, name, unit, price and category.
         ItemRecord r;
         r.code = QString::fromLatin1(item.code);
@@ -128,7 +128,7 @@ void addItems(Database& db, const Session& session, const std::map<QString, QStr
         r.rotation = r.technician;  // timed services take part in the technicians' rotation
         r.mayGift = true;
         r.discount = true;  // whole-bill and per-item rates apply at checkout
-        require(SaveItem(db, session, ItemFormMode::Add, r).outcome, "item");
+        requireShopStep(SaveItem(db, session, ItemFormMode::Add, r).outcome, "item");
     }
 }
 
@@ -137,8 +137,8 @@ void addStaff(Database& db, const Session& session) {
     std::map<QString, QString> positions;
     for (const auto& [parent, name] : {std::pair{"JS", "足疗技师"}, std::pair{"JS", "按摩技师"}, std::pair{"FW", "楼面服务员"}}) {
         const PositionAdded added = AddPosition(db, session, QString::fromLatin1(parent), true);
-        require(added.result, "position");
-        require(RenamePosition(db, session, added.position.code, QString::fromUtf8(name)), "position name");
+        requireShopStep(added.result, "position");
+        requireShopStep(RenamePosition(db, session, added.position.code, QString::fromUtf8(name)), "position name");
         positions[QString::fromUtf8(name)] = added.position.code;
     }
     for (const DemoEmployee& e : kStaff) {
@@ -147,7 +147,7 @@ void addStaff(Database& db, const Session& session) {
         employee.name = QString::fromUtf8(e.name);
         employee.position = positions.at(QString::fromUtf8(e.position));
         employee.sex = QString::fromUtf8(e.gender);
-        require(SaveEmployee(db, session, EntryMode::Add, employee, {}).result, "employee");
+        requireShopStep(SaveEmployee(db, session, EntryMode::Add, employee, {}).result, "employee");
     }
 }
 
@@ -160,13 +160,13 @@ void addRooms(Database& db, const Session& session) {
     if (!hall)
         throw std::runtime_error("no built-in area");
     hall->name = QStringLiteral("一楼大厅");
-    require(SaveArea(db, session, EntryMode::Edit, *hall).result, "area");
+    requireShopStep(SaveArea(db, session, EntryMode::Edit, *hall).result, "area");
     Area vip;
     vip.code = QStringLiteral("0001");
     vip.name = QStringLiteral("二楼贵宾区");
-    require(SaveArea(db, session, EntryMode::Add, vip).result, "area");
+    requireShopStep(SaveArea(db, session, EntryMode::Add, vip).result, "area");
     for (const auto& [code, name] : {std::pair{"001", "足浴房"}, std::pair{"002", "按摩房"}, std::pair{"003", "贵宾房"}})
-        require(SaveRoomType(db, session, RoomSetupMode::Add, QString::fromLatin1(code), QString::fromUtf8(name)).outcome,
+        requireShopStep(SaveRoomType(db, session, RoomSetupMode::Add, QString::fromLatin1(code), QString::fromUtf8(name)).outcome,
                 "room type");
 
     QList<DemoRoom> rooms;
@@ -184,7 +184,7 @@ void addRooms(Database& db, const Session& session) {
         room.typeCode = QString::fromLatin1(r.type);
         room.areaCode = QString::fromLatin1(r.area);
         room.beds = room.typeCode == QLatin1String("003") ? QStringLiteral("4") : QStringLiteral("2");
-        require(SaveRoom(db, session, RoomSetupMode::Add, room).outcome, "room");
+        requireShopStep(SaveRoom(db, session, RoomSetupMode::Add, room).outcome, "room");
     }
 }
 
@@ -236,7 +236,7 @@ void addPaymentMethods(Database& db, const Session& session) {
         method.name = QString::fromUtf8(name);
         method.noCommission = true;
         method.recharge = 1;
-        require(AddPaymentMethod(db, session, method).result, "payment method");
+        requireShopStep(AddPaymentMethod(db, session, method).result, "payment method");
     }
 }
 

@@ -25,14 +25,14 @@ namespace qarvo {
 
 namespace {
 
-std::function<void(const QString&)>& faultHook() {
+std::function<void(const QString&)>& restoreFaultHook() {
     static std::function<void(const QString&)> hook;
     return hook;
 }
 
 void phase(const QString& name) {
-    if (faultHook())
-        faultHook()(name);
+    if (restoreFaultHook())
+        restoreFaultHook()(name);
 }
 
 struct Failure : std::runtime_error {
@@ -130,7 +130,7 @@ void prepareCopy(const QString& chosen, const QString& temp, const QString& upda
 
 }  // namespace
 
-void SetRestoreFaultHook(std::function<void(const QString& phase)> hook) { faultHook() = std::move(hook); }
+void SetRestoreFaultHook(std::function<void(const QString& phase)> hook) { restoreFaultHook() = std::move(hook); }
 
 void RemoveRestoreLeftovers(Database& db) {
     if (db.engine() == Engine::SQLite)

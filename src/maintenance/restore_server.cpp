@@ -23,8 +23,8 @@ namespace qarvo {
 
 namespace {
 
-struct Failure : std::runtime_error {
-    explicit Failure(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+struct ServerRestoreFailure : std::runtime_error {
+    explicit ServerRestoreFailure(const QString& reason) : std::runtime_error(reason.toStdString()) {}
 };
 
 const QString kNotADump = QStringLiteral("不是足疗数据库备份文件！");
@@ -56,14 +56,14 @@ int otherConnections(Database& db) {
 QString liveSchemaOf(Database& db) {
     const QString schema = db.scalar(QStringLiteral("SELECT current_schema()")).toString();
     if (!plainName(schema) || !db.tableExists(QStringLiteral("ver")))
-        throw Failure(QStringLiteral("数据表不在连接设置的架构中！"));
+        throw ServerRestoreFailure(QStringLiteral("数据表不在连接设置的架构中！"));
     return schema;
 }
 
 QString requireTool(const QString& name) {
     const QString tool = FindServerTool(name);
     if (tool.isEmpty())
-        throw Failure(QStringLiteral("未找到 ") + name + QStringLiteral("！"));
+        throw ServerRestoreFailure(QStringLiteral("未找到 ") + name + QStringLiteral("！"));
     return tool;
 }
 
@@ -195,13 +195,13 @@ void checkLoadedSchema(Database& live, const QString& scratch) {
                        ") found LIMIT 1"),
         {scratch});
     if (found)
-        throw Failure(QStringLiteral("备份文件含有本程序不建立的对象：") + found->text(QStringLiteral("what")));
+        throw ServerRestoreFailure(QStringLiteral("备份文件含有本程序不建立的对象：") + found->text(QStringLiteral("what")));
 }
 
 QByteArray dumpListing(const QString& pgRestore, const QString& file) {
     const ToolRun list = RunServerTool(pgRestore, {QStringLiteral("--list"), file}, QProcessEnvironment::systemEnvironment());
     if (!list.ok)
-        throw Failure(kNotADump);
+        throw ServerRestoreFailure(kNotADump);
     return list.output;
 }
 
@@ -215,7 +215,7 @@ QString dumpSchema(const QByteArray& listing, const QString& liveSchema) {
     if (schemas.size() > 1 && schemas.contains(liveSchema))
         schemas = {liveSchema};
     if (schemas.size() != 1 || !plainName(schemas.first()))
-        throw Failure(kNotADump);
+        throw ServerRestoreFailure(kNotADump);
     return schemas.first();
 }
 
@@ -226,7 +226,7 @@ QString dumpVersion(const QString& pgRestore, const QString& file, const QString
                                                    QStringLiteral("-"), file},
                                        QProcessEnvironment::systemEnvironment());
     if (!data.ok)
-        throw Failure(kNotADump);
+        throw ServerRestoreFailure(kNotADump);
     const QStringList lines = QString::fromUtf8(data.output).split(QLatin1Char('\n'));
     for (int i = 0; i + 1 < lines.size(); ++i) {
         if (!lines[i].startsWith(QStringLiteral("COPY ")))
@@ -250,7 +250,7 @@ void restoreInto(Database& live, const QString& file, const QString& dumpSchemaN
     const QString pgRestore = requireTool(QStringLiteral("pg_restore"));
     QTemporaryFile listFile(QDir(workFolder).filePath(QStringLiteral("restore-list-XXXXXX")));
     if (!listFile.open() || listFile.write(entries) != entries.size() || !listFile.flush())
-        throw Failure(QStringLiteral("不能写入恢复清单！"));
+        throw ServerRestoreFailure(QStringLiteral("不能写入恢复清单！"));
     const QString psql = requireTool(QStringLiteral("psql"));
     const QString d = quoted(dumpSchemaName);
     const QString hold = quoted(dumpSchemaName + QStringLiteral("_restore_hold"));
@@ -272,7 +272,7 @@ void restoreInto(Database& live, const QString& file, const QString& dumpSchemaN
          QStringLiteral("--command"), after},
         ServerToolEnvironment(live.settings()));
     if (!run.ok)
-        throw Failure(QStringLiteral("恢复备份失败：") + run.error);
+        throw ServerRestoreFailure(QStringLiteral("恢复备份失败：") + run.error);
 }
 
 void upgradeScratch(const QString& updateProgram, ProgramFolder& folder, const QString& scratch) {
@@ -284,7 +284,7 @@ void upgradeScratch(const QString& updateProgram, ProgramFolder& folder, const Q
                                  scratch});
     if (!update.waitForFinished(30 * 60 * 1000) || update.exitStatus() != QProcess::NormalExit || update.exitCode() != 0) {
         update.kill();
-        throw Failure(QStringLiteral("升级失败：") + ErrorFirstLine(QString::fromLocal8Bit(update.readAllStandardError())));
+        throw ServerRestoreFailure(QStringLiteral("升级失败：") + ErrorFirstLine(QString::fromLocal8Bit(update.readAllStandardError())));
     }
 }
 
@@ -292,7 +292,7 @@ void swapIn(Database& live, const QString& liveSchema, const QString& scratch, c
     const QString old = quoted(liveSchema + QStringLiteral("_restore_old"));
     Transaction transaction(live);
     if (otherConnections(live) > 0)
-        throw Failure(kDatabaseInUseText);
+        throw ServerRestoreFailure(kDatabaseInUseText);
     live.exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(quoted(liveSchema), old));
     live.exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(quoted(scratch), quoted(liveSchema)));
     phase(QStringLiteral("swap"));
@@ -381,7 +381,7 @@ RestoreOutcome RestoreServerDatabase(Database& live, ProgramFolder& folder, cons
         phase(QStringLiteral("verify"));
         const QString version = live.scalar(QStringLiteral("SELECT ver1 FROM %1.ver").arg(quoted(scratch))).toString().trimmed();
         if (version != kSchemaVersion)
-            throw Failure(QStringLiteral("数据库版本") + version);
+            throw ServerRestoreFailure(QStringLiteral("数据库版本") + version);
         swapIn(live, liveSchema, scratch, phase);
     } catch (const std::exception& e) {
         LogFailure(QStringLiteral("RestoreDatabase"), e);

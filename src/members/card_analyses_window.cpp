@@ -34,7 +34,7 @@ QString shareText(const std::optional<MoneyShares>& shares, bool paid) {
     return shares ? (paid ? shares->paid : shares->bonus).toString() : QString();
 }
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString analysisTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
 QString countText(size_t rows) { return QStringLiteral("共%1位").arg(rows); }
 
@@ -192,7 +192,7 @@ void TFkjefx::fill(const BalanceAnalysis& analysis) {
                 case 1: return r.cardNo;
                 case 2: return r.name;
                 case 3: return r.stored.toString();
-                case 4: return timeText(r.issuedAt);
+                case 4: return analysisTimeText(r.issuedAt);
                 case 5: return r.opening.toString();
                 case 6: return r.recharged.toString();
                 case 7: return r.spent.toString();
@@ -255,7 +255,7 @@ void TFkjeft::fill(const Allocation& allocation) {
                 case 0: return r.memberId;
                 case 1: return r.cardNo;
                 case 2: return r.name;
-                case 3: return timeText(r.issuedAt);
+                case 3: return analysisTimeText(r.issuedAt);
                 case 4: return r.opening.toString();
                 case 5: return r.spent.toString();
                 case 6: return r.balance.toString();

@@ -15,11 +15,11 @@ namespace qarvo {
 
 namespace {
 
-const QString kCardExistsText = QStringLiteral("该会员卡号已存在！");
+const QString kReplacementCardExistsText = QStringLiteral("该会员卡号已存在！");
 
 ReplacementOutcome refused(const QString& text, ReplacementFault fault) { return {OpResult::failure(text), fault}; }
 
-bool cardTaken(Database& db, const QString& cardNo) {
+bool replacementCardTaken(Database& db, const QString& cardNo) {
     return db.exists(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?)"), {cardNo});
 }
 
@@ -46,8 +46,8 @@ ReplacementOutcome ReplaceCard(Database& db, const Session& session, const CardR
     const QString newCard = request.newCardNo.trimmed();
     if (newCard.isEmpty())
         return refused(QStringLiteral("请输入新卡卡号！"), ReplacementFault::NewCard);
-    if (cardTaken(members, newCard))
-        return refused(kCardExistsText, ReplacementFault::NewCard);
+    if (replacementCardTaken(members, newCard))
+        return refused(kReplacementCardExistsText, ReplacementFault::NewCard);
     if (request.newPassword != request.confirmation)
         return refused(QStringLiteral("两次密码不一致！"), ReplacementFault::Passwords);
     const auto row = members.queryOne(QStringLiteral("SELECT hyxm, CardNum, hymm FROM hy WHERE Id = ?"), {request.memberId});
@@ -73,7 +73,7 @@ ReplacementOutcome ReplaceCard(Database& db, const Session& session, const CardR
         // Another workstation gave the number to a card meanwhile: the unique key refused ours.
         if (members.existsAfterFailure(QStringLiteral("SELECT 1 FROM hy WHERE LOWER(hybh) = LOWER(?) AND Id <> ?"),
                                        {newCard, request.memberId}))
-            return refused(kCardExistsText, ReplacementFault::NewCard);
+            return refused(kReplacementCardExistsText, ReplacementFault::NewCard);
         return refused(QStringLiteral("会员卡更换失败！"), ReplacementFault::None);
     }
     return {OpResult::success(QStringLiteral("会员卡更换成功！")), ReplacementFault::None};

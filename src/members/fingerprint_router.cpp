@@ -6,7 +6,7 @@ namespace qarvo {
 
 namespace {
 
-FingerprintRouter* installed = nullptr;
+FingerprintRouter* installedRouter = nullptr;
 
 }  // namespace
 
@@ -56,8 +56,8 @@ void FingerprintRouter::dispatch(const FingerprintEvent& event) {
         handler(event);
 }
 
-void InstallFingerprintRouter(FingerprintRouter* router) { installed = router; }
-FingerprintRouter* InstalledFingerprintRouter() { return installed; }
+void InstallFingerprintRouter(FingerprintRouter* router) { installedRouter = router; }
+FingerprintRouter* InstalledFingerprintRouter() { return installedRouter; }
 
 QString FingerprintStatusText(const QString& code, FingerprintStatus status) {
     const bool recharge = code == kRechargeFingerCode;

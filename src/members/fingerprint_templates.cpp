@@ -19,7 +19,7 @@ constexpr int kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
 constexpr int kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr int kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 
-void ensureSodium() {
+void ensureTemplateSodium() {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium could not be initialised");
 }
@@ -29,7 +29,7 @@ const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<con
 }  // namespace
 
 std::optional<FingerprintKey> FingerprintKey::load(const QString& file) {
-    ensureSodium();
+    ensureTemplateSodium();
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<FingerprintKey> FingerprintKey::create(const QString& file) {
 }
 
 FingerprintKey FingerprintKey::random() {
-    ensureSodium();
+    ensureTemplateSodium();
     QByteArray key(kKeyBytes, '\0');
     crypto_aead_xchacha20poly1305_ietf_keygen(reinterpret_cast<unsigned char*>(key.data()));
     return FingerprintKey(key);

@@ -22,7 +22,7 @@ const QString kMemberSelect = QStringLiteral(
 
 const QString kNoMemberText = QStringLiteral("没有可操作的会员信息！");
 
-Member fromRow(const Row& row) {
+Member memberFromRow(const Row& row) {
     Member m;
     m.id = row.text(QStringLiteral("Id"));
     m.cardNo = row.text(QStringLiteral("hybh"));
@@ -70,7 +70,7 @@ std::optional<Member> findOne(Database& db, const QString& condition, const QStr
                                  {value, kNoCardNumber});
     if (!row)
         return std::nullopt;
-    return fromRow(*row);
+    return memberFromRow(*row);
 }
 
 // The first line that keeps a member from being deleted, as its refusal.
@@ -146,7 +146,7 @@ std::vector<Member> SearchMembers(Database& db, const MemberFilter& filter) {
     sql += QStringLiteral(" ORDER BY hy.hybh");
     std::vector<Member> members;
     for (const Row& row : db.query(sql, params))
-        members.push_back(fromRow(row));
+        members.push_back(memberFromRow(row));
     return members;
 }
 

@@ -41,10 +41,10 @@ namespace qarvo {
 
 namespace {
 
-const QString kAllLevels = QStringLiteral("所有等级");
+const QString kMemberAllLevels = QStringLiteral("所有等级");
 
 struct CardTypeChoice { const char* caption; QString code; };
-const CardTypeChoice kCardTypes[] = {
+const CardTypeChoice kMemberCardTypes[] = {
     {"所有类型", QString()}, {"储值卡", kStoredValueCard}, {"折扣卡", kDiscountCard}, {"浴资卡", kBathFeeCard}};
 
 QString amount(Money value) { return value.toString(); }
@@ -120,7 +120,7 @@ QWidget* TFhygl::buildSearchPanel() {
     level_ = new QComboBox(searchPanel_);
     level_->setMinimumWidth(110);
     cardType_ = new QComboBox(searchPanel_);
-    for (const CardTypeChoice& c : kCardTypes)
+    for (const CardTypeChoice& c : kMemberCardTypes)
         cardType_->addItem(QString::fromUtf8(c.caption), c.code);
     const MemberListSettings checks = ReadMemberListSettings(folder_.system());
     usableOnly_ = new QCheckBox(QStringLiteral("不显示停用会员"), searchPanel_);
@@ -289,7 +289,7 @@ void TFhygl::fillLevels() {
     const QSignalBlocker block(level_);
     level_->clear();
     levelCodes_.clear();
-    level_->addItem(kAllLevels);
+    level_->addItem(kMemberAllLevels);
     levelCodes_ << QString();
     try {
         for (const DiscountHeader& h : LoadDiscountHeaders(MemberDatabase(db_, session_), DiscountKind::Vip)) {

@@ -15,19 +15,19 @@ namespace qarvo {
 
 namespace {
 
-const QString kSystemDefaultText = QStringLiteral("系统默认不允许修改或删除！");
-const QString kHasLinesText = QStringLiteral("当前目录已经存在具体的项目，请删除列表的信息后再删除此目录！");
+const QString kVipSystemDefaultText = QStringLiteral("系统默认不允许修改或删除！");
+const QString kLevelHasLinesText = QStringLiteral("当前目录已经存在具体的项目，请删除列表的信息后再删除此目录！");
 const QString kUsedByMembersText = QStringLiteral("该等级已有会员使用，不能删除！");
 const QString kCodeExistsText = QStringLiteral("编码已经存在！");
 const QString kNameExistsText = QStringLiteral("等级名称已经存在！");
 
-DiscountKind kindOf(const QString& code) {
+DiscountKind vipKindOf(const QString& code) {
     return code.compare(QLatin1String("VIP"), Qt::CaseInsensitive) == 0 ? DiscountKind::Vip : DiscountKind::Normal;
 }
 
-DiscountHeader fromRow(const Row& row) {
+DiscountHeader levelFromRow(const Row& row) {
     DiscountHeader h;
-    h.kind = kindOf(row.text(QStringLiteral("djLb")));
+    h.kind = vipKindOf(row.text(QStringLiteral("djLb")));
     h.code = row.text(QStringLiteral("zkfsbm"));
     h.name = row.text(QStringLiteral("zkfsmc"));
     h.ratio = row.number(QStringLiteral("zkbl"));
@@ -43,7 +43,7 @@ QVariant dateParam(const QDate& date) {
     return date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant();
 }
 
-bool hasLines(Database& db, const QString& code) {
+bool levelHasLines(Database& db, const QString& code) {
     return db.exists(QStringLiteral("SELECT 1 FROM zkmx WHERE zklbbm = ?"), {code});
 }
 
@@ -53,8 +53,8 @@ bool hasMembers(Database& db, const QString& code) {
 
 // The refusal of deleting |code|, if any: lines first, as the window always said, then members.
 std::optional<QString> deletionBlocker(Database& db, DiscountKind kind, const QString& code) {
-    if (hasLines(db, code))
-        return kHasLinesText;
+    if (levelHasLines(db, code))
+        return kLevelHasLinesText;
     // Members of a deleted level would drop out of every list and be refused at checkout.
     if (kind == DiscountKind::Vip && hasMembers(db, code))
         return kUsedByMembersText;
@@ -101,7 +101,7 @@ std::vector<DiscountHeader> LoadDiscountHeaders(Database& db, DiscountKind kind)
     std::vector<DiscountHeader> headers;
     for (const Row& row : db.query(QStringLiteral("SELECT * FROM zkfs WHERE Visible = 1 AND djLb = ? ORDER BY zkfsbm"),
                                    {DiscountKindCode(kind)}))
-        headers.push_back(fromRow(row));
+        headers.push_back(levelFromRow(row));
     return headers;
 }
 
@@ -109,7 +109,7 @@ std::optional<DiscountHeader> LoadDiscountHeader(Database& db, const QString& co
     const auto row = db.queryOne(QStringLiteral("SELECT * FROM zkfs WHERE zkfsbm = ?"), {code});
     if (!row)
         return std::nullopt;
-    return fromRow(*row);
+    return levelFromRow(*row);
 }
 
 QString DiscountTreeCaption(const DiscountHeader& h) {
@@ -214,7 +214,7 @@ OpResult CheckModifyDiscountHeader(DiscountKind kind, const HeaderSelection& sel
     case HeaderSelection::Nothing:
         return OpResult::failure(kind == DiscountKind::Vip ? QStringLiteral("请选择要修改的Vip等级")
                                                            : QStringLiteral("请选择要修改折扣方案名称"));
-    case HeaderSelection::Root: return OpResult::failure(kSystemDefaultText);
+    case HeaderSelection::Root: return OpResult::failure(kVipSystemDefaultText);
     case HeaderSelection::Header: return OpResult::success();
     }
     return OpResult::failure(kOperationFailedText);
@@ -232,7 +232,7 @@ OpResult RenameDiscountHeader(Database& db, const Session& session, const Header
     if (OpResult right = RequirePermission(session, kDiscountSetupRight); !right)
         return right;
     if (selection.pick != HeaderSelection::Header)
-        return OpResult::failure(kSystemDefaultText);
+        return OpResult::failure(kVipSystemDefaultText);
     const QString name = newName.trimmed();
     if (name.isEmpty())
         return OpResult::failure({});
@@ -260,7 +260,7 @@ OpResult DeleteDiscountHeader(Database& db, const Session& session, Prompter& pr
     if (OpResult right = RequirePermission(session, kDiscountSetupRight); !right)
         return right;
     if (selection.pick == HeaderSelection::Root)
-        return OpResult::failure(kSystemDefaultText);
+        return OpResult::failure(kVipSystemDefaultText);
     if (selection.pick == HeaderSelection::Nothing)
         return OpResult::failure(kOperationFailedText);
     try {

@@ -20,7 +20,7 @@ namespace {
 const QString kOverBalanceText = QStringLiteral("取现金额超过卡内余额！");
 const QString kCardStoppedText = QStringLiteral("非储值卡或已停用！");
 
-struct Refusal {
+struct WithdrawalRefusal {
     QString text;
     WithdrawalFocus focus = WithdrawalFocus::Amount;
 };
@@ -83,9 +83,9 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
             change.usableCardOnly = true;  // reported lost since the window read it: nothing is paid out
             switch (ChangeCardBalance(members, change)) {
             case BalanceOutcome::Applied: break;
-            case BalanceOutcome::NoMember: throw Refusal{QStringLiteral("取现的会员信息不存在！"), WithdrawalFocus::Card};
-            case BalanceOutcome::CardStopped: throw Refusal{kCardStoppedText, WithdrawalFocus::Card};
-            default: throw Refusal{kOverBalanceText};
+            case BalanceOutcome::NoMember: throw WithdrawalRefusal{QStringLiteral("取现的会员信息不存在！"), WithdrawalFocus::Card};
+            case BalanceOutcome::CardStopped: throw WithdrawalRefusal{kCardStoppedText, WithdrawalFocus::Card};
+            default: throw WithdrawalRefusal{kOverBalanceText};
             }
             CardMoneyRecord record;
             record.number = outcome.number;
@@ -103,7 +103,7 @@ WithdrawalOutcome Withdraw(Database& db, const Session& session, Prompter& promp
     } catch (const OutcomeUnknown& error) {
         LogFailure(QStringLiteral("Withdraw"), error);
         return refused(kOutcomeUnknownText, WithdrawalFocus::None);
-    } catch (const Refusal& refusal) {
+    } catch (const WithdrawalRefusal& refusal) {
         LogFailure(QStringLiteral("Withdraw"), refusal.text);
         return refused(refusal.text, refusal.focus);
     } catch (const std::exception& error) {

@@ -28,7 +28,7 @@ TimeColumns timeColumns(SummaryTimeKind kind) {
 
 QString timeText(const QDateTime& at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-QString quantityText(double quantity) { return QString::number(quantity, 'f', 2); }
+QString summaryQuantityText(double quantity) { return QString::number(quantity, 'f', 2); }
 
 BusinessSummary failedWith(const OpResult& result) {
     BusinessSummary out;
@@ -175,7 +175,7 @@ ReportJob BusinessSummaryJob(const BusinessSummary& summary, const Session& sess
     ReportDataset items;
     items.columns = {"xmbm", "xmmc", "dqdj", "xsdj", "xsdw", "sl", "hqxf", "hhxf", "xfbz", "lbbm", "lbmc"};
     for (const SummaryItem& i : summary.items)
-        items.rows.push_back({i.code, i.name, i.price.toString(), i.listPrice.toString(), i.unit, quantityText(i.quantity),
+        items.rows.push_back({i.code, i.name, i.price.toString(), i.listPrice.toString(), i.unit, summaryQuantityText(i.quantity),
                               i.beforeDiscount.toString(), i.afterDiscount.toString(), i.remark, i.categoryCode, i.categoryName});
     const auto methods = [](const std::vector<MethodSum>& sums) {
         ReportDataset set;

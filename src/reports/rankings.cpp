@@ -29,7 +29,7 @@ QString billTimeColumn(RankingTimeKind kind) {
     return QStringLiteral("jzsj");
 }
 
-QString timeText(const QDateTime& at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString rankingTimeText(const QDateTime& at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // The lines of the period under the category, guest and item filters. The sums answer the
 // checkout time and the item filters; a guest filter or another time column reads the lines.
@@ -250,7 +250,7 @@ std::vector<ChartPoint> RankingChart(const RankingResult& ranking, ChartMeasure 
 }
 
 QString RankingChartTitle(const ReportPeriod& period) {
-    return timeText(period.from) + QStringLiteral(" 至 ") + timeText(period.to) + QStringLiteral("项目排行");
+    return rankingTimeText(period.from) + QStringLiteral(" 至 ") + rankingTimeText(period.to) + QStringLiteral("项目排行");
 }
 
 OpResult PrintRanking(const ProgramFolder& folder, const Session& session, const QString& templateBase,
@@ -270,8 +270,8 @@ OpResult PrintRanking(const ProgramFolder& folder, const Session& session, const
     }
     job.data.datasets[QStringLiteral("frxDBDtt1")] = rows;
     job.data.variables[QStringLiteral("czy")] = session.operatorNo;
-    job.data.variables[QStringLiteral("date_beg")] = timeText(period.from);
-    job.data.variables[QStringLiteral("date_end")] = timeText(period.to);
+    job.data.variables[QStringLiteral("date_beg")] = rankingTimeText(period.from);
+    job.data.variables[QStringLiteral("date_end")] = rankingTimeText(period.to);
     job.data.variables[QStringLiteral("合计金额")] = ranking.amount.toString();
     job.data.variables[QStringLiteral("合计数量")] = QString::number(ranking.quantity, 'f', 2);
     return PrintReport(job);

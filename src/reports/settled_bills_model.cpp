@@ -13,7 +13,7 @@ const QStringList& billColumns() {
     return columns;
 }
 
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString billTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
 // The cell of bill column |column| (after the methods) and whether it is an amount.
 std::pair<QString, bool> billCell(const SettledBill& b, int column) {
@@ -26,12 +26,12 @@ std::pair<QString, bool> billCell(const SettledBill& b, int column) {
     case 5: return {b.rounding.toString(), true};
     case 6: return {b.due.toString(), true};
     case 7: return {b.remark, false};
-    case 8: return {timeText(b.settledAt), false};
+    case 8: return {billTimeText(b.settledAt), false};
     case 9: return {b.operatorNo, false};
     case 10: return {b.scheme, false};
-    case 11: return {timeText(b.handedOverAt), false};
+    case 11: return {billTimeText(b.handedOverAt), false};
     case 12: return {b.relatedRooms, false};
-    case 13: return {timeText(b.changedAt), false};
+    case 13: return {billTimeText(b.changedAt), false};
     case 14: return {b.changeLog, false};
     default: return {QString(), false};
     }

@@ -22,7 +22,7 @@ namespace qarvo {
 namespace {
 
 const QDateTime kFirstShiftStart(QDate(2000, 1, 1), QTime(0, 0, 0));
-constexpr int kNoticeLength = 255;  // TSendMes.SendContent
+constexpr int kHandoverNoticeLength = 255;  // TSendMes.SendContent
 
 // Another handover of this operator ended inside the period: it was handed over already.
 bool handedOverAlready(Database& db, const ShiftPeriod& period) {
@@ -62,7 +62,7 @@ void queueManagerNotice(Database& db, const ShiftPeriod& period, const HandoverR
         text += QStringLiteral("=合计") + total.toString() + notice.text;
         db.exec(QStringLiteral("INSERT INTO TSendMes (Sendcode, SendTel, SendContent, KInd, Created) VALUES (?, ?, ?, ?, ?)"),
                 {QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")), notice.text2.trimmed(),
-                 LeftWholeCharacters(text, kNoticeLength), QStringLiteral("等待"), ServerTime(db)});
+                 LeftWholeCharacters(text, kHandoverNoticeLength), QStringLiteral("等待"), ServerTime(db)});
     } catch (const std::exception& error) {
         LogFailure(QStringLiteral("交班短信"), error);  // the shift is recorded; a lost text must not undo it
     }

@@ -11,7 +11,7 @@ namespace {
 const QString kCash = QStringLiteral("现金");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QString quantityText(double value) { return QString::number(roundHalfAway(value, 2), 'f', 2); }
+QString handoverQuantityText(double value) { return QString::number(roundHalfAway(value, 2), 'f', 2); }
 
 // Money sums come back per engine as text or double; read them through Money.
 Money sumOf(const Row& row, const char* column) { return row.money(QString::fromLatin1(column)); }
@@ -74,7 +74,7 @@ void addCategories(Database& db, const ShiftScope& scope, HandoverReport& report
         "LEFT JOIN xmlb tc ON tc.kinid = t.top_code GROUP BY t.top_code ORDER BY t.top_code");
     for (const Row& row : db.query(sql.arg(where.sql), where.params))
         set.rows.push_back({row.text(QStringLiteral("top_code")), row.text(QStringLiteral("top_name")),
-                            quantityText(row.number(QStringLiteral("sl"))), sumOf(row, "yj").toString(),
+                            handoverQuantityText(row.number(QStringLiteral("sl"))), sumOf(row, "yj").toString(),
                             sumOf(row, "zk").toString(), sumOf(row, "je").toString()});
     report.data.datasets[QStringLiteral("categories")] = std::move(set);
 }

@@ -4,6 +4,7 @@
 #include "consumption/item_categories.h"
 #include "data/prompter.h"
 #include "ui/form_keys.h"
+#include "ui/query_grid.h"
 #include "ui/report_charts.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -23,28 +23,17 @@ namespace qarvo {
 
 namespace {
 
-enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
-
 // Every search shows the wait cursor and restores it on every path.
-class WaitCursor {
+class PageWaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    PageWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PageWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QString quantity(double value) { return QString::number(value, 'f', 2); }
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
-
-QStandardItem* number(const QString& text) {
-    QStandardItem* cell = ReadOnlyCell(text);
-    cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return cell;
-}
+QString quantity(double value) { return GridNumberText(value); }
 
 // The leading "all" entry stands for no condition.
-QString chosen(const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
-
-void clear(QStandardItemModel* model) { model->removeRows(0, model->rowCount()); }
+QString chosenFilter(const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
 
 // A page that could not be read says so; it shows what the read left, nothing.
 void sayIfFailed(const OpResult& result, Prompter& prompter) {
@@ -55,16 +44,13 @@ void sayIfFailed(const OpResult& result, Prompter& prompter) {
 }  // namespace
 
 void TFygtctj::searchSummary() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     summaryFilter_.period = period(periods_[SummaryPage]);
     summaryFilter_.type = CommissionTypeOf(summaryType_->currentText());
-    summaryFilter_.technician = chosen(summaryTechnician_);
-    summaryFilter_.attendant = chosen(summaryAttendant_);
+    summaryFilter_.technician = chosenFilter(summaryTechnician_);
+    summaryFilter_.attendant = chosenFilter(summaryAttendant_);
     summary_ = QueryCommissionSummary(db_, session_, summaryFilter_);
-    clear(models_[SummaryPage]);
-    for (const CommissionSummaryRow& r : summary_.rows)
-        models_[SummaryPage]->appendRow({ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name), number(r.amount.toString()),
-                                         number(quantity(r.quantity)), ReadOnlyCell(r.kind)});
+    summaryRows_->rowsReplaced();
     footers_[SummaryPage]->setText(
         QStringLiteral("提成金额合计：%1    数量合计：%2").arg(summary_.amount.toString(), quantity(summary_.quantity)));
     grids_[SummaryPage]->resizeColumnsToContents();
@@ -72,23 +58,18 @@ void TFygtctj::searchSummary() {
 }
 
 void TFygtctj::searchDetail() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     CommissionDetailFilter f;
     f.period = period(periods_[DetailPage]);
     f.type = CommissionTypeOf(detailType_->currentText());
-    f.operatorNo = chosen(detailOperator_);
-    f.technician = chosen(detailTechnician_);
-    f.attendant = chosen(detailAttendant_);
+    f.operatorNo = chosenFilter(detailOperator_);
+    f.technician = chosenFilter(detailTechnician_);
+    f.attendant = chosenFilter(detailAttendant_);
     f.item = detailItem_->text();
     if (const QTreeWidgetItem* node = categories_->currentItem())
         f.category = node->data(0, Qt::UserRole).toString();
     detail_ = QueryCommissionDetail(db_, session_, f);
-    clear(models_[DetailPage]);
-    for (const CommissionDetailRow& r : detail_.rows)
-        models_[DetailPage]->appendRow({ReadOnlyCell(r.bill), ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name),
-                                        number(r.amount.toString()), ReadOnlyCell(r.itemName), number(r.price.toString()),
-                                        ReadOnlyCell(r.kind), ReadOnlyCell(r.operatorNo), number(quantity(r.requested)),
-                                        number(quantity(r.extra)), number(quantity(r.rotation)), number(quantity(r.bought))});
+    detailRows_->rowsReplaced();
     footers_[DetailPage]->setText(QStringLiteral("提成金额合计：%1    单价合计：%2    点：%3  加：%4  轮：%5  买：%6")
                                       .arg(detail_.amount.toString(), detail_.price.toString(), quantity(detail_.requested),
                                            quantity(detail_.extra), quantity(detail_.rotation), quantity(detail_.bought)));
@@ -97,28 +78,18 @@ void TFygtctj::searchDetail() {
 }
 
 void TFygtctj::searchCards() {
-    const WaitCursor wait;
-    cards_ = QueryCardCommissions(db_, session_, period(periods_[CardPage]), chosen(cardEmployee_));
-    clear(models_[CardPage]);
-    for (const CardCommissionRow& r : cards_.rows)
-        models_[CardPage]->appendRow({ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name), ReadOnlyCell(r.occasion),
-                                      ReadOnlyCell(r.cardType), number(r.amount.toString()), ReadOnlyCell(r.ticket),
-                                      ReadOnlyCell(timeText(r.at))});
+    const PageWaitCursor wait;
+    cards_ = QueryCardCommissions(db_, session_, period(periods_[CardPage]), chosenFilter(cardEmployee_));
+    cardRows_->rowsReplaced();
     footers_[CardPage]->setText(QStringLiteral("提成金额合计：%1").arg(cards_.amount.toString()));
     grids_[CardPage]->resizeColumnsToContents();
     sayIfFailed(cards_.result, prompter_);
 }
 
 void TFygtctj::searchEmployees() {
-    const WaitCursor wait;
-    employees_ = QueryEmployeeCommissions(db_, session_, period(periods_[EmployeePage]), chosen(employee_));
-    clear(models_[EmployeePage]);
-    for (const EmployeeCommissionRow& r : employees_.rows)
-        models_[EmployeePage]->appendRow(
-            {ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name), number(quantity(r.requested)), number(quantity(r.extra)),
-             number(quantity(r.rotation)), number(quantity(r.bought)), number(quantity(r.turns)),
-             number(r.technicianAmount.toString()), number(quantity(r.serviceQuantity)), number(r.serviceAmount.toString()),
-             number(quantity(r.cardCount)), number(r.cardAmount.toString()), number(r.total.toString())});
+    const PageWaitCursor wait;
+    employees_ = QueryEmployeeCommissions(db_, session_, period(periods_[EmployeePage]), chosenFilter(employee_));
+    employeeRows_->rowsReplaced();
     const EmployeeCommissionRow& s = employees_.sums;
     footers_[EmployeePage]->setText(
         QStringLiteral("项目%1项  点钟 %2  加钟 %3  轮钟 %4  买钟 %5  钟总计 %6  技师提成 %7  服务数量 %8  服务提成 %9  "
@@ -133,21 +104,17 @@ void TFygtctj::searchEmployees() {
 }
 
 void TFygtctj::searchRatings() {
-    const WaitCursor wait;
+    const PageWaitCursor wait;
     const CommissionPeriod p = period(periods_[RatingPage]);
-    const RatingSummary ratings = QueryRatings(db_, session_, p.from, p.to);
-    clear(models_[RatingPage]);
-    for (const RatingRow& r : ratings.rows)
-        models_[RatingPage]->appendRow({number(QString::number(r.rank)), ReadOnlyCell(r.staffNo), ReadOnlyCell(r.name),
-                                        number(QString::number(r.satisfied)), number(QString::number(r.unsatisfied)),
-                                        number(QString::number(r.fair))});
+    ratings_ = QueryRatings(db_, session_, p.from, p.to);
+    ratingRows_->rowsReplaced();
     footers_[RatingPage]->setText(QStringLiteral("信息%1项    满意 %2  不满意 %3  基本满意 %4")
-                                      .arg(ratings.rows.size())
-                                      .arg(ratings.satisfied)
-                                      .arg(ratings.unsatisfied)
-                                      .arg(ratings.fair));
+                                      .arg(ratings_.rows.size())
+                                      .arg(ratings_.satisfied)
+                                      .arg(ratings_.unsatisfied)
+                                      .arg(ratings_.fair));
     grids_[RatingPage]->resizeColumnsToContents();
-    sayIfFailed(ratings.result, prompter_);
+    sayIfFailed(ratings_.result, prompter_);
 }
 
 // A double-click on the summary (or the card-sale grid, bound to the same) opens the summary

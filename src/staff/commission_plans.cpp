@@ -26,9 +26,9 @@ const QString kTypeRateCaption = QStringLiteral("按比例提成");
 
 // Item codes a category holds: its own items and those of every sub-category, whose codes end
 // with the category's code.
-QString categoryPattern(const QString& categoryCode) { return QStringLiteral("%") + categoryCode; }
+QString planCategoryPattern(const QString& categoryCode) { return QStringLiteral("%") + categoryCode; }
 
-std::optional<double> number(const QString& text) {
+std::optional<double> rateNumber(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
@@ -47,7 +47,7 @@ QString kindName(PlanKind kind) {
 
 QStringList scopeItems(Database& db, const PlanScope& scope) {
     const auto rows = scope.category
-        ? db.query(QStringLiteral("SELECT Xmbm FROM xfxm WHERE xmlb LIKE ? ORDER BY Xmbm"), {categoryPattern(scope.code)})
+        ? db.query(QStringLiteral("SELECT Xmbm FROM xfxm WHERE xmlb LIKE ? ORDER BY Xmbm"), {planCategoryPattern(scope.code)})
         : db.query(QStringLiteral("SELECT Xmbm FROM xfxm WHERE Xmbm = ?"), {scope.code});
     QStringList codes;
     for (const Row& row : rows)
@@ -66,7 +66,7 @@ PlanSaveResult checkEntry(const PlanEntry& entry, CheckedPlan& out) {
         const QString text = entry.values[int(kind)].trimmed();
         if (text.isEmpty())
             continue;
-        const auto value = number(text);
+        const auto value = rateNumber(text);
         if (!value)
             return {OpResult::failure(PlanValueCaption(kind, entry.types[int(kind)]) + kNotANumberText), PlanField::Value,
                     kind};
@@ -87,7 +87,7 @@ PlanSaveResult checkEntry(const PlanEntry& entry, CheckedPlan& out) {
         {entry.surcharge, "点钟加收", PlanField::Surcharge, out.surcharge, 2},
     };
     for (const Amount& a : amounts) {
-        const auto value = number(a.text);
+        const auto value = rateNumber(a.text);
         if (!value)
             return {OpResult::failure(QString::fromUtf8(a.caption) + kNotANumberText), a.field};
         a.target = roundHalfAway(*value, a.decimals);
@@ -134,7 +134,7 @@ std::vector<PlanGridRow> LoadPlanGrid(Database& db, const QString& position, con
     Params params{position, customerClass};
     if (!scope.code.isEmpty()) {
         sql += scope.category ? QStringLiteral(" AND xmlb.kinid LIKE ?") : QStringLiteral(" AND Ygtcfa.tccode = ?");
-        params << (scope.category ? categoryPattern(scope.code) : scope.code);
+        params << (scope.category ? planCategoryPattern(scope.code) : scope.code);
     }
     sql += QStringLiteral(" ORDER BY Ygtcfa.tccode");
     std::vector<PlanGridRow> out;
@@ -253,7 +253,7 @@ OpResult DeletePlansOfScope(Database& db, const Session& session, Prompter& prom
         // An item node deletes that item's plans; a category node those of everything below it.
         if (scope.category)
             db.exec(QStringLiteral("DELETE FROM Ygtcfa WHERE tclbbm = ? AND tccode IN (SELECT Xmbm FROM xfxm WHERE xmlb LIKE ?)"),
-                    {position, categoryPattern(scope.code)});
+                    {position, planCategoryPattern(scope.code)});
         else
             db.exec(QStringLiteral("DELETE FROM Ygtcfa WHERE tclbbm = ? AND tccode = ?"), {position, scope.code});
     } catch (const DbError& e) {

@@ -9,8 +9,8 @@ namespace qarvo {
 
 namespace {
 
-QString quantityText(double value) { return QString::number(value, 'f', 2); }
-QString timeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+QString printQuantityText(double value) { return QString::number(value, 'f', 2); }
+QString printTimeText(const QDateTime& at) { return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ ReportDataset CommissionDataset(const CommissionSummary& summary) {
     set.columns = {QStringLiteral("tcgh"), QStringLiteral("tcxm"), QStringLiteral("je"), QStringLiteral("sl"), QStringLiteral("tczl"),
                    QStringLiteral("syd")};
     for (const CommissionSummaryRow& r : summary.rows)
-        set.rows.push_back({r.staffNo, r.name, r.amount.toString(), quantityText(r.quantity), r.kind, r.area});
+        set.rows.push_back({r.staffNo, r.name, r.amount.toString(), printQuantityText(r.quantity), r.kind, r.area});
     return set;
 }
 
@@ -41,8 +41,8 @@ ReportDataset CommissionDataset(const CommissionDetail& detail) {
                    QStringLiteral("sl"),     QStringLiteral("tcjzsj")};
     for (const CommissionDetailRow& r : detail.rows)
         set.rows.push_back({r.bill, r.staffNo, r.name, r.amount.toString(), r.itemName, r.price.toString(), r.kind, r.operatorNo,
-                            quantityText(r.requested), quantityText(r.extra), quantityText(r.rotation), quantityText(r.bought),
-                            quantityText(r.quantity), timeText(r.settled)});
+                            printQuantityText(r.requested), printQuantityText(r.extra), printQuantityText(r.rotation), printQuantityText(r.bought),
+                            printQuantityText(r.quantity), printTimeText(r.settled)});
     return set;
 }
 
@@ -51,7 +51,7 @@ ReportDataset CommissionDataset(const CardCommissions& cards) {
     set.columns = {QStringLiteral("ygdm"),   QStringLiteral("ygxm"), QStringLiteral("sktcd"), QStringLiteral("sklb"),
                    QStringLiteral("sktcje"), QStringLiteral("Tcdh"), QStringLiteral("sksj"),  QStringLiteral("skr")};
     for (const CardCommissionRow& r : cards.rows)
-        set.rows.push_back({r.staffNo, r.name, r.occasion, r.cardType, r.amount.toString(), r.ticket, timeText(r.at), r.operatorNo});
+        set.rows.push_back({r.staffNo, r.name, r.occasion, r.cardType, r.amount.toString(), r.ticket, printTimeText(r.at), r.operatorNo});
     return set;
 }
 
@@ -62,9 +62,9 @@ ReportDataset CommissionDataset(const EmployeeCommissions& employees) {
                    QStringLiteral("spsl"),   QStringLiteral("spje"),   QStringLiteral("skl"),  QStringLiteral("sktc"),
                    QStringLiteral("zje")};
     for (const EmployeeCommissionRow& r : employees.rows)
-        set.rows.push_back({r.staffNo, r.name, quantityText(r.requested), quantityText(r.extra), quantityText(r.rotation),
-                            quantityText(r.bought), quantityText(r.turns), r.technicianAmount.toString(),
-                            quantityText(r.serviceQuantity), r.serviceAmount.toString(), quantityText(r.cardCount),
+        set.rows.push_back({r.staffNo, r.name, printQuantityText(r.requested), printQuantityText(r.extra), printQuantityText(r.rotation),
+                            printQuantityText(r.bought), printQuantityText(r.turns), r.technicianAmount.toString(),
+                            printQuantityText(r.serviceQuantity), r.serviceAmount.toString(), printQuantityText(r.cardCount),
                             r.cardAmount.toString(), r.total.toString()});
     return set;
 }
@@ -80,8 +80,8 @@ OpResult PrintCommissionPage(const QStringList& templateFolders, CommissionPage 
     job.preview = true;
     job.data.datasets[QStringLiteral("frxDBDtt1")] = rows;
     job.data.variables[QStringLiteral("czy")] = operatorNo;
-    job.data.variables[QStringLiteral("date_beg")] = timeText(lastPeriod.from);
-    job.data.variables[QStringLiteral("date_end")] = timeText(lastPeriod.to);
+    job.data.variables[QStringLiteral("date_beg")] = printTimeText(lastPeriod.from);
+    job.data.variables[QStringLiteral("date_end")] = printTimeText(lastPeriod.to);
     return PrintReport(job);
 }
 

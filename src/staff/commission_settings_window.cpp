@@ -26,15 +26,15 @@ namespace qarvo {
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
+constexpr int kSettingCodeRole = Qt::UserRole;
 constexpr int kIsCategoryRole = Qt::UserRole + 1;
 
-CodeName chosen(const QListWidget* list) {
+CodeName chosenSetting(const QListWidget* list) {
     const QListWidgetItem* item = list->currentItem();
     return item ? CodeName{item->data(Qt::UserRole).toString(), item->text()} : CodeName{};
 }
 
-void fill(QListWidget* list, const std::vector<CodeName>& entries) {
+void fillSettingList(QListWidget* list, const std::vector<CodeName>& entries) {
     for (const CodeName& e : entries) {
         auto* item = new QListWidgetItem(e.name, list);
         item->setData(Qt::UserRole, e.code);
@@ -82,9 +82,9 @@ QWidget* TFygtcsz::buildPlanPage() {
     std::vector<CodeName> leaves;
     for (const Position& p : LeafPositions(db_))
         leaves.push_back({p.code, p.name});
-    fill(positions_, leaves);
+    fillSettingList(positions_, leaves);
     classes_ = new QListWidget(page);
-    fill(classes_, CustomerClasses(db_));
+    fillSettingList(classes_, CustomerClasses(db_));
     auto* lists = new QWidget(page);
     auto* listLayout = new QVBoxLayout(lists);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +136,7 @@ void TFygtcsz::loadTree() {
     const QSignalBlocker block(tree_);
     tree_->clear();
     root_ = new QTreeWidgetItem(tree_, {kCategoryRootName});
-    root_->setData(0, kCodeRole, kCategoryRootCode);
+    root_->setData(0, kSettingCodeRole, kCategoryRootCode);
     root_->setIcon(0, style()->standardIcon(QStyle::SP_ComputerIcon));
     QHash<QString, QList<ItemCategory>> children;
     for (const ItemCategory& c : LoadCategories(db_))
@@ -146,13 +146,13 @@ void TFygtcsz::loadTree() {
     std::function<void(QTreeWidgetItem*, const QString&)> fillNode = [&](QTreeWidgetItem* node, const QString& code) {
         for (const ItemCategory& c : children.value(code)) {
             auto* category = new QTreeWidgetItem(node, {c.name});
-            category->setData(0, kCodeRole, c.code);
+            category->setData(0, kSettingCodeRole, c.code);
             category->setData(0, kIsCategoryRole, true);
             category->setIcon(0, folder);
             fillNode(category, c.code);
             for (const CodeName& item : ItemsOfCategory(db_, c.code)) {
                 auto* leaf = new QTreeWidgetItem(category, {item.name});
-                leaf->setData(0, kCodeRole, item.code);
+                leaf->setData(0, kSettingCodeRole, item.code);
                 leaf->setData(0, kIsCategoryRole, false);
                 leaf->setIcon(0, file);
             }
@@ -167,11 +167,11 @@ PlanScope TFygtcsz::currentScope() const {
     const QTreeWidgetItem* node = tree_->currentItem();
     if (!node || node == root_)
         return {};
-    return {node->data(0, kIsCategoryRole).toBool(), node->data(0, kCodeRole).toString(), node->text(0)};
+    return {node->data(0, kIsCategoryRole).toBool(), node->data(0, kSettingCodeRole).toString(), node->text(0)};
 }
 
-CodeName TFygtcsz::chosenPosition() const { return chosen(positions_); }
-CodeName TFygtcsz::chosenClass() const { return chosen(classes_); }
+CodeName TFygtcsz::chosenPosition() const { return chosenSetting(positions_); }
+CodeName TFygtcsz::chosenClass() const { return chosenSetting(classes_); }
 
 void TFygtcsz::reload() {
     rows_ = LoadPlanGrid(db_, chosenPosition().code, chosenClass().code, currentScope());

@@ -11,6 +11,7 @@
 #include "ui/button_row.h"
 #include "ui/form_keys.h"
 #include "ui/grid_export_action.h"
+#include "ui/query_grid.h"
 #include "ui/report_charts.h"
 
 #include <QChartView>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -34,9 +34,7 @@ namespace qarvo {
 
 namespace {
 
-enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
-
-QComboBox* choices(const QStringList& items, const char* name, QWidget* parent) {
+QComboBox* statisticsChoices(const QStringList& items, const char* name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->addItems(items);
@@ -58,6 +56,11 @@ void addChildren(QTreeWidgetItem* parent, const std::vector<ItemCategory>& all, 
         }
 }
 
+// Whole numbers on the right.
+QueryColumn<RatingRow> countColumn(const char* title, int RatingRow::*field) {
+    return {QString::fromUtf8(title), [field](const RatingRow& r) { return QString::number(r.*field); }, kFiguresAlignment};
+}
+
 }  // namespace
 
 TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, Prompter& prompter, QWidget* parent)
@@ -69,24 +72,27 @@ TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, 
 
     // 项目提成汇总
     auto* summaryFields = new QGridLayout;
-    summaryTechnician_ = choices(SalesTechnicianChoices(db), "summaryTechnician", this);
-    summaryAttendant_ = choices(SalesAttendantChoices(db), "summaryAttendant", this);
-    summaryType_ = choices(CommissionTypes(), "summaryType", this);
+    summaryTechnician_ = statisticsChoices(SalesTechnicianChoices(db), "summaryTechnician", this);
+    summaryAttendant_ = statisticsChoices(SalesAttendantChoices(db), "summaryAttendant", this);
+    summaryType_ = statisticsChoices(CommissionTypes(), "summaryType", this);
     addLabelled(summaryFields, 0, 0, QStringLiteral("技  师："), summaryTechnician_);
     addLabelled(summaryFields, 0, 2, QStringLiteral("服务员："), summaryAttendant_);
     addLabelled(summaryFields, 0, 4, QStringLiteral("提成类型："), summaryType_);
     pages_->addTab(buildPage(SummaryPage, summaryFields, true), QStringLiteral("项目提成汇总"));
-    makeGrid(SummaryPage, {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提成金额"), QStringLiteral("数量"),
-                           QStringLiteral("种类")},
-             nullptr);
+    using Summary = CommissionSummaryRow;
+    summaryRows_ = makeGrid(SummaryPage,
+                            Columns<Summary>({TextColumn("工号", &Summary::staffNo), TextColumn("姓名", &Summary::name),
+                                              MoneyColumn("提成金额", &Summary::amount), NumberColumn("数量", &Summary::quantity),
+                                              TextColumn("种类", &Summary::kind)}),
+                            summary_.rows, nullptr);
     connect(grids_[SummaryPage], &QTableView::doubleClicked, this, [this] { drillDown(); });
 
     // 项目提成明细统计
     auto* detailFields = new QGridLayout;
-    detailOperator_ = choices(OperatorChoices(db), "detailOperator", this);
-    detailTechnician_ = choices(SalesTechnicianChoices(db), "detailTechnician", this);
-    detailAttendant_ = choices(SalesAttendantChoices(db), "detailAttendant", this);
-    detailType_ = choices(CommissionTypes(), "detailType", this);
+    detailOperator_ = statisticsChoices(OperatorChoices(db), "detailOperator", this);
+    detailTechnician_ = statisticsChoices(SalesTechnicianChoices(db), "detailTechnician", this);
+    detailAttendant_ = statisticsChoices(SalesAttendantChoices(db), "detailAttendant", this);
+    detailType_ = statisticsChoices(CommissionTypes(), "detailType", this);
     detailItem_ = new QLineEdit(this);
     detailItem_->setObjectName(QStringLiteral("detailItem"));
     addLabelled(detailFields, 0, 0, QStringLiteral("操作员："), detailOperator_);
@@ -95,10 +101,15 @@ TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, 
     addLabelled(detailFields, 1, 0, QStringLiteral("项目/拼音码："), detailItem_);
     addLabelled(detailFields, 1, 2, QStringLiteral("提成类型："), detailType_);
     pages_->addTab(buildPage(DetailPage, detailFields, true), QStringLiteral("项目提成明细统计"));
-    makeGrid(DetailPage, {QStringLiteral("账单号"), QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提成金额"),
-                          QStringLiteral("项目名称"), QStringLiteral("单价"), QStringLiteral("种类"), QStringLiteral("操作员"),
-                          QStringLiteral("点"), QStringLiteral("加"), QStringLiteral("轮"), QStringLiteral("买")},
-             nullptr);
+    using Detail = CommissionDetailRow;
+    detailRows_ = makeGrid(
+        DetailPage,
+        Columns<Detail>({TextColumn("账单号", &Detail::bill), TextColumn("工号", &Detail::staffNo), TextColumn("姓名", &Detail::name),
+                         MoneyColumn("提成金额", &Detail::amount), TextColumn("项目名称", &Detail::itemName),
+                         MoneyColumn("单价", &Detail::price), TextColumn("种类", &Detail::kind),
+                         TextColumn("操作员", &Detail::operatorNo), NumberColumn("点", &Detail::requested),
+                         NumberColumn("加", &Detail::extra), NumberColumn("轮", &Detail::rotation), NumberColumn("买", &Detail::bought)}),
+        detail_.rows, nullptr);
     categories_ = new QTreeWidget(this);
     categories_->setObjectName(QStringLiteral("categories"));
     categories_->setHeaderHidden(true);
@@ -113,25 +124,32 @@ TFygtctj::TFygtctj(Database& db, const Session& session, ProgramFolder& folder, 
 
     // 售卡提成统计
     auto* cardFields = new QGridLayout;
-    cardEmployee_ = choices(CommissionEmployeeChoices(db), "cardEmployee", this);
+    cardEmployee_ = statisticsChoices(CommissionEmployeeChoices(db), "cardEmployee", this);
     addLabelled(cardFields, 0, 0, QStringLiteral("提成员工："), cardEmployee_);
     pages_->addTab(buildPage(CardPage, cardFields, true), QStringLiteral("售卡提成统计"));
-    makeGrid(CardPage, {QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("提成点"), QStringLiteral("卡种类"),
-                        QStringLiteral("提成金额"), QStringLiteral("账单号"), QStringLiteral("提成时间")},
-             nullptr);
+    using Card = CardCommissionRow;
+    cardRows_ = makeGrid(CardPage,
+                         Columns<Card>({TextColumn("工号", &Card::staffNo), TextColumn("姓名", &Card::name),
+                                        TextColumn("提成点", &Card::occasion), TextColumn("卡种类", &Card::cardType),
+                                        MoneyColumn("提成金额", &Card::amount), TextColumn("账单号", &Card::ticket),
+                                        TimeColumn("提成时间", &Card::at)}),
+                         cards_.rows, nullptr);
     connect(grids_[CardPage], &QTableView::doubleClicked, this, [this] { drillDown(); });
 
     // 员工提成汇总
     auto* employeeFields = new QGridLayout;
-    employee_ = choices(CommissionEmployeeChoices(db), "employee", this);
+    employee_ = statisticsChoices(CommissionEmployeeChoices(db), "employee", this);
     addLabelled(employeeFields, 0, 0, QStringLiteral("提成员工："), employee_);
     pages_->addTab(buildPage(EmployeePage, employeeFields, true), QStringLiteral("员工提成汇总"));
 
     // 技师评价汇总
     pages_->addTab(buildPage(RatingPage, nullptr, false), QStringLiteral("技师评价汇总"));
-    makeGrid(RatingPage, {QStringLiteral("排行"), QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("满意"),
-                          QStringLiteral("不满意"), QStringLiteral("基本满意")},
-             nullptr);
+    ratingRows_ = makeGrid(RatingPage,
+                           Columns<RatingRow>({countColumn("排行", &RatingRow::rank), TextColumn("工号", &RatingRow::staffNo),
+                                               TextColumn("姓名", &RatingRow::name), countColumn("满意", &RatingRow::satisfied),
+                                               countColumn("不满意", &RatingRow::unsatisfied),
+                                               countColumn("基本满意", &RatingRow::fair)}),
+                           ratings_.rows, nullptr);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
@@ -167,7 +185,7 @@ TFygtctj::PeriodFields TFygtctj::periodFields(QWidget* parent, bool withKind) {
     for (QTimeEdit* time : {f.fromTime, f.toTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     if (withKind)
-        f.kind = choices(CommissionTimeKinds(), "timeKind", parent);
+        f.kind = statisticsChoices(CommissionTimeKinds(), "timeKind", parent);
     return f;
 }
 
@@ -248,20 +266,26 @@ QWidget* TFygtctj::buildPage(int page, QLayout* extraFields, bool withPrint) {
         auto* list = new QWidget(employeeTabs_);
         auto* listLayout = new QVBoxLayout(list);
         listLayout->setContentsMargins(0, 0, 0, 0);
-        makeGrid(EmployeePage,
-                 {QStringLiteral("员工信息\n工号"), QStringLiteral("员工信息\n姓名"), QStringLiteral("钟信息\n点钟"),
-                  QStringLiteral("钟信息\n加钟"), QStringLiteral("钟信息\n轮钟"), QStringLiteral("钟信息\n买钟"),
-                  QStringLiteral("钟信息\n钟总计"), QStringLiteral("技师成绩\n提成金额"), QStringLiteral("服务成绩\n数量"),
-                  QStringLiteral("服务成绩\n提成金额"), QStringLiteral("卡类成绩\n办卡量"), QStringLiteral("卡类成绩\n办卡提成"),
-                  QStringLiteral("提成总计")},
-                 list);
+        using Employee = EmployeeCommissionRow;
+        employeeRows_ = makeGrid(
+            EmployeePage,
+            Columns<Employee>({TextColumn("员工信息\n工号", &Employee::staffNo), TextColumn("员工信息\n姓名", &Employee::name),
+                               NumberColumn("钟信息\n点钟", &Employee::requested), NumberColumn("钟信息\n加钟", &Employee::extra),
+                               NumberColumn("钟信息\n轮钟", &Employee::rotation), NumberColumn("钟信息\n买钟", &Employee::bought),
+                               NumberColumn("钟信息\n钟总计", &Employee::turns),
+                               MoneyColumn("技师成绩\n提成金额", &Employee::technicianAmount),
+                               NumberColumn("服务成绩\n数量", &Employee::serviceQuantity),
+                               MoneyColumn("服务成绩\n提成金额", &Employee::serviceAmount),
+                               NumberColumn("卡类成绩\n办卡量", &Employee::cardCount),
+                               MoneyColumn("卡类成绩\n办卡提成", &Employee::cardAmount), MoneyColumn("提成总计", &Employee::total)}),
+            employees_.rows, list);
         listLayout->addWidget(grids_[EmployeePage], 1);
         listLayout->addWidget(footers_[page]);
         employeeTabs_->addTab(list, QStringLiteral("列表统计"));
         auto* chartPage = new QWidget(employeeTabs_);
         auto* chartLayout = new QVBoxLayout(chartPage);
         auto* chartRow = new QHBoxLayout;
-        chartKind_ = choices({QString(), QStringLiteral("饼状图"), QStringLiteral("柱形图")}, "chartKind", chartPage);
+        chartKind_ = statisticsChoices({QString(), QStringLiteral("饼状图"), QStringLiteral("柱形图")}, "chartKind", chartPage);
         chartRow->addWidget(new QLabel(QStringLiteral("分析图："), chartPage));
         chartRow->addWidget(chartKind_);
         chartRow->addWidget(new QLabel(QStringLiteral("提示：图表不显示0或无提成的员工信息"), chartPage));
@@ -287,17 +311,17 @@ QWidget* TFygtctj::buildPage(int page, QLayout* extraFields, bool withPrint) {
     return widget;
 }
 
-QTableView* TFygtctj::makeGrid(int page, const QStringList& headings, QWidget* parent) {
+template <typename Row>
+QueryKeptRowsModel<Row>* TFygtctj::makeGrid(int page, QueryColumns<Row> columns, const std::vector<Row>& rows, QWidget* parent) {
     QWidget* owner = parent ? parent : pages_->widget(page);
-    models_[page] = new QStandardItemModel(0, int(headings.size()), owner);
-    models_[page]->setHorizontalHeaderLabels(headings);
-    grids_[page] = MakeReadOnlyGrid(models_[page], owner);
+    auto* model = new QueryKeptRowsModel<Row>(std::move(columns), rows, owner);
+    grids_[page] = MakeReadOnlyGrid(model, owner);
     grids_[page]->setObjectName(QStringLiteral("grid%1").arg(page));
     grids_[page]->verticalHeader()->hide();
     if (!parent)
         if (auto* gridRow = owner->findChild<QHBoxLayout*>(QStringLiteral("gridRow")))
             gridRow->addWidget(grids_[page], 1);
-    return grids_[page];
+    return model;
 }
 
 void TFygtctj::print(CommissionPage page, const QString& paper) {

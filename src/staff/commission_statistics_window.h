@@ -7,13 +7,13 @@
 
 #include <QDialog>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QTimeEdit;
@@ -27,6 +27,10 @@ class Database;
 class ProgramFolder;
 class Prompter;
 struct Session;
+template <typename Row>
+class QueryKeptRowsModel;
+template <typename Row>
+struct QueryColumns;
 
 class TFygtctj : public QDialog {
     Q_OBJECT
@@ -47,6 +51,9 @@ public:
     void drillDown();
 
 private:
+    // The pages in tab order; both files index the arrays below with it.
+    enum Page { SummaryPage, DetailPage, CardPage, EmployeePage, RatingPage };
+
     // The date, time and time-kind fields of one page.
     struct PeriodFields {
         QDateEdit* fromDate = nullptr;
@@ -59,7 +66,9 @@ private:
     QWidget* buildPage(int page, QLayout* extraFields, bool withPrint);
     PeriodFields periodFields(QWidget* parent, bool withKind);
     CommissionPeriod period(const PeriodFields& fields);  // also kept as the last period
-    QTableView* makeGrid(int page, const QStringList& headings, QWidget* parent);
+    // The page's grid over |rows|, which the window keeps (its prints read them too).
+    template <typename Row>
+    QueryKeptRowsModel<Row>* makeGrid(int page, QueryColumns<Row> columns, const std::vector<Row>& rows, QWidget* parent);
     void print(CommissionPage page, const QString& paper);
     void drawChart();
 
@@ -70,7 +79,11 @@ private:
     CommissionPeriod last_;
     QTabWidget* pages_ = nullptr;
     std::array<PeriodFields, 5> periods_{};
-    std::array<QStandardItemModel*, 5> models_{};
+    QueryKeptRowsModel<CommissionSummaryRow>* summaryRows_ = nullptr;
+    QueryKeptRowsModel<CommissionDetailRow>* detailRows_ = nullptr;
+    QueryKeptRowsModel<CardCommissionRow>* cardRows_ = nullptr;
+    QueryKeptRowsModel<EmployeeCommissionRow>* employeeRows_ = nullptr;
+    QueryKeptRowsModel<RatingRow>* ratingRows_ = nullptr;
     std::array<QTableView*, 5> grids_{};
     std::array<QLabel*, 5> footers_{};
     QComboBox *summaryTechnician_ = nullptr, *summaryAttendant_ = nullptr, *summaryType_ = nullptr;
@@ -86,6 +99,7 @@ private:
     CommissionDetail detail_;
     CardCommissions cards_;
     EmployeeCommissions employees_;
+    RatingSummary ratings_;
 };
 
 }  // namespace qarvo

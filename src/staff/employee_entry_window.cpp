@@ -31,7 +31,7 @@ namespace qarvo {
 namespace {
 
 const QDate kNoBirthDate(1900, 1, 1);  // the date field shows blank at its minimum
-const QSize kPhotoSize(150, 190);
+const QSize kEntryPhotoSize(150, 190);
 const QString kPhotoHint = QStringLiteral("鼠标双击增加照片");
 
 QByteArray jpegOf(const QImage& image) {
@@ -112,7 +112,7 @@ TFygzlxx::TFygzlxx(Database& db, Session& session, ProgramFolder& folder, Prompt
 
     photo_ = new QLabel(kPhotoHint, this);
     photo_->setObjectName(QStringLiteral("photo"));
-    photo_->setFixedSize(kPhotoSize);
+    photo_->setFixedSize(kEntryPhotoSize);
     photo_->setAlignment(Qt::AlignCenter);
     photo_->setWordWrap(true);
     photo_->setFrameShape(QFrame::StyledPanel);
@@ -224,7 +224,7 @@ void TFygzlxx::showPhoto() {
     if (!shownPhoto_.isEmpty()) {
         QPixmap pixmap;
         pixmap.loadFromData(shownPhoto_, "JPG");
-        photo_->setPixmap(pixmap.scaled(kPhotoSize - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        photo_->setPixmap(pixmap.scaled(kEntryPhotoSize - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         return;
     }
     photo_->setPixmap(QPixmap());

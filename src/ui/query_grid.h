@@ -78,6 +78,14 @@ Money SumOf(const std::vector<Row>& rows, Money Row::*field) {
     return sum;
 }
 
+template <typename Row>
+std::vector<Qt::Alignment> AlignmentsOf(const std::vector<QueryColumn<Row>>& columns) {
+    std::vector<Qt::Alignment> alignments;
+    for (const QueryColumn<Row>& c : columns)
+        alignments.push_back(c.alignment);
+    return alignments;
+}
+
 // The read-only cells of a grid, asked of its rows as they are shown. Titles stay from the start,
 // or come with the rows (and go with them): untitled, the grid has no columns.
 class QueryGridModel : public QAbstractTableModel {
@@ -118,7 +126,7 @@ public:
     using Key = std::function<QVariant(const Row&)>;
 
     QueryRowsModel(QueryColumns<Row> columns, bool titlesStay, QObject* parent)
-        : QueryGridModel(columns.titles, alignmentsOf(columns.columns), titlesStay, parent), columns_(std::move(columns.columns)) {}
+        : QueryGridModel(columns.titles, AlignmentsOf(columns.columns), titlesStay, parent), columns_(std::move(columns.columns)) {}
 
     void setRows(std::vector<Row> rows, Key key) {
         replaceRows(true, static_cast<int>(rows.size()), [&] {
@@ -128,12 +136,6 @@ public:
     }
 
 private:
-    static std::vector<Qt::Alignment> alignmentsOf(const std::vector<QueryColumn<Row>>& columns) {
-        std::vector<Qt::Alignment> alignments;
-        for (const QueryColumn<Row>& c : columns)
-            alignments.push_back(c.alignment);
-        return alignments;
-    }
     int rows() const override { return static_cast<int>(rows_.size()); }
     QString text(int row, int column) const override { return columns_[static_cast<size_t>(column)].text(rows_[static_cast<size_t>(row)]); }
     QVariant key(int row) const override { return key_ ? key_(rows_[static_cast<size_t>(row)]) : QVariant(); }
@@ -146,6 +148,34 @@ private:
     std::vector<QueryColumn<Row>> columns_;
     std::vector<Row> rows_;
     Key key_;
+};
+
+// The model over rows its owner keeps for itself (to print them, say) and reads them in place:
+// one copy of a year's rows, not two. The owner replaces its rows, then calls rowsReplaced().
+template <typename Row>
+class QueryKeptRowsModel final : public QueryGridModel {
+public:
+    QueryKeptRowsModel(QueryColumns<Row> columns, const std::vector<Row>& rows, QObject* parent)
+        : QueryGridModel(columns.titles, AlignmentsOf(columns.columns), true, parent), columns_(std::move(columns.columns)),
+          rows_(rows) {}
+
+    void rowsReplaced() {
+        replaceRows(true, static_cast<int>(rows_.size()), [this] { shown_ = rows_.size(); });
+    }
+
+private:
+    int rows() const override { return static_cast<int>(shown_); }
+    // Until rowsReplaced(), the count shown may be the old rows': a row no longer there is empty.
+    QString text(int row, int column) const override {
+        const auto r = static_cast<size_t>(row);
+        return r < rows_.size() ? columns_[static_cast<size_t>(column)].text(rows_[r]) : QString();
+    }
+    QVariant key(int) const override { return {}; }
+    void dropRows() override { shown_ = 0; }
+
+    std::vector<QueryColumn<Row>> columns_;
+    const std::vector<Row>& rows_;
+    size_t shown_ = 0;
 };
 
 // The grid, its model and (when the window shows sums) the footer line; owned by the window.

@@ -13,7 +13,7 @@ using test::StoredPassword;
 
 namespace {
 
-const QDate kToday(2024, 3, 5);
+const QDate kPasswordToday(2024, 3, 5);
 
 class PasswordsTest : public test::EngineTest {
 protected:
@@ -21,18 +21,18 @@ protected:
         test::EngineTest::SetUp();
         if (IsSkipped())
             return;
-        db().pinClock(QDateTime(kToday, QTime(10, 0)));
+        db().pinClock(QDateTime(kPasswordToday, QTime(10, 0)));
         AddOperator(db(), QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("old"));
         AddOperator(db(), QStringLiteral("002"), QStringLiteral("李四"));
         admin.operatorNo = QStringLiteral("Admin");
         admin.loggedIn = true;
     }
 
-    InstallationCodes codes(Database& on, const QDate& workstationDate = kToday) {
+    InstallationCodes codes(Database& on, const QDate& workstationDate = kPasswordToday) {
         return CodesForSuperUser(on, admin, QStringLiteral("001"), workstationDate);
     }
-    InstallationCodes codes(const QDate& workstationDate = kToday) { return codes(db(), workstationDate); }
-    QString resetCodeOf(const QString& staffNo) { return CodesForSuperUser(db(), admin, staffNo, kToday).resetCode; }
+    InstallationCodes codes(const QDate& workstationDate = kPasswordToday) { return codes(db(), workstationDate); }
+    QString resetCodeOf(const QString& staffNo) { return CodesForSuperUser(db(), admin, staffNo, kPasswordToday).resetCode; }
     OpResult reset(const QString& staffNo, const QString& code) {
         return ResetPassword(db(), QStringLiteral("Admin"), staffNo, code);
     }
@@ -119,17 +119,17 @@ TEST_P(PasswordsTest, TheResetCodeIsEightDigitsAndFollowsTheServerDate) {
     const QString today = codes().resetCode;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}$")).match(today).hasMatch()) << today.toStdString();
     EXPECT_EQ(codes().resetCode, today);                         // stable through the day
-    EXPECT_EQ(codes(kToday.addDays(9)).resetCode, today);        // the workstation's calendar plays no part
+    EXPECT_EQ(codes(kPasswordToday.addDays(9)).resetCode, today);        // the workstation's calendar plays no part
 
     // Every workstation of the installation computes the same code.
     auto other = testDatabase().connectAnother();
-    other->pinClock(QDateTime(kToday, QTime(23, 59, 59)));
+    other->pinClock(QDateTime(kPasswordToday, QTime(23, 59, 59)));
     EXPECT_EQ(codes(*other).resetCode, today);
     EXPECT_EQ(Count(db(), QStringLiteral("SELECT COUNT(*) FROM xtcs WHERE code = 'QT_RESETKEY'")), 1);
 
     QSet<QString> seen{today};
     for (int day = 1; day <= 5; ++day) {
-        db().pinClock(QDateTime(kToday.addDays(day), QTime(0, 0)));
+        db().pinClock(QDateTime(kPasswordToday.addDays(day), QTime(0, 0)));
         seen.insert(codes().resetCode);
     }
     EXPECT_EQ(seen.size(), 6);
@@ -141,7 +141,7 @@ TEST_P(PasswordsTest, TheResetCodeIsEightDigitsAndFollowsTheServerDate) {
 
 TEST_P(PasswordsTest, AnotherInstallationHasOtherCodes) {
     test::TestDatabase otherShop(GetParam());
-    otherShop.db().pinClock(QDateTime(kToday, QTime(10, 0)));
+    otherShop.db().pinClock(QDateTime(kPasswordToday, QTime(10, 0)));
     const InstallationCodes ours = codes();
     const InstallationCodes theirs = codes(otherShop.db());
     EXPECT_NE(ours.keyHex, theirs.keyHex);
@@ -153,10 +153,10 @@ TEST_P(PasswordsTest, AnotherInstallationHasOtherCodes) {
 TEST_P(PasswordsTest, OnlyTheLoggedInSuperUserReadsTheCodes) {
     Session session;
     session.operatorNo = QStringLiteral("Admin");  // a refused login attempt leaves this behind
-    EXPECT_FALSE(CodesForSuperUser(db(), session, QStringLiteral("001"), kToday).result.ok);
+    EXPECT_FALSE(CodesForSuperUser(db(), session, QStringLiteral("001"), kPasswordToday).result.ok);
     session.loggedIn = true;
     session.operatorNo = QStringLiteral("001");
-    const InstallationCodes refused = CodesForSuperUser(db(), session, QStringLiteral("001"), kToday);
+    const InstallationCodes refused = CodesForSuperUser(db(), session, QStringLiteral("001"), kPasswordToday);
     EXPECT_FALSE(refused.result.ok);
     EXPECT_FALSE(refused.result.message.isEmpty());
     EXPECT_TRUE(refused.keyHex.isEmpty());
@@ -191,18 +191,18 @@ TEST_P(PasswordsTest, ARotatedKeyEndsEveryCodeWorkedOutBefore) {
 }
 
 TEST_P(PasswordsTest, TheDesignerCodeFollowsTheWorkstationDate) {
-    const InstallationCodes today = codes(kToday);
+    const InstallationCodes today = codes(kPasswordToday);
     EXPECT_NE(today.designerCode, today.resetCode);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}$")).match(today.designerCode).hasMatch());
 
-    EXPECT_EQ(CheckDesignerCode(db(), QStringLiteral("001"), today.resetCode, kToday).message, QStringLiteral("安全码错误！！"));
-    EXPECT_EQ(CheckDesignerCode(db(), QStringLiteral("001"), QString(), kToday).message, QStringLiteral("安全码错误！！"));
-    EXPECT_FALSE(CheckDesignerCode(db(), QStringLiteral("001"), today.designerCode, kToday.addDays(1)).ok);
+    EXPECT_EQ(CheckDesignerCode(db(), QStringLiteral("001"), today.resetCode, kPasswordToday).message, QStringLiteral("安全码错误！！"));
+    EXPECT_EQ(CheckDesignerCode(db(), QStringLiteral("001"), QString(), kPasswordToday).message, QStringLiteral("安全码错误！！"));
+    EXPECT_FALSE(CheckDesignerCode(db(), QStringLiteral("001"), today.designerCode, kPasswordToday.addDays(1)).ok);
     EXPECT_EQ(logRows(), 0);
 
     // The server clock has no say: only the date passed in counts.
-    db().pinClock(QDateTime(kToday.addDays(3), QTime(10, 0)));
-    ASSERT_TRUE(CheckDesignerCode(db(), QStringLiteral("001"), today.designerCode, kToday).ok);
+    db().pinClock(QDateTime(kPasswordToday.addDays(3), QTime(10, 0)));
+    ASSERT_TRUE(CheckDesignerCode(db(), QStringLiteral("001"), today.designerCode, kPasswordToday).ok);
     const auto log = db().query(QStringLiteral("SELECT xtrz_Czy, xtrz_nr, xtrz_lb FROM xtrz"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].text(QStringLiteral("xtrz_Czy")), QStringLiteral("001"));
@@ -240,15 +240,15 @@ TEST_P(PasswordsTest, AResetCodeWorksOnce) {
 
     // Whoever saw the code cannot use it again the same day, from any workstation.
     auto other = testDatabase().connectAnother();
-    other->pinClock(QDateTime(kToday, QTime(18, 0)));
+    other->pinClock(QDateTime(kPasswordToday, QTime(18, 0)));
     EXPECT_EQ(ResetPassword(*other, QStringLiteral("Admin"), QStringLiteral("001"), code).message,
               QStringLiteral("验证码不正确，请重新输入！"));
     EXPECT_TRUE(PasswordMatches(StoredPassword(db(), QStringLiteral("001")), QStringLiteral("mine")));
     EXPECT_EQ(logRows(), 1);
 
     // The next day brings a new code.
-    db().pinClock(QDateTime(kToday.addDays(1), QTime(9, 0)));
-    const QString tomorrow = CodesForSuperUser(db(), admin, QStringLiteral("001"), kToday).resetCode;
+    db().pinClock(QDateTime(kPasswordToday.addDays(1), QTime(9, 0)));
+    const QString tomorrow = CodesForSuperUser(db(), admin, QStringLiteral("001"), kPasswordToday).resetCode;
     EXPECT_TRUE(reset(QStringLiteral("001"), tomorrow).ok);
 }
 
@@ -264,8 +264,8 @@ TEST_P(PasswordsTest, FiveWrongCodesStopTheOperatorsResetForTheDay) {
     EXPECT_EQ(logRows(), 0);
 
     EXPECT_TRUE(reset(QStringLiteral("002"), resetCodeOf(QStringLiteral("002"))).ok);  // others are not locked out
-    db().pinClock(QDateTime(kToday.addDays(1), QTime(9, 0)));
-    EXPECT_TRUE(reset(QStringLiteral("001"), CodesForSuperUser(db(), admin, QStringLiteral("001"), kToday).resetCode).ok);
+    db().pinClock(QDateTime(kPasswordToday.addDays(1), QTime(9, 0)));
+    EXPECT_TRUE(reset(QStringLiteral("001"), CodesForSuperUser(db(), admin, QStringLiteral("001"), kPasswordToday).resetCode).ok);
 }
 
 INSTANTIATE_ENGINES(PasswordsTest);

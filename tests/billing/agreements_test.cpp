@@ -12,7 +12,7 @@ using namespace qarvo;
 
 namespace {
 
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+Money agreementYuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 class AgreementTest : public test::SignedInTest {
 protected:
@@ -58,13 +58,13 @@ protected:
 
 TEST_P(AgreementTest, LimitChargesAndPaymentsFollowTheLedger) {
     add(QStringLiteral("XY01"), QStringLiteral("500.00"));
-    EXPECT_TRUE(charge(db(), QStringLiteral("XY01"), yuan("130.24")).ok);
-    EXPECT_EQ(outstanding(QStringLiteral("XY01")), yuan("130.24"));
-    EXPECT_TRUE(charge(db(), QStringLiteral("XY01"), yuan("369.76")).ok);
-    EXPECT_EQ(outstanding(QStringLiteral("XY01")), yuan("500"));
+    EXPECT_TRUE(charge(db(), QStringLiteral("XY01"), agreementYuan("130.24")).ok);
+    EXPECT_EQ(outstanding(QStringLiteral("XY01")), agreementYuan("130.24"));
+    EXPECT_TRUE(charge(db(), QStringLiteral("XY01"), agreementYuan("369.76")).ok);
+    EXPECT_EQ(outstanding(QStringLiteral("XY01")), agreementYuan("500"));
 
     const QStringList before = test::DatabaseSnapshot(db());
-    const OpResult over = charge(db(), QStringLiteral("XY01"), yuan("0.01"));
+    const OpResult over = charge(db(), QStringLiteral("XY01"), agreementYuan("0.01"));
     EXPECT_EQ(over.message, kCreditLimitText);
     EXPECT_EQ(test::DatabaseSnapshot(db()), before);
 
@@ -78,27 +78,27 @@ TEST_P(AgreementTest, LimitChargesAndPaymentsFollowTheLedger) {
                                                   "WHERE FKlszdh = ?"),
                                    {paid.number});
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->money(QStringLiteral("FKlsgdje")), yuan("-100"));
-    EXPECT_EQ(row->money(QStringLiteral("FKlsssje")), yuan("-90"));
+    EXPECT_EQ(row->money(QStringLiteral("FKlsgdje")), agreementYuan("-100"));
+    EXPECT_EQ(row->money(QStringLiteral("FKlsssje")), agreementYuan("-90"));
     EXPECT_EQ(row->text(QStringLiteral("FKlsfs")), QStringLiteral("付款"));
     EXPECT_EQ(row->text(QStringLiteral("FKlsbz")), QStringLiteral("月结"));
     EXPECT_EQ(row->text(QStringLiteral("FKlsjbbc")), QStringLiteral("*"));
-    EXPECT_EQ(outstanding(QStringLiteral("XY01")), yuan("400"));
+    EXPECT_EQ(outstanding(QStringLiteral("XY01")), agreementYuan("400"));
 
     // Paying more than is owed asks, then leaves a negative outstanding amount. Payments have no limit.
-    EXPECT_TRUE(charge(db(), QStringLiteral("XY01"), yuan("60")).ok);
+    EXPECT_TRUE(charge(db(), QStringLiteral("XY01"), agreementYuan("60")).ok);
     prompter.shown.clear();
     prompter.answer(true);
     EXPECT_TRUE(pay(QStringLiteral("XY01"), QStringLiteral("510"), QStringLiteral("510")).result.ok);
     EXPECT_EQ(prompter.shown, QStringList{QStringLiteral("本次付款已经超过挂账总金额,是否继续？")});
-    EXPECT_EQ(outstanding(QStringLiteral("XY01")), yuan("-50"));
-    EXPECT_EQ(ledgerSum(QStringLiteral("XY01")), yuan("-50"));
+    EXPECT_EQ(outstanding(QStringLiteral("XY01")), agreementYuan("-50"));
+    EXPECT_EQ(ledgerSum(QStringLiteral("XY01")), agreementYuan("-50"));
 }
 
 TEST_P(AgreementTest, CentsAddUpExactlyAndACustomerWithHistoryStays) {
     add(QStringLiteral("XY02"));
     for (const char* amount : {"0.10", "0.20", "0.30"})
-        ASSERT_TRUE(charge(db(), QStringLiteral("XY02"), yuan(amount)).ok);
+        ASSERT_TRUE(charge(db(), QStringLiteral("XY02"), agreementYuan(amount)).ok);
     ASSERT_TRUE(pay(QStringLiteral("XY02"), QStringLiteral("0.60"), QStringLiteral("0.60")).result.ok);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT cusje FROM Cus_Gz WHERE CusCode = 'XY02'")).toDouble(), 0.0);  // exactly
     EXPECT_EQ(ledgerSum(QStringLiteral("XY02")), Money());
@@ -108,7 +108,7 @@ TEST_P(AgreementTest, CentsAddUpExactlyAndACustomerWithHistoryStays) {
               QStringLiteral("该客户有交易历史,不能被删除！"));
     EXPECT_TRUE(prompter.shown.isEmpty());  // refused before the question
     add(QStringLiteral("XY03"));
-    ASSERT_TRUE(charge(db(), QStringLiteral("XY03"), yuan("5")).ok);
+    ASSERT_TRUE(charge(db(), QStringLiteral("XY03"), agreementYuan("5")).ok);
     EXPECT_EQ(DeleteAgreement(db(), session, prompter, QStringLiteral("XY03")).message, QStringLiteral("该客户不能被删除！"));
     add(QStringLiteral("XY04"), QStringLiteral("100"));
     EXPECT_TRUE(DeleteAgreement(db(), session, prompter, QStringLiteral("XY04")).ok);
@@ -125,10 +125,10 @@ TEST_P(AgreementTest, TwoStationsChargingAtOnceKeepTheLimit) {
             SCOPED_TRACE(std::string(c.limit) + " first=" + std::to_string(first));
             const QString code = QStringLiteral("R%1%2").arg(QString::fromLatin1(c.limit)).arg(first);
             add(code, QString::fromLatin1(c.limit));
-            ASSERT_TRUE(charge(db(), code, yuan("400")).ok);
+            ASSERT_TRUE(charge(db(), code, agreementYuan("400")).ok);
             OpResult results[2];
             const auto chargeOn = [&](int station) {
-                return [&, station](Database& on) { results[station] = charge(on, code, yuan("60"), QStringLiteral("B%1").arg(station)); };
+                return [&, station](Database& on) { results[station] = charge(on, code, agreementYuan("60"), QStringLiteral("B%1").arg(station)); };
             };
             test::LockRace(testDatabase()).runInto("ChargeAgreement", chargeOn(first), chargeOn(1 - first));
             EXPECT_TRUE(results[first].ok);
@@ -218,7 +218,7 @@ TEST_P(AgreementTest, VerificationCodeIsNeverStoredPlain) {
 
 TEST_P(AgreementTest, PaymentFieldsParseToCentsOrGiveTheirTip) {
     add(QStringLiteral("XY01"));
-    ASSERT_TRUE(charge(db(), QStringLiteral("XY01"), yuan("50")).ok);
+    ASSERT_TRUE(charge(db(), QStringLiteral("XY01"), agreementYuan("50")).ok);
     struct Case { const char* received; const char* credited; const char* message; PaymentField focus; };
     const Case cases[] = {
         {"abc", "10", "实收付款金额有误！", PaymentField::Received},
@@ -242,7 +242,7 @@ TEST_P(AgreementTest, PaymentFieldsParseToCentsOrGiveTheirTip) {
 
 TEST_P(AgreementTest, ChangeKeepsNumberCodeAndOutstandingAndSearchesFilter) {
     add(QStringLiteral("XY01"), QStringLiteral("300"), QStringLiteral("42"));
-    ASSERT_TRUE(charge(db(), QStringLiteral("XY01"), yuan("12.5")).ok);
+    ASSERT_TRUE(charge(db(), QStringLiteral("XY01"), agreementYuan("12.5")).ok);
     const QString code = db().scalar(QStringLiteral("SELECT CusPass FROM Cus_Gz WHERE CusCode = 'XY01'")).toString();
     AgreementEntry e;
     e.code = QStringLiteral("XY01");
@@ -252,7 +252,7 @@ TEST_P(AgreementTest, ChangeKeepsNumberCodeAndOutstandingAndSearchesFilter) {
     ASSERT_TRUE(ChangeAgreement(db(), session, e).result.ok);
     const AgreementCustomer changed = *FindAgreement(db(), QStringLiteral("XY01"));
     EXPECT_EQ(changed.name, QStringLiteral("乙公司"));
-    EXPECT_EQ(changed.outstanding, yuan("12.5"));
+    EXPECT_EQ(changed.outstanding, agreementYuan("12.5"));
     EXPECT_EQ(changed.limit, Money());
     EXPECT_EQ(changed.changedBy, QStringLiteral("001"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CusPass FROM Cus_Gz WHERE CusCode = 'XY01'")).toString(), code);

@@ -6,7 +6,7 @@ using namespace qarvo;
 
 namespace {
 
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+Money billYuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 BillLine line(const char* number, const char* item, const char* price, double quantity, bool complimentary = false,
               bool discountable = true) {
@@ -15,7 +15,7 @@ BillLine line(const char* number, const char* item, const char* price, double qu
     l.rowKey = ++nextKey;
     l.number = QString::fromLatin1(number);
     l.itemCode = QString::fromLatin1(item);
-    l.listPrice = yuan(price);
+    l.listPrice = billYuan(price);
     l.price = l.listPrice.toDouble();
     l.quantity = quantity;
     l.amount = l.listPrice.times(quantity);
@@ -32,7 +32,7 @@ std::vector<BillLine> firstBill() {
 DiscountChoice firstScheme() {
     std::map<QString, SchemeLine> scheme;
     scheme[QStringLiteral("F")] = {SchemeLineKind::Rate, 0.88, {}};
-    scheme[QStringLiteral("TEA")] = {SchemeLineKind::FixedPrice, 1, yuan("12")};
+    scheme[QStringLiteral("TEA")] = {SchemeLineKind::FixedPrice, 1, billYuan("12")};
     scheme[QStringLiteral("FRUIT")] = {SchemeLineKind::Rate, 0.5, {}};  // complimentary lines keep their price
     return DiscountChoice::byScheme(QStringLiteral("S1"), scheme);
 }
@@ -44,7 +44,7 @@ TEST(BillComputation, SchemeBillUnderEveryRounding) {
     ApplyDiscount(lines, firstScheme());
     EXPECT_DOUBLE_EQ(lines[0].price, 86.24);
     EXPECT_DOUBLE_EQ(lines[1].rate, 1.0);
-    EXPECT_EQ(lines[1].amount, yuan("24"));
+    EXPECT_EQ(lines[1].amount, billYuan("24"));
     EXPECT_DOUBLE_EQ(lines[2].price, 28.0);
 
     struct Case { const char* precision; const char* mode; const char* due; const char* text; };
@@ -55,12 +55,12 @@ TEST(BillComputation, SchemeBillUnderEveryRounding) {
     };
     for (const Case& c : cases) {
         const BillTotals totals = ComputeTotals(lines, {QString::fromLatin1(c.precision), QString::fromLatin1(c.mode)});
-        EXPECT_EQ(totals.consumption, yuan("176")) << c.precision << c.mode;
-        EXPECT_EQ(totals.discount, yuan("17.76"));
-        EXPECT_EQ(totals.complimentary, yuan("28"));
-        EXPECT_EQ(totals.due, yuan(c.due)) << c.precision << c.mode;
+        EXPECT_EQ(totals.consumption, billYuan("176")) << c.precision << c.mode;
+        EXPECT_EQ(totals.discount, billYuan("17.76"));
+        EXPECT_EQ(totals.complimentary, billYuan("28"));
+        EXPECT_EQ(totals.due, billYuan(c.due)) << c.precision << c.mode;
         EXPECT_EQ(totals.dueText, QString::fromLatin1(c.text));
-        EXPECT_EQ(totals.roundingOff, yuan("176") - yuan("17.76") - yuan("28") - totals.due);
+        EXPECT_EQ(totals.roundingOff, billYuan("176") - billYuan("17.76") - billYuan("28") - totals.due);
     }
 }
 
@@ -68,20 +68,20 @@ TEST(BillComputation, WholeBillRateRoundsEachFigureToCents) {
     std::vector<BillLine> lines{line("1", "A", "45", 1.5)};
     ApplyDiscount(lines, DiscountChoice::wholeBill(0.85));
     EXPECT_DOUBLE_EQ(lines[0].price, 38.25);
-    lines[0].amount = yuan("999");  // line amounts never enter the totals
+    lines[0].amount = billYuan("999");  // line amounts never enter the totals
     BillTotals totals = ComputeTotals(lines, {});
-    EXPECT_EQ(totals.discount, yuan("10.13"));  // 10.125 half away from zero
-    EXPECT_EQ(totals.due, yuan("57.37"));
-    EXPECT_EQ(ComputeTotals(lines, {QStringLiteral("0"), QStringLiteral("+")}).due, yuan("58"));
-    EXPECT_EQ(ComputeTotals(lines, {QStringLiteral("0"), QStringLiteral("-")}).due, yuan("57"));
+    EXPECT_EQ(totals.discount, billYuan("10.13"));  // 10.125 half away from zero
+    EXPECT_EQ(totals.due, billYuan("57.37"));
+    EXPECT_EQ(ComputeTotals(lines, {QStringLiteral("0"), QStringLiteral("+")}).due, billYuan("58"));
+    EXPECT_EQ(ComputeTotals(lines, {QStringLiteral("0"), QStringLiteral("-")}).due, billYuan("57"));
 
     // Items that may not be discounted and complimentary lines keep their price.
     lines = {line("1", "F", "98", 1), line("2", "CIG", "20", 1, false, false), line("3", "FRUIT", "28", 1, true)};
     ApplyDiscount(lines, DiscountChoice::wholeBill(0.85));
     totals = ComputeTotals(lines, {});
-    EXPECT_EQ(totals.discount, yuan("14.70"));
-    EXPECT_EQ(totals.consumption, yuan("146"));
-    EXPECT_EQ(totals.due, yuan("103.30"));
+    EXPECT_EQ(totals.discount, billYuan("14.70"));
+    EXPECT_EQ(totals.consumption, billYuan("146"));
+    EXPECT_EQ(totals.due, billYuan("103.30"));
 }
 
 TEST(BillComputation, ALineAndItsFullReturnCostNothingUnderEveryMode) {
@@ -104,7 +104,7 @@ TEST(BillComputation, PerItemRatesTouchOnlyTheNamedLine) {
     ApplyDiscount(lines, DiscountChoice::perItem({{QStringLiteral("F"), 0.8, lines[1].rowKey}, {QString(), 0.1, lines[0].rowKey}}));
     EXPECT_DOUBLE_EQ(lines[0].price, 100.0);
     EXPECT_DOUBLE_EQ(lines[1].price, 80.0);
-    EXPECT_EQ(ComputeTotals(lines, {}).due, yuan("180"));
+    EXPECT_EQ(ComputeTotals(lines, {}).due, billYuan("180"));
 }
 
 TEST(BillComputation, RoundingRules) {
@@ -117,8 +117,8 @@ TEST(BillComputation, RoundingRules) {
         {"0.00", "0", "+", "0"},       {"7.77", "0.00", "+", "7.77"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RoundAmountDue(yuan(c.amount), {QString::fromLatin1(c.precision), QString::fromLatin1(c.mode)}), yuan(c.expected))
+        EXPECT_EQ(RoundAmountDue(billYuan(c.amount), {QString::fromLatin1(c.precision), QString::fromLatin1(c.mode)}), billYuan(c.expected))
             << c.amount << " " << c.precision << " " << c.mode;
-    EXPECT_EQ(ShortAmountText(yuan("-13")), QStringLiteral("-13"));
-    EXPECT_EQ(ShortAmountText(yuan("0")), QStringLiteral("0"));
+    EXPECT_EQ(ShortAmountText(billYuan("-13")), QStringLiteral("-13"));
+    EXPECT_EQ(ShortAmountText(billYuan("0")), QStringLiteral("0"));
 }

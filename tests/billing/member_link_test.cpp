@@ -22,10 +22,10 @@ using namespace qarvo;
 
 namespace {
 
-const QString kMember = QStringLiteral("2403010001");
+const QString kLinkedMember = QStringLiteral("2403010001");
 const QDateTime kAt(QDate(2024, 3, 5), QTime(20, 15, 0));
 
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+Money linkYuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 struct Shop {
     std::unique_ptr<test::TestDatabase> database;
@@ -47,7 +47,7 @@ protected:
         members().exec(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hydj, hyfl, hyflms, Status, czje, Kcsje, xfze, dqjf, "
                                       "Ktz, kjf) VALUES (?, 'C8001', 'S8001', '张伟', '0001', 'CZ', '储值卡', 'KY', 100, 100, 0, 0, "
                                       "FALSE, FALSE)"),
-                       {kMember});
+                       {kLinkedMember});
         a_ = openShop(QStringLiteral("A1"), QStringLiteral("A0"));
         b_ = openShop(QStringLiteral("B1"), QStringLiteral("B0"));
         prompter_.fallback = true;
@@ -94,7 +94,7 @@ protected:
 
     OpResult recharge(Shop& shop, const char* amount) {
         RechargeRequest request;
-        request.memberId = kMember;
+        request.memberId = kLinkedMember;
         request.cashText = QString::fromLatin1(amount);
         request.creditText = request.cashText;
         request.method = kCashMethod;
@@ -118,7 +118,7 @@ protected:
 
     static SettlementRequest byCard(Money amount) {
         SettlementRequest request;
-        request.memberId = kMember;
+        request.memberId = kLinkedMember;
         request.memberCardNo = QStringLiteral("c8001");
         request.memberName = QStringLiteral("张伟");
         request.payments = {{kCardMethod, amount}};
@@ -136,7 +136,7 @@ protected:
         return report;
     }
 
-    Money balance() { return members().queryOne(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {kMember})->money(QStringLiteral("czje")); }
+    Money balance() { return members().queryOne(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {kLinkedMember})->money(QStringLiteral("czje")); }
 
     int preparedLeft() {
         return members().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_xacts WHERE gid LIKE 'qarvo:%' AND gid LIKE ?"),
@@ -162,26 +162,26 @@ protected:
 };
 
 TEST_P(MemberLinkTest, RechargeAtOneShopPaysAtTheOtherAndEachShiftCountsItsOwn) {
-    members().exec(QStringLiteral("UPDATE hy SET kjf = TRUE, hydh = '13900001111' WHERE Id = ?"), {kMember});
+    members().exec(QStringLiteral("UPDATE hy SET kjf = TRUE, hydh = '13900001111' WHERE Id = ?"), {kLinkedMember});
     b_.session.workstation.memberNotices = true;
     for (Shop* shop : {&a_, &b_})
         shop->db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
     ASSERT_TRUE(recharge(a_, "200").ok);
     const SettlementOutcome atA = Settle(a_.db(), a_.session, openBill(a_, QStringLiteral("101"), QStringLiteral("F")),
-                                         byCard(yuan("98")));
+                                         byCard(linkYuan("98")));
     ASSERT_TRUE(atA.result.ok) << atA.result.message.toStdString();
     const SettlementOutcome cancelled = Settle(b_.db(), b_.session, openBill(b_, QStringLiteral("101"), QStringLiteral("F")),
-                                               byCard(yuan("98")));
+                                               byCard(linkYuan("98")));
     ASSERT_TRUE(cancelled.result.ok);
     ASSERT_EQ(cancelled.billNumber, atA.billNumber);  // each shop numbers its own bills
     const SettlementOutcome kept = Settle(b_.db(), b_.session, openBill(b_, QStringLiteral("102"), QStringLiteral("TEA")),
-                                          byCard(yuan("15")));
+                                          byCard(linkYuan("15")));
     ASSERT_TRUE(kept.result.ok);
-    EXPECT_EQ(balance(), yuan("89"));
+    EXPECT_EQ(balance(), linkYuan("89"));
     ASSERT_TRUE(CancelSettlement(b_.db(), b_.session, cancelled.billNumber).ok);
     // B's refund and points go back; A's bill of the same number keeps its points line.
-    EXPECT_EQ(balance(), yuan("187"));
-    EXPECT_EQ(members().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE Id = ?"), {kMember}).toInt(), 10);
+    EXPECT_EQ(balance(), linkYuan("187"));
+    EXPECT_EQ(members().scalar(QStringLiteral("SELECT dqjf FROM hy WHERE Id = ?"), {kLinkedMember}).toInt(), 10);
     EXPECT_EQ(members().scalar(QStringLiteral("SELECT COUNT(*) FROM JFmx WHERE jfzdh = ? AND jfsyd = 'A1'"), {atA.billNumber}).toInt(),
               1);
     // The texts to the member wait in the outbox of the shop that sends them.
@@ -227,7 +227,7 @@ TEST_P(MemberLinkTest, ACrashAtAnyStepEndsWithBothSidesOrNeither) {
             if (step == c.step)
                 throw SimulatedCrash();
         });
-        EXPECT_FALSE(Settle(b_.db(), b_.session, bill, byCard(yuan("98"))).result.ok);
+        EXPECT_FALSE(Settle(b_.db(), b_.session, bill, byCard(linkYuan("98"))).result.ok);
         SetTwoPhaseFaultHook({});
         // The program starts again on new connections and resolves what was left.
         const std::unique_ptr<Database> shop = b_.database->connectAnother();
@@ -235,13 +235,13 @@ TEST_P(MemberLinkTest, ACrashAtAnyStepEndsWithBothSidesOrNeither) {
         EXPECT_EQ(ResolveMemberCommits(*shop, *member).undecided, 0);
         EXPECT_EQ(preparedLeft(), 0);
         if (c.settled)
-            expected -= yuan("98");
+            expected -= linkYuan("98");
         EXPECT_EQ(balance(), expected);
         EXPECT_EQ(shop->scalar(QStringLiteral("SELECT COUNT(*) FROM Tlbxf WHERE fth = ?"), {room}).toInt(), c.settled ? 0 : 1);
         EXPECT_EQ(SharedMemberViolations(members(), {&b_.db()}), QStringList());
         EXPECT_EQ(ShopInvariantViolations(b_.db(), &members()), QStringList());
         if (!c.settled) {  // the group stands as it was and settles now
-            ASSERT_TRUE(Settle(b_.db(), b_.session, bill, byCard(yuan("98"))).result.ok);
+            ASSERT_TRUE(Settle(b_.db(), b_.session, bill, byCard(linkYuan("98"))).result.ok);
         }
         expected = balance();
         room = room == QStringLiteral("101") ? QStringLiteral("102") : QStringLiteral("101");
@@ -260,7 +260,7 @@ TEST_P(MemberLinkTest, AFailureItLivesThroughIsSettledAtOnceOrByTheResolver) {
         if (step == TwoPhaseStep::MemberPrepared)
             throw DbError(QStringLiteral("the shop's disk is full"));
     });
-    EXPECT_EQ(Settle(b_.db(), b_.session, bill, byCard(yuan("98"))).result.message, kSettlementFailedText);
+    EXPECT_EQ(Settle(b_.db(), b_.session, bill, byCard(linkYuan("98"))).result.message, kSettlementFailedText);
     EXPECT_EQ(preparedLeft(), 0);
     EXPECT_EQ(balance(), before);
 
@@ -268,13 +268,13 @@ TEST_P(MemberLinkTest, AFailureItLivesThroughIsSettledAtOnceOrByTheResolver) {
         if (step == TwoPhaseStep::ShopCommitted)
             throw DbError(QStringLiteral("the member server went away"));
     });
-    EXPECT_TRUE(Settle(b_.db(), b_.session, bill, byCard(yuan("98"))).result.ok);
+    EXPECT_TRUE(Settle(b_.db(), b_.session, bill, byCard(linkYuan("98"))).result.ok);
     SetTwoPhaseFaultHook({});
     EXPECT_EQ(preparedLeft(), 1);
     const ResolverReport resolved = ResolveMemberCommits(b_.db(), members());
     EXPECT_EQ(resolved.committed, 1);
     EXPECT_EQ(preparedLeft(), 0);
-    EXPECT_EQ(balance(), before - yuan("98"));
+    EXPECT_EQ(balance(), before - linkYuan("98"));
     EXPECT_EQ(SharedMemberViolations(members(), {&b_.db()}), QStringList());
 }
 
@@ -294,7 +294,7 @@ TEST_P(MemberLinkTest, AShopConnectionLostBeforeItsCommitRollsBothSidesBackAndSa
         if (step == TwoPhaseStep::MemberPrepared)
             b_.db().query(QStringLiteral("SELECT pg_terminate_backend(?)"), {backend});
     });
-    const SettlementOutcome lost = Settle(*station, b_.session, bill, byCard(yuan("98")));
+    const SettlementOutcome lost = Settle(*station, b_.session, bill, byCard(linkYuan("98")));
     SetTwoPhaseFaultHook({});
     EXPECT_FALSE(lost.result.ok);
     EXPECT_FALSE(lost.outcomeUnknown);
@@ -302,10 +302,10 @@ TEST_P(MemberLinkTest, AShopConnectionLostBeforeItsCommitRollsBothSidesBackAndSa
     EXPECT_EQ(preparedLeft(), 0);
     EXPECT_EQ(balance(), before);
 
-    const SettlementOutcome again = Settle(b_.db(), b_.session, bill, byCard(yuan("98")));
+    const SettlementOutcome again = Settle(b_.db(), b_.session, bill, byCard(linkYuan("98")));
     ASSERT_TRUE(again.result.ok) << again.result.message.toStdString();
     EXPECT_EQ(preparedLeft(), 0);
-    EXPECT_EQ(balance(), before - yuan("98"));
+    EXPECT_EQ(balance(), before - linkYuan("98"));
     EXPECT_EQ(SharedMemberViolations(members(), {&b_.db()}), QStringList());
 }
 
@@ -327,7 +327,7 @@ TEST_P(MemberLinkTest, TheGlobalIdNamesShopStationAndRowInSafeCharacters) {
                     .hasMatch())
         << gid.toStdString();
     EXPECT_EQ(ResolveMemberCommits(b_.db(), members()).rolledBack, 1);
-    EXPECT_EQ(balance(), yuan("100"));
+    EXPECT_EQ(balance(), linkYuan("100"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopEngines, MemberLinkTest, ::testing::ValuesIn(test::testEngines()), test::engineName);

@@ -11,7 +11,7 @@ using test::yuan;
 
 namespace {
 
-const QString kMember = QStringLiteral("2403050000");
+const QString kPathMember = QStringLiteral("2403050000");
 
 }  // namespace
 
@@ -24,14 +24,14 @@ protected:
         db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '银卡', 1, 'VIP')"));
         db().exec(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, hydj, Status, czje, Kcsje, xfze, dqjf, Ktz, kjf) "
                                  "VALUES (?, '8001', '张伟', '0001', 'KY', 200, 200, 0, 0, FALSE, FALSE)"),
-                  {kMember});
+                  {kPathMember});
         db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C01', '某公司', '有效', 0)"));
         checkIn(QStringLiteral("101"));
         book(QStringLiteral("101"), QStringLiteral("TEA"), "2");  // 30.00
     }
 
     int bills() { return count(QStringLiteral("SELECT COUNT(*) FROM Jzzd")); }
-    Money balance() { return db().queryOne(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {kMember})->money(QStringLiteral("czje")); }
+    Money balance() { return db().queryOne(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {kPathMember})->money(QStringLiteral("czje")); }
 };
 
 TEST_P(MoneyPathTest, NonCashPaymentsNeverExceedTheAmountDue) {
@@ -44,7 +44,7 @@ TEST_P(MoneyPathTest, NonCashPaymentsNeverExceedTheAmountDue) {
         SCOPED_TRACE(c.method.toStdString());
         SettlementRequest request;
         if (c.member)
-            request.memberId = kMember;
+            request.memberId = kPathMember;
         if (c.customer) {
             request.customerCode = QStringLiteral("C01");
             request.customerName = QStringLiteral("某公司");
@@ -59,7 +59,7 @@ TEST_P(MoneyPathTest, NonCashPaymentsNeverExceedTheAmountDue) {
 
     // Cash may exceed the due: the difference is change, and the lines add up to the due.
     SettlementRequest request;
-    request.memberId = kMember;
+    request.memberId = kPathMember;
     request.payments = {{kCardMethod, yuan("12.50")}, {kCashMethod, yuan("50")}};
     const SettlementOutcome outcome = Settle(db(), session, bill, request);
     ASSERT_TRUE(outcome.result.ok) << outcome.result.message.toStdString();

@@ -25,7 +25,7 @@ namespace {
 const QString kLines = QStringLiteral("frxDBDtt1");
 const QString kPayments = QStringLiteral("frxDBDtt2");
 const QString kStation = QStringLiteral("frxDBDtt3");
-const QString kMember = QStringLiteral("frxDBDtt4");
+const QString kReceiptMember = QStringLiteral("frxDBDtt4");
 
 QString var(const ReportJob& job, const char* name) {
     const auto it = job.data.variables.find(QString::fromUtf8(name));
@@ -101,7 +101,7 @@ TEST_P(ReceiptsTest, SettledReceiptCarriesLinesPaymentsStationMemberAndVariables
     ASSERT_GE(title, 0);
     EXPECT_EQ(station.rows[0][title].toString(), QStringLiteral("好再来足浴"));
     EXPECT_FALSE(station.columns.contains(QStringLiteral("Server_mm"), Qt::CaseInsensitive));  // never on paper
-    EXPECT_EQ(rowsBy(job.data.datasets.at(kMember), QStringLiteral("hyxm")).at(QStringLiteral("张伟")),
+    EXPECT_EQ(rowsBy(job.data.datasets.at(kReceiptMember), QStringLiteral("hyxm")).at(QStringLiteral("张伟")),
               row("dqjf=13,czje=0.00,CardNum=C8001,hyxm=张伟"));
 
     const std::pair<const char*, QString> expected[] = {
@@ -159,7 +159,7 @@ TEST_P(ReceiptsTest, ReprintReadsTheArchivedBillAndNeedsItsRight) {
     ASSERT_EQ(output.jobs.size(), 2u);
     const ReportJob& first = output.jobs[0];
     const ReportJob& again = output.jobs[1];
-    for (const QString& set : {kLines, kPayments, kStation, kMember}) {
+    for (const QString& set : {kLines, kPayments, kStation, kReceiptMember}) {
         EXPECT_EQ(again.data.datasets.at(set).columns, first.data.datasets.at(set).columns) << set.toStdString();
         EXPECT_EQ(rowsBy(again.data.datasets.at(set), again.data.datasets.at(set).columns.front()),
                   rowsBy(first.data.datasets.at(set), first.data.datasets.at(set).columns.front()))
@@ -219,7 +219,7 @@ TEST_P(ReceiptsTest, OpenBillsTicketAndRechargeReceipt) {
     EXPECT_EQ(var(card, "充值"), QStringLiteral("120.00"));
     EXPECT_EQ(var(card, "赠送"), QStringLiteral("20.00"));
     EXPECT_EQ(var(card, "类型"), QStringLiteral("会员充值"));
-    EXPECT_EQ(rowsBy(card.data.datasets.at(kMember), QStringLiteral("hyxm")).count(QStringLiteral("张伟")), 1u);
+    EXPECT_EQ(rowsBy(card.data.datasets.at(kReceiptMember), QStringLiteral("hyxm")).count(QStringLiteral("张伟")), 1u);
     EXPECT_TRUE(drawer.sent.empty());
 }
 

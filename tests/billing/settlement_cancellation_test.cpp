@@ -20,7 +20,7 @@ using test::yuan;
 
 namespace {
 
-const QString kMember = QStringLiteral("2403050000");
+const QString kCancelledMember = QStringLiteral("2403050000");
 
 }  // namespace
 
@@ -47,7 +47,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '银卡', 1.2, 'VIP')"));
         db().exec(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, hydj, Status, czje, xfze, dqjf, Ktz, kjf) "
                                  "VALUES (?, '8001', '张伟', '0001', 'KY', 100, 500, 40, FALSE, TRUE)"),
-                  {kMember});
+                  {kCancelledMember});
         if (db().exec(QStringLiteral("UPDATE xtcs SET BooValue = TRUE, Intvalue = 10 WHERE code = 'HYJFBZ'")) == 0)
             db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
         db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C01', '某公司', '有效', 200)"));
@@ -61,7 +61,7 @@ protected:
         EXPECT_EQ(bill.totals.complimentary, yuan("28"));
         EXPECT_EQ(bill.totals.due, yuan("128.80"));
         SettlementRequest request;
-        request.memberId = kMember;
+        request.memberId = kCancelledMember;
         request.customerCode = QStringLiteral("C01");
         request.customerName = QStringLiteral("某公司");
         request.payments = {{kCardMethod, yuan("100")}, {kAccountMethod, yuan("20")}, {kCashMethod, yuan("8.80")}};
@@ -72,7 +72,7 @@ protected:
     }
 
     void expectMemberAndCustomer(const char* balance, double spent, double points, double owed) {
-        const auto member = db().queryOne(QStringLiteral("SELECT czje, xfze, dqjf FROM hy WHERE Id = ?"), {kMember});
+        const auto member = db().queryOne(QStringLiteral("SELECT czje, xfze, dqjf FROM hy WHERE Id = ?"), {kCancelledMember});
         EXPECT_EQ(member->money(QStringLiteral("czje")), yuan(balance));
         EXPECT_DOUBLE_EQ(member->number(QStringLiteral("xfze")), spent);
         EXPECT_DOUBLE_EQ(member->number(QStringLiteral("dqjf")), points);
@@ -191,14 +191,14 @@ TEST_P(CancelSettlementTest, AFailureAtAnyStepLeavesEverythingAsItWas) {
 // lost meanwhile still gets its money, and the balance is what its history rows give.
 TEST_P(CancelSettlementTest, TheCardRefundLeavesTheBalanceItsHistoryGives) {
     bookGroup();
-    db().exec(QStringLiteral("UPDATE hy SET Kcsje = 100 WHERE Id = ?"), {kMember});
+    db().exec(QStringLiteral("UPDATE hy SET Kcsje = 100 WHERE Id = ?"), {kCancelledMember});
     const QString bill = settleGroup();
     {
         Transaction transaction(db());
-        ASSERT_EQ(ChangeCardBalance(db(), {kMember, yuan("30")}), BalanceOutcome::Applied);
+        ASSERT_EQ(ChangeCardBalance(db(), {kCancelledMember, yuan("30")}), BalanceOutcome::Applied);
         CardMoneyRecord recharge;
         recharge.number = QStringLiteral("CZ2403050000");
-        recharge.memberId = kMember;
+        recharge.memberId = kCancelledMember;
         recharge.cash = recharge.credit = yuan("30");
         recharge.at = test::kSettlementTime;
         recharge.operatorNo = session.operatorNo;
@@ -206,12 +206,12 @@ TEST_P(CancelSettlementTest, TheCardRefundLeavesTheBalanceItsHistoryGives) {
         WriteCardMoneyRecord(db(), recharge);
         transaction.commit();
     }
-    db().exec(QStringLiteral("UPDATE hy SET Status = 'GS' WHERE Id = ?"), {kMember});
-    ASSERT_EQ(RebuiltBalance(db(), kMember), yuan("30"));
+    db().exec(QStringLiteral("UPDATE hy SET Status = 'GS' WHERE Id = ?"), {kCancelledMember});
+    ASSERT_EQ(RebuiltBalance(db(), kCancelledMember), yuan("30"));
 
     ASSERT_TRUE(CancelSettlement(db(), session, bill).ok);
     expectMemberAndCustomer("130", 500, 40, 200);
-    EXPECT_EQ(RebuiltBalance(db(), kMember), yuan("130"));
+    EXPECT_EQ(RebuiltBalance(db(), kCancelledMember), yuan("130"));
 }
 
 TEST_P(CancelSettlementTest, TwoWorkstationsCancellingOneBillCreditOnce) {

@@ -16,7 +16,7 @@ using test::yuan;
 
 namespace {
 
-const QString kMember = QStringLiteral("2403050000");
+const QString kPropertyMember = QStringLiteral("2403050000");
 constexpr int kDefaultBills = 1000;
 
 int billsToRun() {
@@ -41,7 +41,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '银卡', 1.2, 'VIP')"));
         db().exec(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, hydj, Status, czje, Kcsje, xfze, dqjf, Ktz, kjf) "
                                  "VALUES (?, '8001', '张伟', '0001', 'KY', 100000, 100000, 0, 0, FALSE, TRUE)"),
-                  {kMember});
+                  {kPropertyMember});
         db().exec(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C01', '某公司', '有效', 0)"));
         db().exec(QStringLiteral("DELETE FROM xtcs WHERE code IN ('HYJFBZ', 'JZYSJE')"));
         db().exec(QStringLiteral("INSERT INTO xtcs (code, BooValue, Intvalue) VALUES ('HYJFBZ', TRUE, 10)"));
@@ -110,7 +110,7 @@ protected:
             request.payments.push_back({method, amount});
         };
         if (member) {
-            request.memberId = kMember;
+            request.memberId = kPropertyMember;
             request.memberName = QStringLiteral("张伟");
         }
         take(kCardMethod, member);
@@ -166,8 +166,8 @@ TEST_P(SettlementPropertyTest, MoneyAddsUpAndCancellationRestoresEverything) {
         EXPECT_EQ(paid - outcome.change, due);
         EXPECT_EQ(sumOf(db(), QStringLiteral("SELECT SUM(xfje) FROM lbxf WHERE JZdh = ?"), {number}),
                   header->money(QStringLiteral("xfje")) - header->money(QStringLiteral("yhje")) - header->money(QStringLiteral("zsje")));
-        EXPECT_EQ(db().queryOne(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {kMember})->money(QStringLiteral("czje")),
-                  RebuiltBalance(db(), kMember));
+        EXPECT_EQ(db().queryOne(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {kPropertyMember})->money(QStringLiteral("czje")),
+                  RebuiltBalance(db(), kPropertyMember));
 
         ASSERT_TRUE(CancelSettlement(db(), session, number).ok);
         const QStringList after = test::BusinessSnapshot(db(), number);

@@ -6,7 +6,7 @@ using namespace qarvo;
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 0, 0));
+const QDateTime kBoardNow(QDate(2024, 3, 5), QTime(14, 0, 0));
 
 }  // namespace
 
@@ -16,7 +16,7 @@ protected:
         test::EngineTest::SetUp();
         if (IsSkipped())
             return;
-        db().pinClock(kNow);
+        db().pinClock(kBoardNow);
         db().exec(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc) VALUES ('001', '足浴房'), ('002', '贵宾房')"));
         addRoom(QStringLiteral("101"), QStringLiteral("001"), kRoomFree, QStringLiteral("0000"), 1);
         addRoom(QStringLiteral("A102"), QStringLiteral("001"), kRoomOccupied, QStringLiteral("0000"), 2);
@@ -26,7 +26,7 @@ protected:
     }
     void addRoom(const QString& code, const QString& type, int state, const QString& area, int order) {
         db().exec(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, Bf_lx, BF_Status, BF_syd, BF_Bed, BF_CJ) VALUES (?, ?, ?, ?, ?, '2', ?)"),
-                  {code, code, type, state, area, kNow.addSecs(order)});
+                  {code, code, type, state, area, kBoardNow.addSecs(order)});
     }
     void setState(const QString& room, int state, const QDateTime& start) {
         db().exec(QStringLiteral("UPDATE BFH SET BF_Status = ?, BF_Start = ? WHERE BF_bm = ?"), {state, start, room});
@@ -72,9 +72,9 @@ TEST_P(RoomBoardTest, TabsStartWithAllRooms) {
 }
 
 TEST_P(RoomBoardTest, CleaningRoomsTurnFreeAfterTheConfiguredMinutes) {
-    setState(QStringLiteral("201"), kRoomCleaning, kNow.addSecs(-15 * 60));
+    setState(QStringLiteral("201"), kRoomCleaning, kBoardNow.addSecs(-15 * 60));
     addRoom(QStringLiteral("203"), QStringLiteral("002"), kRoomCleaning, QStringLiteral("0000"), 6);
-    setState(QStringLiteral("203"), kRoomCleaning, kNow.addSecs(-14 * 60));  // 13:46:00: 14 minute boundaries
+    setState(QStringLiteral("203"), kRoomCleaning, kBoardNow.addSecs(-14 * 60));  // 13:46:00: 14 minute boundaries
     EXPECT_TRUE(FreeCleanedRooms(db(), 0).isEmpty());  // 0: never by itself
     EXPECT_EQ(FreeCleanedRooms(db(), 15), QStringList({QStringLiteral("201")}));
     const auto rows = ReloadRooms(db(), {QStringLiteral("201"), QStringLiteral("203")});
@@ -86,9 +86,9 @@ TEST_P(RoomBoardTest, CleaningRoomsTurnFreeAfterTheConfiguredMinutes) {
 TEST_P(RoomBoardTest, ExpiredReservationsFreeTheirRoomsAndRemindersBlinkBeforeArrival) {
     setState(QStringLiteral("101"), kRoomReserved, {});
     setState(QStringLiteral("202"), kRoomReserved, {});
-    reserve(QStringLiteral("240305"), QStringLiteral("101"), kNow.addSecs(-30 * 60), 30, 0);   // hold ends now
-    reserve(QStringLiteral("240306"), QStringLiteral("202"), kNow.addSecs(10 * 60), 30, 10);   // due in 10, wake 10
-    reserve(QStringLiteral("240307"), QStringLiteral("201"), kNow.addSecs(11 * 60), 30, 10);   // not yet
+    reserve(QStringLiteral("240305"), QStringLiteral("101"), kBoardNow.addSecs(-30 * 60), 30, 0);   // hold ends now
+    reserve(QStringLiteral("240306"), QStringLiteral("202"), kBoardNow.addSecs(10 * 60), 30, 10);   // due in 10, wake 10
+    reserve(QStringLiteral("240307"), QStringLiteral("201"), kBoardNow.addSecs(11 * 60), 30, 10);   // not yet
     EXPECT_EQ(RoomsAwaitingArrival(db(), QStringLiteral("0000")), (QSet<QString>{QStringLiteral("101"), QStringLiteral("202")}));
 
     EXPECT_EQ(ExpireReservations(db()), QStringList({QStringLiteral("101")}));

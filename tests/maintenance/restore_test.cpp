@@ -107,16 +107,16 @@ TEST_F(RestoreTest, AFailureAtAnyPhaseLeavesTheLiveDatabaseWithAllItsRows) {
 }
 
 // A kill is an exception nothing catches: no cleanup runs, as when the program dies there.
-struct Killed {};
+struct RestoreKilled {};
 
 TEST_F(RestoreTest, KilledAtAnyPhaseTheNextStartOpensAllTheLiveRowsOrTheRestoredOnes) {
     const QString chosen = oldBackup();
     for (const char* killedAt : {"copy", "upgrade", "verify", "close", "swap", "reopen"}) {
         SetRestoreFaultHook([&](const QString& phase) {
             if (phase == QString::fromUtf8(killedAt))
-                throw Killed{};
+                throw RestoreKilled{};
         });
-        EXPECT_THROW(restore(chosen), Killed);
+        EXPECT_THROW(restore(chosen), RestoreKilled);
         SetRestoreFaultHook({});
         // The next start.
         if (live().isOpen())

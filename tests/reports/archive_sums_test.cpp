@@ -25,7 +25,7 @@ using Rows = std::vector<std::string>;
 
 std::string line(const QStringList& texts) { return texts.join(QLatin1Char('|')).toStdString(); }
 
-QDateTime at(int month, int day, int hour = 0, int minute = 0, int second = 0) {
+QDateTime sumsAt(int month, int day, int hour = 0, int minute = 0, int second = 0) {
     return {QDate(2024, month, day), QTime(hour, minute, second)};
 }
 
@@ -153,18 +153,18 @@ protected:
         // end, price changes, a handover stamp, deletions.
         db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, JZdh, xmbm, xmmc, jp, xsdw, xfbz, lbbm, lbmc, dqdj, xsdj, xssl, xfje, jzsj) "
                                  "SELECT Pkid, JZdh, xmbm, xmmc, jp, xsdw, xfbz, lbbm, lbmc, dqdj, xsdj, 0 - xssl, 0 - xfje, jzsj FROM lbxf WHERE JZdh IN ('B3', 'B4', 'B50')"));
-        db().exec(QStringLiteral("UPDATE lbxf SET jzsj = ? WHERE JZdh IN ('B10', 'B11', 'B12')"), {at(3, 1, 0, 0, 0)});
-        db().exec(QStringLiteral("UPDATE lbxf SET jzsj = ? WHERE JZdh = 'B13'"), {at(2, 29, 23, 59, 59)});
+        db().exec(QStringLiteral("UPDATE lbxf SET jzsj = ? WHERE JZdh IN ('B10', 'B11', 'B12')"), {sumsAt(3, 1, 0, 0, 0)});
+        db().exec(QStringLiteral("UPDATE lbxf SET jzsj = ? WHERE JZdh = 'B13'"), {sumsAt(2, 29, 23, 59, 59)});
         db().exec(QStringLiteral("UPDATE lbxf SET dqdj = 11, xfje = xssl * 11 WHERE xmbm = 'X2' AND dqdj = 12.5"));
         db().exec(QStringLiteral("UPDATE lbxf SET xmbm = NULL WHERE Pkid IN ('P20', 'P21')"));
-        db().exec(QStringLiteral("UPDATE lbxf SET jbsj = ?, jbbc = 'S1' WHERE jzsj < ?"), {at(3, 2), at(3, 1)});
-        db().exec(QStringLiteral("UPDATE Fkmx SET Created = ? WHERE fkZdh IN ('B10', 'B11')"), {at(3, 1, 0, 0, 0)});
+        db().exec(QStringLiteral("UPDATE lbxf SET jbsj = ?, jbbc = 'S1' WHERE jzsj < ?"), {sumsAt(3, 2), sumsAt(3, 1)});
+        db().exec(QStringLiteral("UPDATE Fkmx SET Created = ? WHERE fkZdh IN ('B10', 'B11')"), {sumsAt(3, 1, 0, 0, 0)});
         db().exec(QStringLiteral("DELETE FROM lbxf WHERE JZdh IN ('B20', 'B21', 'B22')"));
         db().exec(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh = 'B30'"));
-        db().exec(QStringLiteral("UPDATE Jzzd SET jzsj = ? WHERE Zdh IN ('B10', 'B11', 'B14')"), {at(3, 1, 0, 0, 0)});
+        db().exec(QStringLiteral("UPDATE Jzzd SET jzsj = ? WHERE Zdh IN ('B10', 'B11', 'B14')"), {sumsAt(3, 1, 0, 0, 0)});
         db().exec(QStringLiteral("UPDATE Jzzd SET Zdh = 'B13x', xfje = xfje + 1 WHERE Zdh = 'B13'"));
         db().exec(QStringLiteral("UPDATE Jzzd SET zdkhxm = NULL WHERE Zdh = 'B21'"));
-        db().exec(QStringLiteral("UPDATE Jzzd SET jbsj = ? WHERE jzsj < ?"), {at(3, 2), at(3, 1)});
+        db().exec(QStringLiteral("UPDATE Jzzd SET jbsj = ? WHERE jzsj < ?"), {sumsAt(3, 2), sumsAt(3, 1)});
         db().exec(QStringLiteral("DELETE FROM Jzzd WHERE Zdh IN ('B30', 'B35')"));
         // A write rolled back takes its sums with it.
         {
@@ -277,15 +277,15 @@ protected:
             ReportPeriod period;
         };
         const std::vector<Case> cases = {
-            {"whole month", {at(2, 1), at(2, 29, 23, 59, 59)}},
-            {"month end to month start", {at(2, 28, 12, 30, 15), at(3, 1, 6, 0, 1)}},
-            {"whole days across the month end", {at(2, 28), at(3, 2, 23, 59, 59)}},
-            {"two whole months and partial ends", {at(1, 31, 23, 0, 0), at(3, 31, 0, 0, 1)}},
-            {"a year", {at(1, 1), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))}},
-            {"one second at midnight", {at(3, 1), at(3, 1)}},
-            {"inside one day", {at(2, 29, 8, 0, 0), at(2, 29, 20, 0, 0)}},
-            {"last second of a day to the first of the next", {at(2, 29, 23, 59, 59), at(3, 1, 0, 0, 0)}},
-            {"start after end", {at(3, 2), at(2, 28)}},
+            {"whole month", {sumsAt(2, 1), sumsAt(2, 29, 23, 59, 59)}},
+            {"month end to month start", {sumsAt(2, 28, 12, 30, 15), sumsAt(3, 1, 6, 0, 1)}},
+            {"whole days across the month end", {sumsAt(2, 28), sumsAt(3, 2, 23, 59, 59)}},
+            {"two whole months and partial ends", {sumsAt(1, 31, 23, 0, 0), sumsAt(3, 31, 0, 0, 1)}},
+            {"a year", {sumsAt(1, 1), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))}},
+            {"one second at midnight", {sumsAt(3, 1), sumsAt(3, 1)}},
+            {"inside one day", {sumsAt(2, 29, 8, 0, 0), sumsAt(2, 29, 20, 0, 0)}},
+            {"last second of a day to the first of the next", {sumsAt(2, 29, 23, 59, 59), sumsAt(3, 1, 0, 0, 0)}},
+            {"start after end", {sumsAt(3, 2), sumsAt(2, 28)}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(when) + ": " + c.name);
@@ -317,7 +317,7 @@ protected:
                                    QStringLiteral(" AND lbbm LIKE '%01%' AND jp LIKE '%XM%' AND khxm LIKE '%张%'")));
         }
         // Another time column reads the lines.
-        const ReportPeriod stamped{at(3, 2), at(3, 2)};
+        const ReportPeriod stamped{sumsAt(3, 2), sumsAt(3, 2)};
         EXPECT_EQ(items(QueryBusinessSummary(db(), session, stamped, SummaryTimeKind::HandedOver)), plainItems(stamped, QStringLiteral("jbsj")));
     }
 };
@@ -345,7 +345,7 @@ TEST_P(ArchiveMixTest, MissingSumsAreMadeAndFilledAtStart) {
     Schema::createMissingOwnParts(db());
     EXPECT_TRUE(ArchiveSumsInPlace(db()));
     EXPECT_EQ(sumsContent(db()), before);
-    db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xssl, xfje, jzsj) VALUES ('N', 'X1', 1, 5, ?)"), {at(3, 1, 9)});
+    db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xssl, xfje, jzsj) VALUES ('N', 'X1', 1, 5, ?)"), {sumsAt(3, 1, 9)});
     expectSumsExact(db(), "after the triggers came back");
 }
 
@@ -360,12 +360,12 @@ TEST(PlanSums, WholeMonthsThenWholeDaysThenTheLinesOfPartialDays) {
     };
     const QDate jan1(2024, 1, 1), feb1(2024, 2, 1), mar1(2024, 3, 1);
     const std::vector<Case> cases = {
-        {"one whole month", {at(2, 1), at(2, 29, 23, 59, 59)}, {{feb1, feb1}}, {}, {}},
-        {"days around two months", {at(1, 30), at(4, 2, 23, 59, 59)}, {{feb1, mar1}}, {{QDate(2024, 1, 30), QDate(2024, 1, 31)}, {QDate(2024, 4, 1), QDate(2024, 4, 2)}}, {}},
-        {"partial ends", {at(1, 31, 10), at(2, 29, 23, 59, 58)}, {}, {{feb1, QDate(2024, 2, 28)}}, {{at(1, 31, 10), at(2, 1)}, {at(2, 29), at(2, 29, 23, 59, 58)}}},
-        {"inside one day", {at(3, 5, 8), at(3, 5, 9)}, {}, {}, {{at(3, 5, 8), at(3, 5, 9)}}},
-        {"a year", {at(1, 1), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))}, {{jan1, QDate(2024, 12, 1)}}, {}, {}},
-        {"start after end", {at(3, 2), at(3, 1)}, {}, {}, {{at(3, 2), at(3, 1)}}},
+        {"one whole month", {sumsAt(2, 1), sumsAt(2, 29, 23, 59, 59)}, {{feb1, feb1}}, {}, {}},
+        {"days around two months", {sumsAt(1, 30), sumsAt(4, 2, 23, 59, 59)}, {{feb1, mar1}}, {{QDate(2024, 1, 30), QDate(2024, 1, 31)}, {QDate(2024, 4, 1), QDate(2024, 4, 2)}}, {}},
+        {"partial ends", {sumsAt(1, 31, 10), sumsAt(2, 29, 23, 59, 58)}, {}, {{feb1, QDate(2024, 2, 28)}}, {{sumsAt(1, 31, 10), sumsAt(2, 1)}, {sumsAt(2, 29), sumsAt(2, 29, 23, 59, 58)}}},
+        {"inside one day", {sumsAt(3, 5, 8), sumsAt(3, 5, 9)}, {}, {}, {{sumsAt(3, 5, 8), sumsAt(3, 5, 9)}}},
+        {"a year", {sumsAt(1, 1), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))}, {{jan1, QDate(2024, 12, 1)}}, {}, {}},
+        {"start after end", {sumsAt(3, 2), sumsAt(3, 1)}, {}, {}, {{sumsAt(3, 2), sumsAt(3, 1)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ using namespace qarvo;
 
 namespace {
 
-QDateTime at(int month, int day, int hour, int minute = 0, int second = 0) {
+QDateTime searchAt(int month, int day, int hour, int minute = 0, int second = 0) {
     return {QDate(2024, month, day), QTime(hour, minute, second)};
 }
 
@@ -31,11 +31,11 @@ TEST(MonthChunks, CutAtMonthEndsKeepingBothEndsClosed) {
         std::vector<ReportPeriod> chunks;
     };
     const std::vector<Case> cases = {
-        {"within a month", {at(3, 5, 10), at(3, 5, 10)}, {{at(3, 5, 10), at(3, 5, 10)}}},
+        {"within a month", {searchAt(3, 5, 10), searchAt(3, 5, 10)}, {{searchAt(3, 5, 10), searchAt(3, 5, 10)}}},
         {"across two month ends",
-         {at(1, 15, 10, 30, 5), at(3, 3, 8)},
-         {{at(1, 15, 10, 30, 5), at(1, 31, 23, 59, 59)}, {at(2, 1, 0), at(2, 29, 23, 59, 59)}, {at(3, 1, 0), at(3, 3, 8)}}},
-        {"start after end", {at(3, 5, 10), at(3, 5, 9)}, {}},
+         {searchAt(1, 15, 10, 30, 5), searchAt(3, 3, 8)},
+         {{searchAt(1, 15, 10, 30, 5), searchAt(1, 31, 23, 59, 59)}, {searchAt(2, 1, 0), searchAt(2, 29, 23, 59, 59)}, {searchAt(3, 1, 0), searchAt(3, 3, 8)}}},
+        {"start after end", {searchAt(3, 5, 10), searchAt(3, 5, 9)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +72,7 @@ protected:
     }
     SettledBillsFilter firstHalf() const {
         SettledBillsFilter f;
-        f.period = {at(1, 1, 0), at(6, 30, 23, 59, 59)};
+        f.period = {searchAt(1, 1, 0), searchAt(6, 30, 23, 59, 59)};
         return f;
     }
 };
@@ -83,12 +83,12 @@ TEST_P(ChunkedSearchTest, PagesTogetherEqualTheWholeQuery) {
     for (const char* bill : {"T3", "T1", "T2"})
         db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm, xfje, yhje, zsje, mlje, ysje, jzsj, jbsj, Users) "
                                  "VALUES (?, '无', 5, 0, 0, 0, 5, ?, ?, '001')"),
-                  {QString::fromLatin1(bill), at(1, 31, 23, 59, 59), at(1, 31, 23, 59, 59)});
+                  {QString::fromLatin1(bill), searchAt(1, 31, 23, 59, 59), searchAt(1, 31, 23, 59, 59)});
     db().exec(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhxm, xfje, yhje, zsje, mlje, ysje, jbsj, Users) "
                              "VALUES ('U1', '无', 7, 0, 0, 0, 7, ?, '001')"),
-              {at(2, 10, 12)});
+              {searchAt(2, 10, 12)});
     db().exec(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Created, jbsj, Users) VALUES ('T2', '现金', 5, ?, ?, '001')"),
-              {at(1, 31, 23, 59, 59), at(1, 31, 23, 59, 59)});
+              {searchAt(1, 31, 23, 59, 59), searchAt(1, 31, 23, 59, 59)});
     for (const BillTimeKind kind : {BillTimeKind::Settled, BillTimeKind::HandedOver}) {
         SCOPED_TRACE(static_cast<int>(kind));
         SettledBillsFilter filter = firstHalf();
@@ -173,7 +173,7 @@ TEST_P(ChunkedSearchTest, WindowCancelShowsNothingAndSearchesAgain) {
 TEST_P(ChunkedSearchTest, SummaryAndRankingCancelledMidwayGiveNothing) {
     for (const char* right : {"yyzhtj", "spphtj"})
         session.permissions.grant(QString::fromLatin1(right));
-    db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xmmc, xssl, xfje, jzsj) VALUES ('L1', 'A', '茶', 1, 10, ?)"), {at(3, 5, 12)});
+    db().exec(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xmmc, xssl, xfje, jzsj) VALUES ('L1', 'A', '茶', 1, 10, ?)"), {searchAt(3, 5, 12)});
     const ReportPeriod half = firstHalf().period;
 
     SearchControl untouched;

@@ -19,8 +19,8 @@ using namespace qarvo;
 
 namespace {
 
-QDateTime at(int day, int hour, int minute = 0, int second = 0) { return {QDate(2024, 3, day), QTime(hour, minute, second)}; }
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+QDateTime edgeAt(int day, int hour, int minute = 0, int second = 0) { return {QDate(2024, 3, day), QTime(hour, minute, second)}; }
+Money edgeYuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 class ReportEdgesTest : public test::SignedInTest {
 protected:
@@ -57,10 +57,10 @@ protected:
     }
     void member(const QString& id, const QString& card, const QString& name) {
         db().exec(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyjp, Status, czje, Created) VALUES (?, ?, ?, ?, '', 'KY', 0, ?)"),
-                  {id, card, card, name, at(1, 9)});
+                  {id, card, card, name, edgeAt(1, 9)});
     }
 
-    static ReportPeriod day(int d) { return {at(d, 0), at(d, 23, 59, 59)}; }
+    static ReportPeriod day(int d) { return {edgeAt(d, 0), edgeAt(d, 23, 59, 59)}; }
 };
 
 // Settled-bill query ---------------------------------------------------------------------------
@@ -74,20 +74,20 @@ struct BillCase {
 };
 
 TEST_P(ReportEdgesTest, SettledBillsEdgeCases) {
-    bill("B1", at(5, 10), "0000000000", "无", "130");
-    pay("B1", "现金", "20", at(5, 10));
-    pay("B1", "现金", "10", at(5, 10));
-    pay("B1", "储值卡", "100", at(5, 10));
-    bill("B2", at(5, 11), "M1", "张伟", "0", "老客户");
-    pay("B2", "代金券", "5", at(5, 11));
-    pay("B2", "代金券", "-5", at(5, 11));
-    bill("B3", at(4, 12), "0000000000", "无", "50", "张伟的朋友");  // another day
-    pay("B3", "银行卡", "50", at(4, 12));
-    bill("B4", at(5, 9), "0000000000", "无", "40", "找张伟");
-    pay("B4", "挂账", "40", at(5, 9));
-    bill("B5", at(4, 22), "0000000000", "无", "60", {}, at(5, 8));  // settled the day before, handed over today
-    pay("B5", "支付宝", "60", at(4, 22));
-    db().exec(QStringLiteral("UPDATE Fkmx SET jbsj = ? WHERE fkZdh = 'B5'"), {at(5, 8)});
+    bill("B1", edgeAt(5, 10), "0000000000", "无", "130");
+    pay("B1", "现金", "20", edgeAt(5, 10));
+    pay("B1", "现金", "10", edgeAt(5, 10));
+    pay("B1", "储值卡", "100", edgeAt(5, 10));
+    bill("B2", edgeAt(5, 11), "M1", "张伟", "0", "老客户");
+    pay("B2", "代金券", "5", edgeAt(5, 11));
+    pay("B2", "代金券", "-5", edgeAt(5, 11));
+    bill("B3", edgeAt(4, 12), "0000000000", "无", "50", "张伟的朋友");  // another day
+    pay("B3", "银行卡", "50", edgeAt(4, 12));
+    bill("B4", edgeAt(5, 9), "0000000000", "无", "40", "找张伟");
+    pay("B4", "挂账", "40", edgeAt(5, 9));
+    bill("B5", edgeAt(4, 22), "0000000000", "无", "60", {}, edgeAt(5, 8));  // settled the day before, handed over today
+    pay("B5", "支付宝", "60", edgeAt(4, 22));
+    db().exec(QStringLiteral("UPDATE Fkmx SET jbsj = ? WHERE fkZdh = 'B5'"), {edgeAt(5, 8)});
 
     const std::vector<BillCase> cases = {
         {"an empty period has no method columns", [](SettledBillsFilter& f) { f.period = day(6); }, {}, {}, {}},
@@ -116,18 +116,18 @@ TEST_P(ReportEdgesTest, SettledBillsEdgeCases) {
         EXPECT_EQ(listed, c.bills);
         for (size_t b = 0; b < c.paid.size(); ++b)
             for (size_t m = 0; m < c.paid[b].size(); ++m)
-                EXPECT_EQ(found.bills[b].paid[m], yuan(c.paid[b][m]));
+                EXPECT_EQ(found.bills[b].paid[m], edgeYuan(c.paid[b][m]));
     }
 }
 
 // Business summary ------------------------------------------------------------------------------
 
 TEST_P(ReportEdgesTest, BusinessSummaryEdgeCases) {
-    recharge("C1", "现金", "200", "250", at(3, 10));  // a day of recharges only
-    line("L1", "B1", "F", "01", "98", at(4, 23), at(5, 1));  // booked the day before its checkout
-    pay("B1", "现金", "98", at(5, 1));
-    recharge("C2", "现金", "100", "120", at(5, 2));
-    recharge("C3", "银行卡", "50", "50", at(5, 3));
+    recharge("C1", "现金", "200", "250", edgeAt(3, 10));  // a day of recharges only
+    line("L1", "B1", "F", "01", "98", edgeAt(4, 23), edgeAt(5, 1));  // booked the day before its checkout
+    pay("B1", "现金", "98", edgeAt(5, 1));
+    recharge("C2", "现金", "100", "120", edgeAt(5, 2));
+    recharge("C3", "银行卡", "50", "50", edgeAt(5, 3));
 
     struct SummaryCase {
         const char* name;
@@ -140,7 +140,7 @@ TEST_P(ReportEdgesTest, BusinessSummaryEdgeCases) {
     };
     const std::vector<SummaryCase> cases = {
         {"recharges only", day(3), SummaryTimeKind::Settled, "没有你所需要的信息！", 0, "", ""},
-        {"start after end", {at(5, 23), at(5, 0)}, SummaryTimeKind::Settled, "没有你所需要的信息！", 0, "", ""},
+        {"start after end", {edgeAt(5, 23), edgeAt(5, 0)}, SummaryTimeKind::Settled, "没有你所需要的信息！", 0, "", ""},
         {"entry time selects lines by entry, money by creation", day(4), SummaryTimeKind::Booked, "", 1, "0.00", "0.00"},
         {"two recharge methods count together", day(5), SummaryTimeKind::Settled, "", 1, "150.00", "170.00"},
     };
@@ -167,11 +167,11 @@ TEST_P(ReportEdgesTest, BusinessSummaryEdgeCases) {
 
 TEST_P(ReportEdgesTest, RankingEdgeCases) {
     member("M1", "8001", "张伟");
-    bill("B1", at(5, 10), "M1", "张伟", "120");
-    bill("B2", at(5, 11), "0000000000", "无", "500");
-    line("L1", "B1", "F", "0101", "100", at(5, 9), at(5, 10), "M1");
-    line("L2", "B1", "TEA", "0201", "20", at(5, 9), at(5, 10), "M1");
-    line("L3", "B2", "TEA", "0201", "500", at(5, 9), at(5, 11));
+    bill("B1", edgeAt(5, 10), "M1", "张伟", "120");
+    bill("B2", edgeAt(5, 11), "0000000000", "无", "500");
+    line("L1", "B1", "F", "0101", "100", edgeAt(5, 9), edgeAt(5, 10), "M1");
+    line("L2", "B1", "TEA", "0201", "20", edgeAt(5, 9), edgeAt(5, 10), "M1");
+    line("L3", "B2", "TEA", "0201", "500", edgeAt(5, 9), edgeAt(5, 11));
 
     struct RankCase {
         const char* name;
@@ -202,7 +202,7 @@ TEST_P(ReportEdgesTest, RankingEdgeCases) {
     }
     const MemberRankingResult members = QueryMemberRanking(db(), session, day(5), RankingTimeKind::Settled, {});
     ASSERT_EQ(members.rows.size(), 1u);  // the walk-in bill is left out
-    EXPECT_EQ(members.rows.front().due, yuan("120"));
+    EXPECT_EQ(members.rows.front().due, edgeYuan("120"));
     EXPECT_EQ(QueryMemberRanking(db(), session, day(5), RankingTimeKind::Settled, QStringLiteral("8001")).rows.size(), 1u);
     EXPECT_EQ(RankingChartTitle(day(5)), QStringLiteral("2024-03-05 00:00:00 至 2024-03-05 23:59:59项目排行"));
 }
@@ -228,16 +228,16 @@ TEST(ReportTemplates, ProgramFolderFirstThenShippedElseTheMissingFileMessage) {
 // Return and recharge queries ------------------------------------------------------------------
 
 TEST_P(ReportEdgesTest, DetailQueryEdgeCases) {
-    line("L1", "B1", "F", "01", "98", at(5, 9), at(5, 10));
-    line("T1", "B1", "F", "01", "-98", at(5, 9, 30), at(5, 10));
-    line("T2", "B2", "TEA", "02", "-15", at(5, 12), at(5, 13));
+    line("L1", "B1", "F", "01", "98", edgeAt(5, 9), edgeAt(5, 10));
+    line("T1", "B1", "F", "01", "-98", edgeAt(5, 9, 30), edgeAt(5, 10));
+    line("T2", "B2", "TEA", "02", "-15", edgeAt(5, 12), edgeAt(5, 13));
     db().exec(QStringLiteral("UPDATE lbxf SET Users = '002' WHERE Pkid = 'T2'"));
     ReturnsFilter returns;
     returns.period = day(5);
     ReturnsResult found = QueryReturns(db(), session, returns);
     ASSERT_TRUE(found.result.ok);
     EXPECT_EQ(found.lines.size(), 2u);  // every return line, no ordinary one
-    EXPECT_EQ(found.amount, yuan("-113"));
+    EXPECT_EQ(found.amount, edgeYuan("-113"));
     returns.operatorNo = QStringLiteral("002");
     returns.item = QStringLiteral("茶");
     EXPECT_EQ(QueryReturns(db(), session, returns).lines.size(), 0u);
@@ -246,9 +246,9 @@ TEST_P(ReportEdgesTest, DetailQueryEdgeCases) {
 
     member("M1", "8001", "张伟");
     member("M2", "8002", "李娜");
-    recharge("C1", "现金", "100", "100", at(5, 10), "001", "M1");
-    recharge("C2", "现金", "200", "250", at(5, 11), "002", "M1");
-    recharge("C3", "现金", "300", "300", at(5, 12), "002", "M2");
+    recharge("C1", "现金", "100", "100", edgeAt(5, 10), "001", "M1");
+    recharge("C2", "现金", "200", "250", edgeAt(5, 11), "002", "M1");
+    recharge("C3", "现金", "300", "300", edgeAt(5, 12), "002", "M2");
     struct RechargeCase {
         const char* name;
         QString operatorNo, text;
@@ -276,8 +276,8 @@ TEST_P(ReportEdgesTest, DetailQueryEdgeCases) {
     all.period = day(5);
     const RechargesResult r = QueryRecharges(db(), session, all);
     EXPECT_EQ(r.records[0].bonus, Money());  // a recharge without bonus
-    EXPECT_EQ(r.records[1].bonus, yuan("50"));
-    EXPECT_EQ(r.bonus, yuan("50"));
+    EXPECT_EQ(r.records[1].bonus, edgeYuan("50"));
+    EXPECT_EQ(r.bonus, edgeYuan("50"));
 }
 
 INSTANTIATE_ENGINES(ReportEdgesTest);

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QHeaderView>
+#include <QAbstractItemModelTester>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <thread>
@@ -164,5 +165,33 @@ TEST_P(QueryWindowTest, AWorkerSearchShowsItsRowsAndACancelledOneNothing) {
 }
 
 INSTANTIATE_ENGINES(QueryWindowTest);
+
+// A model over rows its owner keeps: the owner's rows change first, and the model then tells the
+// view the old count went and the new one came; a longer or shorter set, or none, reads back.
+TEST(QueryKeptRowsModel, ReadsTheOwnersRowsInPlaceAsTheyAreReplaced) {
+    std::vector<Sale> kept;
+    QueryKeptRowsModel<Sale> model(saleColumns(), kept, nullptr);
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.columnCount(), 3);  // titled before any rows
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("金额"));
+    for (const std::vector<Sale>& rows : {kTwoSales, std::vector<Sale>{kTwoSales[1]}, std::vector<Sale>{}, kTwoSales}) {
+        kept = rows;
+        model.rowsReplaced();
+        ASSERT_EQ(model.rowCount(), static_cast<int>(rows.size()));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(model.index(int(r), 0).data().toString(), rows[r].item);
+            EXPECT_EQ(model.index(int(r), 1).data().toString(), rows[r].amount.toString());
+        }
+    }
+    EXPECT_EQ(model.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), kFiguresAlignment);
+    EXPECT_FALSE(model.index(0, 2).data(Qt::TextAlignmentRole).isValid());
+    // The old rows' count is still shown until the model is told: a row gone reads empty.
+    kept = {kTwoSales[0]};
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(model.index(1, 0).data().toString().isEmpty());
+    model.clearRows();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 3);
+}
 
 }  // namespace
